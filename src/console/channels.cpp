@@ -1,0 +1,296 @@
+#include "console/channels.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "console/number_text.h"
+#include "console/run_time_error.h"
+
+namespace vitraro {
+
+namespace {
+
+bool DirectoryOfExists(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return true;
+  const std::string dir = slash == 0 ? "/" : name.substr(0, slash);
+  struct stat st{};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string DirectoryOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+[[noreturn]] void Fail(int error, const std::string& name, bool reading,
+                       std::source_location where = std::source_location::current()) {
+  throw RunTimeError(FileErrorMessage(error, name, reading), where);
+}
+
+} // namespace
+
+std::string FileErrorMessage(int error, const std::string& name, bool reading) {
+  switch (error) {
+  case ENOENT:
+    if (!DirectoryOfExists(name)) return "Path not found";
+    return reading ? "File not found" : "Path not found";
+  case ENOTDIR:
+    return "Path not found";
+  case EACCES:
+  case EPERM:
+  case EROFS:
+  case EISDIR:
+  case ETXTBSY:
+  case EEXIST:
+    return "Path/File access error";
+  case ENAMETOOLONG:
+  case EINVAL:
+  case EILSEQ:
+  case ELOOP:
+    return "Bad file name";
+  case EMFILE:
+  case ENFILE:
+    return "Too many files";
+  case ENOSPC:
+  case EFBIG:
+  case EDQUOT:
+    return "Disk full";
+  case ENXIO:
+  case ENODEV:
+    return "Device unavailable";
+  case ETIMEDOUT:
+    return "Device timeout";
+  default:
+    return "Device I/O error";
+  }
+}
+
+struct Channels::File {
+  std::string name;
+  bool reading = false;
+  int fd = -1;
+  // Writing a whole file: the file being written and the one it replaces.
+  std::string temporary;
+  std::string target;
+  std::string out;
+  // Reading.
+  std::string in;
+  std::size_t at = 0;
+  bool endOfFile = false;
+
+  ~File() {
+    if (fd >= 0) ::close(fd);
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+  }
+
+  void Flush() {
+    std::size_t done = 0;
+    while (done < out.size()) {
+      ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        out.clear();
+        Fail(error, name, false);
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    out.clear();
+  }
+
+  void Append(std::string_view text) {
+    out.append(text);
+    if (out.size() >= 1 << 16) Flush();
+  }
+
+  // The next character of the file, without taking it; -1 at the end.
+  int Peek() {
+    if (at == in.size() && !endOfFile) {
+      in.erase(0, at);
+      at = 0;
+      char buffer[1 << 16];
+      for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail(errno, name, true);
+        if (n == 0) endOfFile = true;
+        in.append(buffer, static_cast<std::size_t>(n));
+        break;
+      }
+    }
+    return at < in.size() ? static_cast<unsigned char>(in[at]) : -1;
+  }
+  void Take() { ++at; }
+
+  // Like Peek, but a line feed that does not follow a carriage return is
+  // dropped: it separates nothing.
+  int PeekDroppingLoneLineFeeds() {
+    int c;
+    while ((c = Peek()) == '\n') Take();
+    return c;
+  }
+  // Takes a carriage return and the line feed right after it.
+  void TakeLineEnd() {
+    Take();
+    if (Peek() == '\n') Take();
+  }
+};
+
+Channels::Channels() = default;
+Channels::~Channels() { CloseAll(); }
+
+Channels::File& Channels::Open(int channel) {
+  if (channel < 1 || channel > kChannels || !files_[channel]) throw RunTimeError("Bad file number");
+  return *files_[channel];
+}
+
+bool Channels::IsOpen(int channel) const {
+  return channel >= 1 && channel <= kChannels && files_[channel] != nullptr;
+}
+
+void Channels::OpenForReading(const std::string& name, int channel) {
+  if (channel < 1 || channel > kChannels) throw RunTimeError("Bad file number");
+  if (files_[channel]) throw RunTimeError("File already open");
+  if (name.empty()) throw RunTimeError("Bad file name");
+  auto file = std::make_unique<File>();
+  file->name = name;
+  file->reading = true;
+  file->fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file->fd < 0) Fail(errno, name, true);
+  struct stat st{};
+  if (::fstat(file->fd, &st) == 0 && S_ISDIR(st.st_mode)) Fail(EISDIR, name, true);
+  files_[channel] = std::move(file);
+}
+
+void Channels::OpenForWriting(const std::string& name, int channel, Replacement replacement) {
+  if (channel < 1 || channel > kChannels) throw RunTimeError("Bad file number");
+  if (files_[channel]) throw RunTimeError("File already open");
+  if (name.empty()) throw RunTimeError("Bad file name");
+  auto file = std::make_unique<File>();
+  file->name = name;
+
+  struct stat st{};
+  const bool exists = ::stat(name.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) Fail(EISDIR, name, false);
+  // A device, a pipe or anything else that is not a plain file is written
+  // directly; so is every file meant to keep what was written.
+  if (replacement == Replacement::WholeFile && (!exists || S_ISREG(st.st_mode))) {
+    std::string target = name;
+    if (exists) {
+      if (::access(name.c_str(), W_OK) != 0) Fail(errno, name, false);
+      char resolved[PATH_MAX];
+      if (::realpath(name.c_str(), resolved)) target = resolved;
+    }
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && file->fd < 0; ++attempt) {
+      std::string temporary = DirectoryOf(target) + "/." +
+                              target.substr(target.find_last_of('/') + 1) + ".saving-" +
+                              std::to_string(random() % 1000000);
+      file->fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (file->fd >= 0) {
+        file->temporary = temporary;
+      } else if (errno != EEXIST) {
+        Fail(errno, name, false);
+      }
+    }
+    if (file->fd < 0) Fail(EEXIST, name, false);
+    if (exists) (void)::fchmod(file->fd, mode);
+    file->target = target;
+  } else {
+    file->fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file->fd < 0) Fail(errno, name, false);
+  }
+  files_[channel] = std::move(file);
+}
+
+void Channels::CloseChannel(int channel) {
+  File& file = Open(channel);
+  // Whatever fails here, the channel is closed: the file object goes with it.
+  std::unique_ptr<File> owned = std::move(files_[channel]);
+  if (!file.reading) {
+    file.Flush();
+    if (!file.temporary.empty()) {
+      if (::fsync(file.fd) != 0) Fail(errno, file.name, false);
+    }
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0) Fail(errno, file.name, false);
+    if (!file.temporary.empty()) {
+      if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) Fail(errno, file.name, false);
+      file.temporary.clear();
+    }
+  }
+}
+
+void Channels::CloseAll() {
+  for (auto& file : files_) {
+    if (!file) continue;
+    if (!file->reading && file->temporary.empty()) {
+      try {
+        file->Flush();
+      } catch (const RunTimeError&) {
+        // The failure being reported already stands for this file.
+      }
+    }
+    file.reset(); // a file written whole is abandoned: the old one stays
+  }
+}
+
+void Channels::WriteRecord(int channel, std::initializer_list<Number> numbers) {
+  File& file = Open(channel);
+  if (file.reading) throw RunTimeError("Bad file mode");
+  bool first = true;
+  for (const Number& n : numbers) {
+    if (!first) file.Append(",");
+    first = false;
+    std::visit([&](auto x) { file.Append(WriteForm(x)); }, n);
+  }
+  file.Append("\r\n");
+}
+
+void Channels::PrintRecord(int channel, std::initializer_list<Item> items, bool lineEnd) {
+  File& file = Open(channel);
+  if (file.reading) throw RunTimeError("Bad file mode");
+  for (const Item& item : items) {
+    std::visit(
+        [&](auto x) {
+          if constexpr (std::is_same_v<decltype(x), std::string_view>)
+            file.Append(x);
+          else
+            file.Append(PrintForm(x));
+        },
+        item);
+  }
+  if (lineEnd) file.Append("\r\n");
+}
+
+Value Channels::ReadNumber(int channel, ValueKind kind) {
+  File& file = Open(channel);
+  if (!file.reading) throw RunTimeError("Bad file mode");
+  int c;
+  while ((c = file.PeekDroppingLoneLineFeeds()) == ' ') file.Take();
+  if (c < 0) throw RunTimeError("Input past end of file");
+  std::string item;
+  while ((c = file.PeekDroppingLoneLineFeeds()) >= 0 && c != ',' && c != ' ' && c != '\r') {
+    item.push_back(static_cast<char>(c));
+    file.Take();
+  }
+  while ((c = file.PeekDroppingLoneLineFeeds()) == ' ') file.Take();
+  if (c == ',')
+    file.Take();
+  else if (c == '\r')
+    file.TakeLineEnd();
+  return LeadingNumber(item, kind);
+}
+
+} // namespace vitraro

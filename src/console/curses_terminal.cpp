@@ -1,0 +1,147 @@
+#include "console/curses_terminal.h"
+
+#include <curses.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace vitraro {
+
+namespace {
+// Output is shown at most this often while the program computes.
+constexpr auto kFrame = std::chrono::milliseconds(33);
+} // namespace
+
+bool CursesTerminal::Usable(std::string& why) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    why = "vitraro needs a terminal: standard input and output must be a terminal";
+    return false;
+  }
+  return true;
+}
+
+CursesTerminal::CursesTerminal() {
+  if (!std::getenv("ESCDELAY")) ::setenv("ESCDELAY", "25", 1);
+  initscr();
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  active_ = true;
+  wclear(stdscr);
+  wrefresh(stdscr);
+}
+
+CursesTerminal::~CursesTerminal() { Restore(); }
+
+void CursesTerminal::Restore() {
+  if (!active_) return;
+  active_ = false;
+  endwin();
+}
+
+bool CursesTerminal::TooSmall() const { return LINES < Screen::kRows || COLS < Screen::kColumns; }
+
+void CursesTerminal::Draw(const Screen& screen, int row, int column) {
+  for (int r = 1; r <= Screen::kRows; ++r) {
+    const std::string text = screen.RowText(r);
+    mvaddnstr(r - 1, 0, text.c_str(), Screen::kColumns);
+  }
+  // A cursor at the right edge is shown on the last column.
+  wmove(stdscr, row - 1, std::min(column, Screen::kColumns) - 1);
+  wrefresh(stdscr);
+  drawnVersion_ = screen.Version();
+  lastDraw_ = std::chrono::steady_clock::now();
+}
+
+void CursesTerminal::Show(const Screen& screen, int row, int column) {
+  last_ = &screen;
+  lastRow_ = row;
+  lastColumn_ = column;
+  Draw(screen, row, column);
+}
+
+void CursesTerminal::Changed(const Screen& screen, int row, int column) {
+  last_ = &screen;
+  lastRow_ = row;
+  lastColumn_ = column;
+  if (screen.Version() == drawnVersion_) return;
+  if (std::chrono::steady_clock::now() - lastDraw_ < kFrame) return;
+  Draw(screen, row, column);
+}
+
+Key CursesTerminal::Translate(int ch) {
+  switch (ch) {
+  case KEY_ENTER:
+  case '\r':
+  case '\n':
+    return keys::kEnter;
+  case KEY_BACKSPACE:
+  case 127:
+  case 8:
+    return keys::kBackspace;
+  case KEY_DC:
+    return keys::kDelete;
+  case KEY_LEFT:
+    return keys::kLeft;
+  case KEY_RIGHT:
+    return keys::kRight;
+  case KEY_UP:
+    return keys::kUp;
+  case KEY_DOWN:
+    return keys::kDown;
+  case KEY_HOME:
+    return keys::kHome;
+  case KEY_END:
+    return keys::kEnd;
+  case KEY_IC:
+    return keys::kInsert;
+  default:
+    break;
+  }
+  if (ch >= KEY_F(1) && ch <= KEY_F(12)) return keys::kFunction1 + (ch - KEY_F(1));
+  if (ch >= 0 && ch <= 255) return ch;
+  return keys::kOther;
+}
+
+std::optional<Key> CursesTerminal::PollKey() {
+  nodelay(stdscr, TRUE);
+  int ch = wgetch(stdscr);
+  nodelay(stdscr, FALSE);
+  while (ch == KEY_RESIZE) {
+    if (last_) Draw(*last_, lastRow_, lastColumn_);
+    nodelay(stdscr, TRUE);
+    ch = wgetch(stdscr);
+    nodelay(stdscr, FALSE);
+  }
+  if (ch == ERR) return std::nullopt;
+  return Translate(ch);
+}
+
+Key CursesTerminal::WaitKey() {
+  for (;;) {
+    int ch = wgetch(stdscr);
+    if (ch == KEY_RESIZE) {
+      wclear(stdscr);
+      if (last_) Draw(*last_, lastRow_, lastColumn_);
+      continue;
+    }
+    if (ch == ERR) {
+      // The terminal is gone: reading it fails for good.
+      if (::isatty(STDIN_FILENO) == 0) std::_Exit(129);
+      continue;
+    }
+    return Translate(ch);
+  }
+}
+
+void CursesTerminal::Bell() { beep(); }
+
+void CursesTerminal::PauseAndDiscardKeys() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  flushinp();
+}
+
+} // namespace vitraro

@@ -1,0 +1,45 @@
+// The real terminal: ncurses on the alternate screen, raw keys (Ctrl+C comes
+// as a key), the 80x24 grid at the top left.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "console/terminal.h"
+
+namespace vitraro {
+
+class CursesTerminal : public Terminal {
+public:
+  // Starts ncurses. Fails with a message (and the caller exits with status 2)
+  // when standard input is not a terminal or the terminal is under 80x24.
+  static bool Usable(std::string& why);
+  CursesTerminal();
+  ~CursesTerminal() override;
+
+  void Show(const Screen& screen, int row, int column) override;
+  void Changed(const Screen& screen, int row, int column) override;
+  std::optional<Key> PollKey() override;
+  Key WaitKey() override;
+  void Bell() override;
+  void PauseAndDiscardKeys() override;
+
+  // Leaves the alternate screen; safe to call more than once.
+  void Restore();
+  // True when the terminal shrank below 80x24 while running.
+  bool TooSmall() const;
+
+private:
+  Key Translate(int ch);
+  void Draw(const Screen& screen, int row, int column);
+
+  const Screen* last_ = nullptr;
+  int lastRow_ = 1;
+  int lastColumn_ = 1;
+  std::uint64_t drawnVersion_ = ~std::uint64_t{0};
+  std::chrono::steady_clock::time_point lastDraw_{};
+  bool active_ = false;
+};
+
+} // namespace vitraro

@@ -1,0 +1,71 @@
+// The one design model of a run: the counts of the lens system, the value
+// tables of its surfaces and distances, the refractive indices, the
+// wavelengths, the input ray and the working arrays of the optics.
+//
+// Slot numbering (element e = 1..N):
+//   surface slot  2e-1 front, 2e back surface of element e
+//   distance slot 2e-1 thickness of e, 2e spacing between e and e+1
+//   medium slot   0 input, 2e-1 glass of e, 2e space after e, 2N output
+//   matrix position 2s-1 refraction at surface s, 2d translation across d
+#pragma once
+
+#include "model/kinds.h"
+#include "model/tables.h"
+
+namespace vitraro {
+
+inline constexpr int kLastSample = 100; // samples 0..100
+
+struct Design {
+  // Counts, all SINGLE.
+  Single ElementCount = 0;
+  Single SurfaceCount = 0;
+  Single DistanceCount = 0;
+  Single MediumCount = 0;
+  Single MatrixCount = 0;
+  Single WavelengthCount = 0;
+  Single VariedCount = 0;
+
+  // Surfaces and distances: samples 0..100 per slot, the step of the last
+  // range entered, and the number of meaningful samples (1, 11 or 101).
+  Table<Double, 2> CurvatureSamples;
+  Table<Double, 2> DistanceSamples;
+  Table<Single, 1> CurvatureStep;
+  Table<Single, 1> DistanceStep;
+  Table<Integer, 1> CurvatureSampleCount;
+  Table<Integer, 1> DistanceSampleCount;
+
+  // Indices by medium slot and wavelength; wavelengths in metres, 0..3.
+  Table<Double, 2> RefractiveIndex;
+  Table<Double, 1> Wavelength;
+
+  Double InputRayAngle = 0;
+  Double InputRayHeight = 0;
+
+  // Working arrays of one evaluation.
+  Table<Double, 1> CurrentIndex;
+  Table<Double, 1> CurrentCurvature;
+  Table<Double, 1> CurrentDistance;
+  Table<Double, 3> ElementMatrix;
+  Table<Double, 3> ProductMatrix;
+
+  Double OutputRayAngle = 0;
+  Double OutputRayHeight = 0;
+  Single FocalDistance = 0;
+
+  Design() { Wavelength.Create(3); }
+};
+
+// From ElementCount: SurfaceCount 2N, DistanceCount 2N-1, MediumCount 2N+1,
+// MatrixCount 4N-1, each formed in extended precision and stored as SINGLE.
+void DeriveCounts(Design& d);
+
+// Creates every table but RefractiveIndex from the counts, all zero, in the
+// fixed order; the first that cannot be created is "Subscript out of range".
+void AllocateTables(Design& d);
+
+// Creates RefractiveIndex for medium slots 0..MediumCount and wavelengths
+// 0..WavelengthCount, all zero.
+void AllocateIndexTable(Design& d);
+
+} // namespace vitraro

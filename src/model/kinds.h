@@ -1,0 +1,38 @@
+// The three number kinds of the design, and the only ways a value is narrowed,
+// divided or turned into a table index.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <source_location>
+
+namespace vitraro {
+
+using Single = float;         // 32-bit IEEE
+using Double = double;        // 64-bit IEEE
+using Integer = std::int16_t; // 16-bit signed
+using Extended = long double; // x87 80-bit
+
+static_assert(std::numeric_limits<Single>::digits == 24);
+static_assert(std::numeric_limits<Double>::digits == 53);
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "vitraro needs the x87 80-bit extended format");
+
+// Round an extended value once to the destination kind. A value beyond the
+// kind's range, an infinity or a NaN is the run-time error "Overflow".
+Single StoreSingle(Extended x, std::source_location where = std::source_location::current());
+Double StoreDouble(Extended x, std::source_location where = std::source_location::current());
+// Round to the nearest whole number (ties to even) and store as INTEGER;
+// outside -32768..32767 is "Overflow".
+Integer StoreInteger(Extended x, std::source_location where = std::source_location::current());
+
+// Extended division: a non-zero value divided by 0 is "Division by zero",
+// 0 divided by 0 is "Overflow".
+Extended Divide(Extended a, Extended b, std::source_location where = std::source_location::current());
+
+// The index rule: a number used as a table index is rounded to the nearest
+// whole number, a half going to the even one. Beyond the range of a table
+// index it is "Subscript out of range".
+long IndexOf(Extended x, std::source_location where = std::source_location::current());
+
+} // namespace vitraro

@@ -1,0 +1,55 @@
+#include "console/fatal.h"
+#include "editing/options.h"
+#include "editing/wavelengths.h"
+#include "program/program.h"
+
+namespace vitraro {
+
+void MainMenu(Session& s) {
+  Console& c = s.console;
+  for (;;) {
+    c.ClearScreen();
+    c.MoveCursor(4, 1);
+    c.PrintLine("         Main Menu:");
+    c.PrintLine("         ");
+    c.PrintLine("         1> Set Curvature");
+    c.PrintLine("         2> Set Element Thickness");
+    c.PrintLine("         3> Set Element Spacing");
+    c.PrintLine("         4> Set Index of Refraction");
+    c.PrintLine("         5> Review Design Parameters");
+    c.PrintLine("         6> Calculate Focal Distance");
+    c.PrintLine("         7> Change Options");
+    c.PrintLine("         8> Save Design Parameters");
+    c.PrintLine("         9> Set Input To System");
+    c.PrintLine("        10> Change Wavelength Size or Number");
+    c.PrintLine("        11> Make Report on Current Design ");
+    c.PrintLine("        12> Quit ");
+    c.PrintLine("         ");
+    const Single selection = c.AskSingle("         Selection: ");
+
+    // A run-time error inside an operation is reported and the menu comes
+    // back, with the design as the operation left it.
+    try {
+      if (selection == 1) {
+      } else if (selection == 2) {
+      } else if (selection == 3) {
+      } else if (selection == 4) {
+      } else if (selection == 5) {
+      } else if (selection == 6) {
+      } else if (selection == 7) {
+        ChangeOptions(s);
+      } else if (selection == 8) {
+      } else if (selection == 9) {
+      } else if (selection == 10) {
+        ChangeWavelengths(s);
+      } else if (selection == 11) {
+      } else if (selection == 12) {
+        EndProgram(s.files);
+      }
+    } catch (const RunTimeError& error) {
+      ReportErrorToMenu(c, s.files, error);
+    }
+  }
+}
+
+} // namespace vitraro

@@ -1,0 +1,65 @@
+#include "editing/options.h"
+#include "editing/wavelengths.h"
+#include "files/design_file.h"
+#include "program/program.h"
+
+namespace vitraro {
+
+namespace {
+
+// The old-data answer counts when, upper-cased, it is "Y".
+bool MeansOldData(const std::string& answer) { return answer.size() == 1 && Console::UpperCase(answer[0]) == 'Y'; }
+
+// The index of air, a single-precision constant.
+constexpr Single kAir = 1.0003f;
+
+} // namespace
+
+void StartUp(Session& s) {
+  Design& d = s.design;
+  Console& c = s.console;
+
+  c.ClearScreen();
+  c.MoveCursor(10, 1);
+  s.OldDataAnswer = c.AskText(" Do you wish to use the old data(y/n) :");
+  if (MeansOldData(s.OldDataAnswer)) {
+    s.UsingOldDesign = 1;
+    s.DesignFileName = c.AskText("File from which to retrieve data: ");
+    c.ClearScreen();
+    c.MoveCursor(15, 15);
+    c.PrintLine("Searching...");
+    ReadDesignHeader(s);
+  } else {
+    c.ClearScreen();
+    s.UsingOldDesign = 0;
+    c.MoveCursor(10, 10);
+    d.ElementCount = c.AskSingle("How many lens elements: ");
+    DeriveCounts(d);
+  }
+
+  AllocateTables(d);
+  c.ClearScreen();
+
+  if (s.UsingOldDesign == 0) {
+    const Single surfaces = d.SurfaceCount;
+    for (Single slot = 1; slot <= surfaces; slot = StoreSingle(Extended(slot) + 1)) d.CurvatureSampleCount(slot) = 1;
+    const Single distances = d.DistanceCount;
+    for (Single slot = 1; slot <= distances; slot = StoreSingle(Extended(slot) + 1)) d.DistanceSampleCount(slot) = 1;
+    IntroduceOptions(s);
+    ChooseWavelengths(s, d.WavelengthCount);
+  }
+
+  AllocateIndexTable(d);
+  const Single wavelengths = d.WavelengthCount;
+  for (Single w = 1; w <= wavelengths; w = StoreSingle(Extended(w) + 1)) {
+    if (d.RefractiveIndex(0, w) == 0) d.RefractiveIndex(0, w) = kAir;
+    const Single output = StoreSingle(Extended(d.MediumCount) - 1);
+    if (d.RefractiveIndex(output, w) == 0) d.RefractiveIndex(output, w) = kAir;
+  }
+
+  if (MeansOldData(s.OldDataAnswer)) LoadDesign(s);
+
+  MainMenu(s);
+}
+
+} // namespace vitraro

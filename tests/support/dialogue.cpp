@@ -1,0 +1,60 @@
+#include "support/dialogue.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vitraro::testing {
+
+void SizeNewDesign(Design& d, Single elements, Single wavelengths) {
+  d.ElementCount = elements;
+  DeriveCounts(d);
+  AllocateTables(d);
+  for (Single s = 1; s <= d.SurfaceCount; ++s) d.CurvatureSampleCount(s) = 1;
+  for (Single x = 1; x <= d.DistanceCount; ++x) d.DistanceSampleCount(x) = 1;
+  d.WavelengthCount = wavelengths;
+  AllocateIndexTable(d);
+  for (Single w = 1; w <= wavelengths; ++w) {
+    d.RefractiveIndex(0, w) = 1.0003f;
+    d.RefractiveIndex(d.MediumCount - 1, w) = 1.0003f;
+  }
+}
+
+std::string ScreenText(const Screen& screen) {
+  std::string text;
+  int last = 0;
+  for (int r = 1; r <= Screen::kRows; ++r)
+    if (!screen.TrimmedRow(r).empty()) last = r;
+  for (int r = 1; r <= last; ++r) {
+    text += screen.TrimmedRow(r);
+    if (r < last) text += "\n";
+  }
+  return text;
+}
+
+ScratchDirectory::ScratchDirectory() {
+  char pattern[] = "/tmp/vitraro-test-XXXXXX";
+  const char* made = ::mkdtemp(pattern);
+  if (!made) throw std::runtime_error("cannot make a scratch directory");
+  path_ = made;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+} // namespace vitraro::testing
