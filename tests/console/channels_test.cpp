@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include "console/channels.h"
+#include "console/run_time_error.h"
+#include "support/dialogue.h"
+
+namespace vitraro {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchDirectory;
+using testing::WriteFile;
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunTimeError& e) {
+    return e.Message();
+  }
+  return "none";
+}
+
+TEST(Channels, RecordsAreWrittenInWriteAndPrintFormWithCrLf) {
+  ScratchDirectory dir;
+  Channels files;
+  files.OpenForWriting(dir / "out", 1);
+  files.WriteRecord(1, {Single{1}, Single{3}, Double{-0.05}, Integer{101}});
+  files.WriteRecord(1, {Double{5.5e-7}});
+  files.PrintRecord(1, {std::string_view("Curvature Range "), Single{1}, std::string_view("="), Double{0.05}});
+  files.PrintRecord(1, {std::string_view("no end")}, false);
+  files.CloseChannel(1);
+  EXPECT_EQ(ReadFile(dir / "out"), "1,3,-.05,101\r\n.00000055\r\nCurvature Range  1 = .05 \r\nno end");
+}
+
+struct ReadCase {
+  const char* bytes;
+  std::vector<Double> values;
+};
+
+TEST(Channels, TheFileReadingRuleTakesItemsWhereverTheLinesEnd) {
+  const ReadCase cases[] = {
+      {"1,3,2\r\n.05\r\n", {1, 3, 2, 0.05}},
+      {"1\r\n2", {1, 2}},                        // no CR LF after the last line
+      {"1\n2\r\n", {12}},                        // a lone LF joins its neighbours
+      {"  7 , 8\r\n", {7, 8}},                   // blanks around items
+      {"1,,2\r\n", {1, 0, 2}},                   // an empty item is 0
+      {"1,\r\n2\r\n", {1, 0, 2}},                // a comma that ends a line
+      {"\r\n5\r\n", {0, 5}},                     // an empty line is an empty item
+      {"12abc,x9,-.5D-3\r\n", {12, 0, -0.0005}}, // leading numeric part
+      {"3 4\r\n", {3, 4}},                       // a blank ends an item
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    WriteFile(dir / "in", c.bytes);
+    Channels files;
+    files.OpenForReading(dir / "in", 1);
+    for (Double expected : c.values) EXPECT_EQ(files.ReadDouble(1), expected) << c.bytes;
+    EXPECT_EQ(ErrorOf([&] { files.ReadDouble(1); }), "Input past end of file") << c.bytes;
+    files.CloseChannel(1);
+  }
+}
+
+TEST(Channels, WrittenNumbersReadBackToTheValueTheirTextShows) {
+  ScratchDirectory dir;
+  const Double values[] = {1.0003000497817993, 6.562999877929688e-07, -1e300, 0.1, 123456789012345678.0};
+  Channels files;
+  files.OpenForWriting(dir / "f", 1);
+  for (Double v : values) files.WriteRecord(1, {v});
+  files.WriteRecord(1, {Single{0.1f}, Integer{-3}});
+  files.CloseChannel(1);
+  files.OpenForReading(dir / "f", 1);
+  EXPECT_EQ(files.ReadDouble(1), 1.000300049781799);
+  EXPECT_EQ(files.ReadDouble(1), 6.562999877929688e-07);
+  EXPECT_EQ(files.ReadDouble(1), -1e300);
+  EXPECT_EQ(files.ReadDouble(1), 0.1);
+  EXPECT_EQ(files.ReadDouble(1), 1.234567890123457e17);
+  EXPECT_EQ(files.ReadSingle(1), 0.1f);
+  EXPECT_EQ(files.ReadInteger(1), -3);
+  files.CloseChannel(1);
+}
+
+TEST(Channels, OperatingSystemErrorsHaveTheSystemsMessages) {
+  ScratchDirectory dir;
+  Channels files;
+  EXPECT_EQ(ErrorOf([&] { files.OpenForReading(dir / "missing", 1); }), "File not found");
+  EXPECT_EQ(ErrorOf([&] { files.OpenForReading(dir / "no/such", 1); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { files.OpenForWriting(dir / "no/such", 1); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { files.OpenForWriting(dir / "no/such", 1, Replacement::WholeFile); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { files.OpenForReading("", 1); }), "Bad file name");
+  EXPECT_EQ(ErrorOf([&] { files.OpenForWriting(std::string(5000, 'n'), 1); }), "Bad file name");
+  EXPECT_EQ(ErrorOf([&] { files.OpenForWriting(dir.path(), 1); }), "Path/File access error");
+  EXPECT_EQ(ErrorOf([&] { files.OpenForReading(dir.path(), 1); }), "Path/File access error");
+  EXPECT_EQ(ErrorOf([&] { files.OpenForWriting("/sys/vitraro-cannot-be-here", 1); }), "Path/File access error");
+  files.OpenForWriting("/dev/full", 3);
+  files.PrintRecord(3, {std::string_view("x")});
+  EXPECT_EQ(ErrorOf([&] { files.CloseChannel(3); }), "Disk full");
+  EXPECT_FALSE(files.IsOpen(3));
+}
+
+TEST(Channels, AFileWrittenWholeReplacesTheOldOneOnlyWhenComplete) {
+  ScratchDirectory dir;
+  WriteFile(dir / "design", "old\r\n");
+  {
+    Channels files;
+    files.OpenForWriting(dir / "design", 1, Replacement::WholeFile);
+    files.WriteRecord(1, {Single{1}});
+    EXPECT_EQ(ReadFile(dir / "design"), "old\r\n");
+    files.CloseAll(); // a failure on the way: abandoned
+  }
+  EXPECT_EQ(ReadFile(dir / "design"), "old\r\n");
+  Channels files;
+  files.OpenForWriting(dir / "design", 1, Replacement::WholeFile);
+  files.WriteRecord(1, {Single{2}});
+  files.CloseChannel(1);
+  EXPECT_EQ(ReadFile(dir / "design"), "2\r\n");
+  // Nothing is left beside it.
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(Channels, AFileWrittenInPlaceKeepsWhatWasWrittenBeforeAFailure) {
+  ScratchDirectory dir;
+  Channels files;
+  files.OpenForWriting(dir / "results", 1);
+  files.WriteRecord(1, {Single{0.5f}});
+  files.CloseAll();
+  EXPECT_EQ(ReadFile(dir / "results"), ".5\r\n");
+}
+
+TEST(Channels, AFileSizeLimitIsADiskFullAndTheOldDesignStays) {
+  ScratchDirectory dir;
+  WriteFile(dir / "design", "old\r\n");
+  struct rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  std::string message;
+  {
+    Channels files;
+    files.OpenForWriting(dir / "design", 1, Replacement::WholeFile);
+    message = ErrorOf([&] {
+      for (int i = 0; i < 100000; ++i) files.WriteRecord(1, {Double{0.123456789}});
+      files.CloseChannel(1);
+    });
+    files.CloseAll();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(message, "Disk full");
+  EXPECT_EQ(ReadFile(dir / "design"), "old\r\n");
+}
+
+} // namespace
+} // namespace vitraro

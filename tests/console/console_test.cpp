@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "console/fatal.h"
+#include "support/dialogue.h"
+
+namespace vitraro {
+namespace {
+
+using testing::DialogueTest;
+
+class ConsoleTest : public DialogueTest {
+protected:
+  Console& c = s.console;
+};
+
+TEST_F(ConsoleTest, ARefusedAnswerIsAskedAgainBelowTheRedoLine) {
+  keys.Answer({"12abc", "1,2", "1D39", "5.5%", "7"});
+  c.MoveCursor(3, 1);
+  EXPECT_EQ(c.AskSingle("Count: "), 7.0f);
+  const char* expected[] = {
+      "Count: 12abc", "", "Redo from start",
+      "Count: 1,2", "", "Redo from start",
+      "Count: 1D39", "", "Overflow", "Redo from start",
+      "Count: 5.5%", "", "Type mismatch", "Redo from start",
+      "Count: 7",
+  };
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(Row(3 + i), expected[i]) << "row " << 3 + i;
+  EXPECT_EQ(c.screen().Row(), 18);
+  EXPECT_EQ(c.screen().Column(), 1);
+}
+
+TEST_F(ConsoleTest, ThePromptIsShownAsItStandsAndTheAnswerFollowsIt) {
+  keys.Answer({"a b "});
+  c.MoveCursor(10, 78);
+  EXPECT_EQ(c.AskText("Name: "), "a b");
+  // The prompt takes no room test: it starts at column 78 and runs on.
+  EXPECT_EQ(FullRow(10).substr(77), "Nam");
+  EXPECT_EQ(Row(11), "e: a b");
+  EXPECT_EQ(c.screen().Row(), 12);
+}
+
+TEST_F(ConsoleTest, TheLineEditorMovesInsertsAndDeletes) {
+  keys.Type("acd").Press(keys::kLeft).Press(keys::kLeft).Type("b").Press(keys::kEnd).Press(keys::kBackspace)
+      .Press(keys::kHome).Press(keys::kDelete).Type("A").Press(keys::kRight).Press(keys::kRight).Type("!")
+      .Press(keys::kEnter);
+  EXPECT_EQ(c.AskText(""), "Abc!");
+  EXPECT_EQ(Row(1), "Abc!");
+}
+
+TEST_F(ConsoleTest, AnAnswerIsAtMost255CharactersAndTheBellSoundsBeyond) {
+  keys.Type(std::string(257, '1')).Press(keys::kEnter);
+  const Double value = c.AskDouble("");
+  EXPECT_EQ(keys.bells, 2);
+  EXPECT_DOUBLE_EQ(value, 1.1111111111111111e254);
+  // 255 characters over four rows: 80 + 80 + 80 + 15.
+  EXPECT_EQ(Row(4), std::string(15, '1'));
+  EXPECT_EQ(c.screen().Row(), 5);
+}
+
+TEST_F(ConsoleTest, AnAnswerEndingAtTheRightEdgeEndsItsLineOnce) {
+  keys.Type(std::string(74, 'x')).Press(keys::kEnter);
+  c.AskText("Name: ");
+  EXPECT_EQ(Row(1).size(), 80u);
+  EXPECT_EQ(c.screen().Row(), 2); // the row right below
+}
+
+TEST_F(ConsoleTest, AnswersBelowTheLastRowScrollTheScreen) {
+  keys.Answer({"1", "2"});
+  c.MoveCursor(24, 1);
+  c.AskSingle("A: ");
+  c.AskSingle("B: ");
+  EXPECT_EQ(Row(22), "A: 1");
+  EXPECT_EQ(Row(23), "B: 2");
+  EXPECT_EQ(Row(24), "");
+}
+
+TEST_F(ConsoleTest, CtrlCShowsBreakAfterTheTypedText) {
+  keys.Type("12").Press(keys::kCtrlC);
+  c.MoveCursor(5, 1);
+  EXPECT_THROW(c.AskSingle("Which element: "), BreakRequested);
+  EXPECT_EQ(Row(5), "Which element: 12*Break*");
+}
+
+TEST_F(ConsoleTest, NumbersArePrintedWithTheirSignPlaceAndTrailingBlank) {
+  c.Print("N(");
+  c.Print(Single{3});
+  c.Print(")=", true);
+  c.Print(Double{-0.5});
+  c.Print(Integer{11}, true);
+  EXPECT_EQ(FullRow(1).substr(0, 8), "N( 3 )= ");
+  EXPECT_EQ(FullRow(2).substr(0, 9), "-.5  11  ");
+}
+
+TEST_F(ConsoleTest, KeyWaitsTakeAnyKeyAndPollingNeverWaits) {
+  EXPECT_EQ(c.PollKey(), std::nullopt);
+  keys.Press(keys::kFunction1).Press('c');
+  c.WaitForKey();
+  EXPECT_EQ(Console::UpperCase(c.ReadKey()), 'C');
+  EXPECT_EQ(Console::UpperCase(keys::kLeft), keys::kLeft);
+  EXPECT_THROW(c.WaitForKey(), ScriptExhausted);
+}
+
+TEST_F(ConsoleTest, TheFatalDisplayShowsTheErrorLineAndEndsAfterAKey) {
+  keys.Press('x');
+  c.MoveCursor(15, 15);
+  c.PrintLine("Searching...");
+  try {
+    FatalError(c, s.files, RunTimeError("File not found"));
+  } catch (const ProgramEnd& end) {
+    EXPECT_NE(end.status, 0);
+  }
+  EXPECT_EQ(Row(15), "              Searching...");
+  EXPECT_EQ(Row(16), "");
+  EXPECT_TRUE(Row(17).starts_with("File not found in module VITRARO  at address ")) << Row(17);
+  EXPECT_EQ(Row(17).size(), std::string("File not found in module VITRARO  at address 0000:0000").size());
+  EXPECT_EQ(Row(18), "");
+  EXPECT_EQ(Row(19), "Hit any key to return to system");
+  EXPECT_EQ(keys.discards, 1);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+}
+
+TEST(RunTimeErrorPlace, NamesTheSubsystemAndTheLineInHex) {
+  const int line = __LINE__ + 1;
+  const RunTimeError e("Overflow");
+  const std::string place = e.Place();
+  ASSERT_EQ(place.size(), 9u);
+  EXPECT_EQ(place[4], ':');
+  for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) EXPECT_TRUE(std::isxdigit(place[i]) && !std::islower(place[i])) << place;
+  EXPECT_EQ(std::stoi(place.substr(5), nullptr, 16), line);
+}
+
+} // namespace
+} // namespace vitraro

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "console/run_time_error.h"
+#include "model/design.h"
+
+namespace vitraro {
+namespace {
+
+struct CountCase {
+  Single elements;
+  Single surfaces, distances, media, matrices;
+};
+
+TEST(DesignModel, CountsDerivedFromTheElementCount) {
+  const CountCase cases[] = {
+      {1, 2, 1, 3, 3},
+      {2, 4, 3, 5, 7},
+      {40, 80, 79, 81, 159},
+      {1.5f, 3, 2, 4, 5}, // a non-whole count is used as typed
+  };
+  for (const auto& c : cases) {
+    Design d;
+    d.ElementCount = c.elements;
+    DeriveCounts(d);
+    EXPECT_EQ(d.SurfaceCount, c.surfaces) << c.elements;
+    EXPECT_EQ(d.DistanceCount, c.distances) << c.elements;
+    EXPECT_EQ(d.MediumCount, c.media) << c.elements;
+    EXPECT_EQ(d.MatrixCount, c.matrices) << c.elements;
+  }
+}
+
+// Allocation either succeeds, sizing the tables, or stops with
+// "Subscript out of range".
+TEST(DesignModel, TablesCanBeSizedForZeroPointTwoFiveToFortyPointTwoFiveElements) {
+  const struct {
+    Single elements;
+    bool fits;
+  } cases[] = {{0, false},   {0.2f, false}, {0.25f, true}, {1, true},      {40, true},
+               {40.25f, true}, {40.3f, false}, {41, false}, {-3, false}};
+  for (const auto& c : cases) {
+    Design d;
+    d.ElementCount = c.elements;
+    DeriveCounts(d);
+    if (c.fits) {
+      EXPECT_NO_THROW(AllocateTables(d)) << c.elements;
+    } else {
+      try {
+        AllocateTables(d);
+        ADD_FAILURE() << c.elements << " elements were accepted";
+      } catch (const RunTimeError& e) {
+        EXPECT_EQ(e.Message(), "Subscript out of range") << c.elements;
+      }
+    }
+  }
+}
+
+TEST(DesignModel, FreshTablesHoldZerosWithinTheirBounds) {
+  Design d;
+  d.ElementCount = 2;
+  DeriveCounts(d);
+  AllocateTables(d);
+  d.WavelengthCount = 3;
+  AllocateIndexTable(d);
+  EXPECT_EQ(d.CurvatureSamples.Upper(0), 4);
+  EXPECT_EQ(d.CurvatureSamples.Upper(1), 100);
+  EXPECT_EQ(d.DistanceSamples.Upper(0), 3);
+  EXPECT_EQ(d.ElementMatrix.Upper(0), 7);
+  EXPECT_EQ(d.CurrentIndex.Upper(0), 4);
+  EXPECT_EQ(d.RefractiveIndex.Upper(0), 5);
+  EXPECT_EQ(d.RefractiveIndex.Upper(1), 3);
+  EXPECT_EQ(d.CurvatureSamples(4, 100), 0.0);
+  EXPECT_EQ(d.DistanceSampleCount(3), 0);
+  EXPECT_EQ(d.ProductMatrix(7, 2, 2), 0.0);
+  EXPECT_EQ(d.Wavelength(3), 0.0);
+}
+
+TEST(DesignModel, IndicesFollowTheIndexRuleAndStayInBounds) {
+  Design d;
+  d.ElementCount = 2;
+  DeriveCounts(d);
+  AllocateTables(d);
+  d.CurvatureStep(Single{2.5f}) = 25; // 2.5 addresses slot 2
+  d.CurvatureStep(Single{3.5f}) = 35; // 3.5 addresses slot 4
+  d.CurvatureStep(Single{1.4f}) = 14;
+  EXPECT_EQ(d.CurvatureStep(2), 25);
+  EXPECT_EQ(d.CurvatureStep(4), 35);
+  EXPECT_EQ(d.CurvatureStep(1), 14);
+  for (Single outside : {-1.0f, 5.0f, 4.6f, -0.6f, 1e30f}) {
+    try {
+      d.CurvatureStep(outside) = 1;
+      ADD_FAILURE() << outside << " was accepted";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.Message(), "Subscript out of range");
+    }
+  }
+  // -0.5 rounds to slot 0 (ties to even).
+  EXPECT_NO_THROW(d.CurvatureStep(Single{-0.5f}));
+}
+
+TEST(DesignModel, TablesThatDoNotExistYetHaveNoEntries) {
+  Design d;
+  EXPECT_THROW(d.CurvatureSamples(0, 0), RunTimeError);
+  EXPECT_THROW(d.RefractiveIndex(0, 0), RunTimeError);
+  EXPECT_NO_THROW(d.Wavelength(3)); // the wavelengths exist from the start
+}
+
+TEST(Arithmetic, NarrowingAndDivisionRaiseTheRunTimeErrors) {
+  auto message = [](auto f) {
+    try {
+      f();
+    } catch (const RunTimeError& e) {
+      return e.Message();
+    }
+    return std::string("none");
+  };
+  EXPECT_EQ(message([] { StoreSingle(1e39L); }), "Overflow");
+  EXPECT_EQ(message([] { StoreDouble(1e309L); }), "Overflow");
+  EXPECT_EQ(message([] { StoreInteger(32768.0L); }), "Overflow");
+  EXPECT_EQ(message([] { Divide(1, 0); }), "Division by zero");
+  EXPECT_EQ(message([] { Divide(0, 0); }), "Overflow");
+  EXPECT_EQ(message([] { Divide(1e4000L, 1e-4000L); }), "Overflow");
+  EXPECT_EQ(StoreInteger(2.5L), 2);
+  EXPECT_EQ(StoreInteger(-32768.0L), -32768);
+  // Extended keeps the 64-bit significand: 1 + 2^-60 survives there.
+  const Extended tiny = 1.0L / (1ULL << 60);
+  EXPECT_NE(Extended(1) + tiny, Extended(1));
+  EXPECT_EQ(StoreDouble(Extended(1) + tiny), 1.0);
+}
+
+} // namespace
+} // namespace vitraro
