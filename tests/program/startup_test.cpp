@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "console/number_text.h"
+#include "program/program.h"
+#include "support/dialogue.h"
+
+namespace vitraro {
+namespace {
+
+using testing::DialogueTest;
+
+class StartUpTest : public DialogueTest {
+protected:
+  int Run() { return RunProgram(s, lastError); }
+  std::string lastError;
+};
+
+TEST_F(StartUpTest, ANewDesignGoesThroughTheQuestionsToTheMenu) {
+  // Old data? n; two elements; a key; option 0; one wavelength, RED; Quit.
+  keys.Answer({"n", "2"}).Type("x").Answer({"0", "1", "1"});
+  ASSERT_EQ(keys.KeysLeft(), 11u);
+  keys.Answer({"12"});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(lastError, "");
+
+  EXPECT_EQ(d.ElementCount, 2);
+  EXPECT_EQ(d.SurfaceCount, 4);
+  EXPECT_EQ(d.DistanceCount, 3);
+  EXPECT_EQ(d.MediumCount, 5);
+  EXPECT_EQ(d.MatrixCount, 7);
+  EXPECT_EQ(d.WavelengthCount, 1);
+  EXPECT_EQ(d.VariedCount, 0);
+  EXPECT_EQ(WriteForm(d.Wavelength(1)), "6.562999877929688D-07");
+  for (int m = 0; m <= 5; ++m)
+    for (int w = 0; w <= 1; ++w)
+      EXPECT_EQ(d.RefractiveIndex(m, w), (w == 1 && (m == 0 || m == 4)) ? 1.0003000497817993 : 0.0) << m << "," << w;
+  for (int slot = 1; slot <= 4; ++slot) EXPECT_EQ(d.CurvatureSampleCount(slot), 1);
+  for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(d.DistanceSampleCount(slot), 1);
+  EXPECT_EQ(d.DistanceSampleCount(0), 0);
+
+  // The menu as Quit left it.
+  EXPECT_EQ(Row(4), "         Main Menu:");
+  EXPECT_EQ(FullRow(5).substr(0, 10), "          ");
+  EXPECT_EQ(Row(6), "         1> Set Curvature");
+  EXPECT_EQ(Row(15), "        10> Change Wavelength Size or Number");
+  EXPECT_EQ(FullRow(16).substr(0, 43), "        11> Make Report on Current Design  ");
+  EXPECT_EQ(Row(17), "        12> Quit");
+  EXPECT_EQ(Row(19), "         Selection: 12");
+  EXPECT_EQ(Row(20), "");
+}
+
+TEST_F(StartUpTest, TheFirstScreensStandWhereTheyShould) {
+  keys.Answer({" Y ", "/nonexistent-dir-vitraro/design"}).Press('k');
+  EXPECT_NE(Run(), 0);
+  EXPECT_EQ(s.OldDataAnswer, "Y");
+  EXPECT_EQ(s.UsingOldDesign, 1);
+  EXPECT_EQ(Row(15), "              Searching...");
+  EXPECT_TRUE(Row(17).starts_with("Path not found in module VITRARO  at address ")) << Row(17);
+  EXPECT_EQ(Row(19), "Hit any key to return to system");
+  EXPECT_EQ(lastError, Row(17));
+}
+
+TEST_F(StartUpTest, OldDataWithAMissingFileEndsWithFileNotFound) {
+  testing::ScratchDirectory dir;
+  keys.Answer({"y", dir / "missing"}).Press('k');
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Row(15), "              Searching...");
+  EXPECT_EQ(Row(16), "");
+  EXPECT_TRUE(Row(17).starts_with("File not found in module VITRARO  at address ")) << Row(17);
+  EXPECT_EQ(Row(18), "");
+  EXPECT_EQ(Row(19), "Hit any key to return to system");
+}
+
+TEST_F(StartUpTest, QuestionsOfANewDesignAreAskedAtTheirRows) {
+  keys.Answer({"yes", "1"});
+  EXPECT_THROW(Run(), ScriptExhausted); // stops at the introduction's key wait
+  EXPECT_EQ(Row(10), "     You have four options to look at the effects of changes");
+  EXPECT_EQ(Row(16), "     3 wavelengths.");
+  EXPECT_EQ(Row(19), "Press a key to begin.");
+  EXPECT_EQ(s.UsingOldDesign, 0);
+}
+
+TEST_F(StartUpTest, TooManyElementsEndTheProgramWithSubscriptOutOfRange) {
+  keys.Answer({"", "41"}).Press(' ');
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Row(10), "         How many lens elements: 41");
+  EXPECT_TRUE(Row(12).starts_with("Subscript out of range in module VITRARO  at address ")) << Row(12);
+  EXPECT_EQ(Row(14), "Hit any key to return to system");
+}
+
+TEST_F(StartUpTest, CtrlCAtAPromptEndsTheProgramAfterTheClosingWait) {
+  keys.Answer({"n"}).Type("4").Press(keys::kCtrlC).Press('z');
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Row(10), "         How many lens elements: 4*Break*");
+  EXPECT_EQ(Row(11), "Hit any key to return to system");
+}
+
+class MenuTest : public DialogueTest {
+protected:
+  void SetUp() override { testing::SizeNewDesign(d, 1); }
+  int Run() {
+    try {
+      MainMenu(s);
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    }
+    return -1;
+  }
+};
+
+TEST_F(MenuTest, RefusedAnswersAreAskedBelowAndNonEntriesRedrawTheMenu) {
+  keys.Answer({"x", "13", "0", "", "-1", "2.5", "1.001", "1.0000001", "12"});
+  EXPECT_EQ(Run(), 0);
+  // After "x": the refusal; then every non-entry redraws the menu.
+  EXPECT_EQ(Row(19), "         Selection: 12");
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+}
+
+TEST_F(MenuTest, ARefusedSelectionIsAskedAgainWithoutARedraw) {
+  keys.Answer({"x"});
+  EXPECT_THROW(Run(), ScriptExhausted);
+  EXPECT_EQ(Row(19), "         Selection: x");
+  EXPECT_EQ(Row(20), "");
+  EXPECT_EQ(Row(21), "Redo from start");
+  EXPECT_EQ(Row(22), "         Selection:");
+}
+
+TEST_F(MenuTest, OnePointZeroZeroZeroZeroZeroZeroZeroOneSelectsEntryOne) {
+  keys.Answer({"1.00000001"});
+  EXPECT_THROW(Run(), ScriptExhausted);
+  EXPECT_EQ(Row(10), "Which element:");
+}
+
+TEST_F(MenuTest, ARunTimeErrorInAnOperationReturnsToTheMenuWithTheDesignKept) {
+  d.CurvatureSamples(1, 0) = 0.25;
+  // Entry 7, option 1, curvature of element 1 surface 1 over a range whose
+  // single-precision step overflows.
+  keys.Answer({"7", "1", "1", "1", "1", "-1D308,1D308"}).Press('k');
+  keys.Answer({"12"});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(d.VariedCount, 1);
+  EXPECT_EQ(d.CurvatureSampleCount(1), 101);
+  EXPECT_EQ(d.CurvatureSamples(1, 0), -1e308);
+  EXPECT_EQ(d.CurvatureSamples(1, 100), 1e308);
+}
+
+TEST_F(MenuTest, TheRecoveredErrorDisplay) {
+  keys.Answer({"7", "1", "1", "1", "1", "-1D308,1D308"});
+  EXPECT_THROW(Run(), ScriptExhausted);
+  EXPECT_EQ(Row(12), "Curvature range (low,high)-1D308,1D308");
+  EXPECT_EQ(Row(13), "");
+  EXPECT_TRUE(Row(14).starts_with("Overflow in module VITRARO  at address ")) << Row(14);
+  EXPECT_EQ(Row(15), "");
+  EXPECT_EQ(Row(16), "Hit any key to return to menu");
+}
+
+} // namespace
+} // namespace vitraro
