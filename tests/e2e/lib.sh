@@ -1,0 +1,73 @@
+# Shared helpers of the real-terminal tests: each test runs the binary in a
+# tmux server of its own socket and kills only that server.
+set -u
+BINARY=$(realpath "${1:?usage: test_x.sh path/to/vitraro}")
+SOCKET="vitraro-e2e-$$-$(basename "$0" .sh)"
+WORK=$(mktemp -d /tmp/vitraro-e2e-XXXXXX)
+cleanup() {
+  tmux -L "$SOCKET" kill-server 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  screen_text >&2
+  exit 1
+}
+
+# start [columns rows]: runs the binary in $WORK; its exit status lands in $WORK/status.
+start() {
+  local cols=${1:-80} rows=${2:-24}
+  tmux -L "$SOCKET" -f /dev/null new-session -d -s main -x "$cols" -y "$rows" \
+    "cd '$WORK' && '$BINARY' 2>'$WORK/stderr'; echo \$? > '$WORK/status'; sleep 30"
+  tmux -L "$SOCKET" set-option -t main remain-on-exit on >/dev/null
+}
+
+screen_text() { tmux -L "$SOCKET" capture-pane -p -t main 2>/dev/null; }
+
+# row N: the text of screen row N (1-based), trailing blanks removed.
+row() { screen_text | sed -n "${1}p" | sed 's/[[:space:]]*$//'; }
+
+# wait_for TEXT [seconds]: until the screen shows TEXT.
+wait_for() {
+  # capture-pane drops trailing blanks, so the text is looked for without them
+  local text="${1%"${1##*[! ]}"}" limit=${2:-10} i=0
+  while ! screen_text | grep -qF -- "$text"; do
+    i=$((i + 1))
+    [ "$i" -gt $((limit * 20)) ] && fail "timed out waiting for: $text"
+    sleep 0.05
+  done
+}
+
+# cursor_at ROW COL: waits until the terminal's cursor stands there (1-based).
+cursor_at() {
+  local want="$(( $2 - 1 )),$(( $1 - 1 ))" i=0
+  while [ "$(tmux -L "$SOCKET" display -p -t main '#{cursor_x},#{cursor_y}')" != "$want" ]; do
+    i=$((i + 1))
+    [ "$i" -gt 200 ] && fail "cursor not at row $1 column $2"
+    sleep 0.05
+  done
+}
+
+keys() { tmux -L "$SOCKET" send-keys -t main "$@"; }
+# answer TEXT: types an answer and Enter.
+answer() { tmux -L "$SOCKET" send-keys -t main -l -- "$1"; tmux -L "$SOCKET" send-keys -t main Enter; }
+
+# wait_exit [seconds]: until the program has ended; prints its status.
+wait_exit() {
+  local limit=${1:-10} i=0
+  while [ ! -s "$WORK/status" ]; do
+    i=$((i + 1))
+    [ "$i" -gt $((limit * 20)) ] && fail "the program did not end"
+    sleep 0.05
+  done
+  cat "$WORK/status"
+}
+
+expect_row() { # expect_row N TEXT
+  local got
+  got=$(row "$1")
+  [ "$got" = "$2" ] || fail "row $1 is '$got', expected '$2'"
+}
