@@ -21,7 +21,7 @@ std::uint16_t SegmentOf(const char* file) {
 
 } // namespace
 
-RunTimeError::RunTimeError(const std::string& message, std::source_location where)
+RunTimeError::RunTimeError(const std::string& message, SourcePlace where)
     : std::runtime_error(message),
       segment(SegmentOf(where.file_name())),
       offset(static_cast<std::uint16_t>(where.line())) {}

@@ -3,15 +3,17 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
+#include "model/source_place.h"
+
 namespace vitraro {
+
 
 struct RunTimeError : std::runtime_error {
   explicit RunTimeError(const std::string& message,
-                        std::source_location where = std::source_location::current());
+                        SourcePlace where = SourcePlace::current());
   // The place shown after "at address ": the subsystem group and the source line.
   std::uint16_t segment;
   std::uint16_t offset;

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 #include <limits>
-#include <source_location>
+
+#include "model/source_place.h"
 
 namespace vitraro {
 
@@ -20,19 +21,19 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 
 // Round an extended value once to the destination kind. A value beyond the
 // kind's range, an infinity or a NaN is the run-time error "Overflow".
-Single StoreSingle(Extended x, std::source_location where = std::source_location::current());
-Double StoreDouble(Extended x, std::source_location where = std::source_location::current());
+Single StoreSingle(Extended x, SourcePlace where = SourcePlace::current());
+Double StoreDouble(Extended x, SourcePlace where = SourcePlace::current());
 // Round to the nearest whole number (ties to even) and store as INTEGER;
 // outside -32768..32767 is "Overflow".
-Integer StoreInteger(Extended x, std::source_location where = std::source_location::current());
+Integer StoreInteger(Extended x, SourcePlace where = SourcePlace::current());
 
 // Extended division: a non-zero value divided by 0 is "Division by zero",
 // 0 divided by 0 is "Overflow".
-Extended Divide(Extended a, Extended b, std::source_location where = std::source_location::current());
+Extended Divide(Extended a, Extended b, SourcePlace where = SourcePlace::current());
 
 // The index rule: a number used as a table index is rounded to the nearest
 // whole number, a half going to the even one. Beyond the range of a table
 // index it is "Subscript out of range".
-long IndexOf(Extended x, std::source_location where = std::source_location::current());
+long IndexOf(Extended x, SourcePlace where = SourcePlace::current());
 
 } // namespace vitraro
