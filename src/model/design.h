@@ -16,6 +16,10 @@ namespace vitraro {
 
 inline constexpr int kLastSample = 100; // samples 0..100
 
+// The index of air, a single-precision constant: the default input and
+// output medium, and the first medium preset.
+inline constexpr Single kAirIndex = 1.0003f;
+
 struct Design {
   // Counts, all SINGLE.
   Single ElementCount = 0;

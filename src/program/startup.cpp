@@ -10,9 +10,6 @@ namespace {
 // The old-data answer counts when, upper-cased, it is "Y".
 bool MeansOldData(const std::string& answer) { return answer.size() == 1 && Console::UpperCase(answer[0]) == 'Y'; }
 
-// The index of air, a single-precision constant.
-constexpr Single kAir = 1.0003f;
-
 } // namespace
 
 void StartUp(Session& s) {
@@ -52,9 +49,9 @@ void StartUp(Session& s) {
   AllocateIndexTable(d);
   const Single wavelengths = d.WavelengthCount;
   for (Single w = 1; w <= wavelengths; w = StoreSingle(Extended(w) + 1)) {
-    if (d.RefractiveIndex(0, w) == 0) d.RefractiveIndex(0, w) = kAir;
+    if (d.RefractiveIndex(0, w) == 0) d.RefractiveIndex(0, w) = kAirIndex;
     const Single output = StoreSingle(Extended(d.MediumCount) - 1);
-    if (d.RefractiveIndex(output, w) == 0) d.RefractiveIndex(output, w) = kAir;
+    if (d.RefractiveIndex(output, w) == 0) d.RefractiveIndex(output, w) = kAirIndex;
   }
 
   if (MeansOldData(s.OldDataAnswer)) LoadDesign(s);

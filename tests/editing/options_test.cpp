@@ -157,7 +157,9 @@ TEST(FillRange, StepInSinglePrecisionAndARunningSumUpToTheTypedEnd) {
     }
     EXPECT_EQ(d.CurvatureSamples(1, c.count - 1), c.high);
     EXPECT_EQ(d.CurvatureSamples(2, 50), 9.0);
-    if (c.low == c.high) EXPECT_EQ(d.CurvatureSamples(1, 50), c.low);
+    if (c.low == c.high) {
+      EXPECT_EQ(d.CurvatureSamples(1, 50), c.low);
+    }
   }
   // The running sum for 0.1..0.2 does not reach 0.2 the same way low + 10 step would.
   Design d;

@@ -1,0 +1,41 @@
+// Shared pieces of the fuzz targets.
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace vitraro::fuzz {
+
+// The bytes as a file the channels can open by name, in memory.
+class MemoryFile {
+public:
+  MemoryFile(const std::uint8_t* data, std::size_t size) {
+    fd_ = ::memfd_create("vitraro-fuzz", 0);
+    if (fd_ < 0) std::abort();
+    std::size_t done = 0;
+    while (done < size) {
+      ssize_t n = ::write(fd_, data + done, size - done);
+      if (n <= 0) std::abort();
+      done += static_cast<std::size_t>(n);
+    }
+    name_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  ~MemoryFile() { ::close(fd_); }
+  const std::string& name() const { return name_; }
+
+private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+// A value that reached the model must be a number.
+inline void MustBeFinite(long double x) {
+  if (!std::isfinite(x)) std::abort();
+}
+
+} // namespace vitraro::fuzz

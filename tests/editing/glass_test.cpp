@@ -1,0 +1,201 @@
+#include "editing/glass.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/dialogue.h"
+
+namespace vitraro {
+namespace {
+
+using testing::DialogueTest;
+using testing::ScreenText;
+using testing::SizeNewDesign;
+
+// The colour presets as the wavelength dialogue stores them: the SINGLE
+// nanometre value times 10^-9, rounded to DOUBLE.
+const Double kRed = static_cast<Double>(656.3f * powl(10, -9));
+const Double kYellow = static_cast<Double>(589.3f * powl(10, -9));
+const Double kBlue = static_cast<Double>(486.1f * powl(10, -9));
+
+// The catalogue as single-precision decimals: each coefficient the SINGLE
+// nearest to its listed value.
+const GlassCoefficients kBK7{2.2718928f, -1.0108077e-2f, 1.0592509e-2f, 2.0816965e-4f, -7.6472538e-6f, 4.9240991e-7f};
+const GlassCoefficients kSF11{3.0539615f, -1.1580432e-2f, 3.9199816e-2f, 2.9462812e-3f, -2.0371019e-4f, 2.7633569e-5f};
+const GlassCoefficients kLaSF9{3.305183f, -1.3857059e-2f, 3.5921736e-2f, 2.6740381e-3f, -1.9764177e-4f, 1.9381052e-5f};
+
+// The Schott formula evaluated another way: in powers of x = 1/L^2, by
+// Horner's rule, with L the wavelength in micrometres held in single precision.
+long double SchottIndex(const GlassCoefficients& g, Double metres) {
+  const long double L = static_cast<float>(metres * 1e6L);
+  const long double x = 1.0L / (L * L);
+  const long double squared = g.A0 + g.A1 / x + x * (g.A2 + x * (g.A3 + x * (g.A4 + x * g.A5)));
+  return std::sqrt(squared);
+}
+
+std::vector<Single> AsList(const GlassCoefficients& g) { return {g.A0, g.A1, g.A2, g.A3, g.A4, g.A5}; }
+
+TEST(GlassCatalogue, CoefficientsAreRoundedOnceToSingle) {
+  // A mantissa rounded to SINGLE before its power of ten is applied would
+  // move A1 and A4 of BK 7 and A2 of SF 11 by one unit.
+  EXPECT_EQ(AsList(CatalogueGlass(1)), AsList(kBK7));
+  EXPECT_EQ(AsList(CatalogueGlass(2)), AsList(kSF11));
+  EXPECT_EQ(AsList(CatalogueGlass(3)), AsList(kLaSF9));
+}
+
+TEST(GlassCatalogue, IndicesAtTheColourPresets) {
+  struct Case {
+    const char* name;
+    int choice;
+    Double red, yellow, blue; // the catalogue's rounded values
+  };
+  const Case cases[] = {
+      {"BK 7", 1, 1.514322, 1.516727, 1.522379},
+      {"SF 11", 2, 1.775983, 1.784456, 1.806464},
+      {"LaSF 9", 3, 1.842584, 1.850026, 1.868973},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GlassCoefficients glass = CatalogueGlass(c.choice);
+    const Double wavelengths[] = {kRed, kYellow, kBlue};
+    const Double listed[] = {c.red, c.yellow, c.blue};
+    for (int i = 0; i < 3; ++i) {
+      const Double index = GlassIndex(glass, wavelengths[i]);
+      EXPECT_NEAR(index, listed[i], 5e-7) << "wavelength " << i + 1;
+      EXPECT_NEAR(index, SchottIndex(glass, wavelengths[i]), 1e-15) << "wavelength " << i + 1;
+    }
+    // Normal dispersion: the index rises towards the blue.
+    EXPECT_LT(GlassIndex(glass, kRed), GlassIndex(glass, kYellow));
+    EXPECT_LT(GlassIndex(glass, kYellow), GlassIndex(glass, kBlue));
+  }
+}
+
+TEST(GlassCatalogue, WavelengthsWithoutAnIndexAreRunTimeErrors) {
+  auto message = [](Double wavelength) {
+    try {
+      GlassIndex(kBK7, wavelength);
+    } catch (const RunTimeError& e) {
+      return e.Message();
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message(0), "Division by zero");
+  // Far in the infrared the A1 term outweighs A0 and n^2 turns negative.
+  EXPECT_EQ(message(20e-6), "Illegal function call");
+  EXPECT_NO_THROW(GlassIndex(kBK7, 10e-6));
+}
+
+// A terminal that keeps the screen as it stood when each answer began.
+class AnswerScreens : public ScriptedTerminal {
+public:
+  void Show(const Screen& screen, int row, int column) override {
+    ScriptedTerminal::Show(screen, row, column);
+    if (!answering_) {
+      screens.push_back(ScreenText(screen));
+      columns.push_back(column);
+      answering_ = true;
+    }
+  }
+  Key WaitKey() override {
+    const Key key = ScriptedTerminal::WaitKey();
+    if (key == keys::kEnter) answering_ = false;
+    return key;
+  }
+  std::vector<std::string> screens;
+  std::vector<int> columns;
+
+private:
+  bool answering_ = false;
+};
+
+class GlassDialogueTest : public ::testing::Test {
+protected:
+  AnswerScreens keys;
+  Session s{keys};
+  Design& d = s.design;
+  std::string Row(int r) const { return s.console.screen().TrimmedRow(r); }
+};
+
+TEST_F(GlassDialogueTest, CatalogueGlassSetsTheElementAtEveryWavelength) {
+  SizeNewDesign(d, 2, 3);
+  d.Wavelength(1) = kRed;
+  d.Wavelength(2) = kYellow;
+  d.Wavelength(3) = kBlue;
+  d.RefractiveIndex(1, 2) = 1.25;
+  keys.Answer({"0", "3", "2", "2"});
+  ChooseGlassType(s);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+  const std::vector<std::string> rows = {"Which element: 0", "Which element: 3", "Which element: 2",
+                                         "Choose glass type:", "", "", "1> BK 7", "2> SF 11", "3> LaSF 9",
+                                         "4> OTHER", "", "Choice: 2"};
+  for (int r = 1; r <= 24; ++r) {
+    const std::size_t at = static_cast<std::size_t>(r - 10);
+    EXPECT_EQ(Row(r), r >= 10 && at < rows.size() ? rows[at] : "") << "row " << r;
+  }
+  EXPECT_NEAR(d.RefractiveIndex(3, 1), 1.775983, 5e-7);
+  EXPECT_NEAR(d.RefractiveIndex(3, 2), 1.784456, 5e-7);
+  EXPECT_NEAR(d.RefractiveIndex(3, 3), 1.806464, 5e-7);
+  for (int w = 1; w <= 3; ++w) EXPECT_EQ(d.RefractiveIndex(3, w), GlassIndex(kSF11, d.Wavelength(w)));
+  EXPECT_EQ(d.RefractiveIndex(3, 0), 0.0);
+  EXPECT_EQ(d.RefractiveIndex(1, 2), 1.25); // the other element is left alone
+  EXPECT_EQ(d.RefractiveIndex(2, 1), 0.0);
+}
+
+TEST_F(GlassDialogueTest, FractionalElementAndOneWavelength) {
+  SizeNewDesign(d, 2, 1);
+  d.Wavelength(1) = kYellow;
+  keys.Answer({"1.5", "1"}); // 2*1.5-1 = 2: the space after element 1
+  ChooseGlassType(s);
+  EXPECT_EQ(d.RefractiveIndex(2, 1), GlassIndex(kBK7, kYellow));
+  EXPECT_EQ(d.RefractiveIndex(1, 1), 0.0);
+  EXPECT_EQ(d.RefractiveIndex(3, 1), 0.0);
+}
+
+TEST_F(GlassDialogueTest, AnyOtherChoiceStartsOverAtTheElementPrompt) {
+  SizeNewDesign(d, 2, 1);
+  d.Wavelength(1) = kRed;
+  keys.Answer({"1", "5", "2", "0", "1", "2.5", "2", "3"});
+  ChooseGlassType(s);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+  // Each start clears the screen: only the last pass is left on it.
+  EXPECT_EQ(Row(10), "Which element: 2");
+  EXPECT_EQ(Row(19), "Choice: 3");
+  EXPECT_EQ(ScreenText(s.console.screen()).find("Choice: 2.5"), std::string::npos);
+  ASSERT_EQ(keys.screens.size(), 8u);
+  for (int pass : {0, 2, 4, 6}) EXPECT_EQ(keys.columns[static_cast<std::size_t>(pass)], 16) << pass;
+  EXPECT_EQ(d.RefractiveIndex(1, 1), 0.0);
+  EXPECT_EQ(d.RefractiveIndex(3, 1), GlassIndex(kLaSF9, kRed));
+}
+
+TEST_F(GlassDialogueTest, OtherAsksEachWavelengthOnAClearedScreen) {
+  SizeNewDesign(d, 1, 3);
+  d.Wavelength(1) = kRed;
+  d.Wavelength(2) = kYellow;
+  d.Wavelength(3) = kBlue;
+  keys.Answer({"1", "4", "1.33", "1.5", "-2"});
+  ChooseGlassType(s);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+  ASSERT_EQ(keys.screens.size(), 5u);
+  const std::string blank(9, '\n');
+  const std::string prompts[] = {
+      "    Enter index of refraction at  6.562999877929688D-07  meters:",
+      "    Enter index of refraction at  5.892999877929687D-07  meters:",
+      "    Enter index of refraction at  4.861000061035156D-07  meters:",
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("wavelength " + std::to_string(i + 1));
+    EXPECT_EQ(keys.screens[2 + i], blank + prompts[i]);
+    // The answer starts right behind the colon.
+    EXPECT_EQ(keys.columns[2 + i], static_cast<int>(prompts[i].size()) + 1);
+  }
+  EXPECT_EQ(Row(10), prompts[2] + "-2");
+  EXPECT_EQ(Row(11), "");
+  // Typed indices are DOUBLE.
+  EXPECT_EQ(d.RefractiveIndex(1, 1), 1.33);
+  EXPECT_EQ(d.RefractiveIndex(1, 2), 1.5);
+  EXPECT_EQ(d.RefractiveIndex(1, 3), -2.0);
+}
+
+} // namespace
+} // namespace vitraro
