@@ -1,10 +1,13 @@
 #include "console/curses_terminal.h"
 
 #include <curses.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
+
+#include "console/exit_guard.h"
 
 namespace vitraro {
 
@@ -23,6 +26,7 @@ bool CursesTerminal::Usable(std::string& why) {
 
 CursesTerminal::CursesTerminal() {
   if (!std::getenv("ESCDELAY")) ::setenv("ESCDELAY", "25", 1);
+  SaveTerminalModes();
   initscr();
   raw();
   noecho();
@@ -30,6 +34,13 @@ CursesTerminal::CursesTerminal() {
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   active_ = true;
+  // What gives the terminal back if the program is ended from outside.
+  std::string restore;
+  for (const char* capability : {"rmcup", "cnorm", "sgr0"}) {
+    const char* text = tigetstr(const_cast<char*>(capability));
+    if (text && text != reinterpret_cast<const char*>(-1)) restore += text;
+  }
+  InstallTerminationHandlers(restore);
   wclear(stdscr);
   wrefresh(stdscr);
 }
@@ -129,10 +140,12 @@ Key CursesTerminal::WaitKey() {
       continue;
     }
     if (ch == ERR) {
-      // The terminal is gone: reading it fails for good.
-      if (::isatty(STDIN_FILENO) == 0) std::_Exit(129);
+      // A blocking read fails only when the terminal is gone (closed under
+      // the program, or hung up without the signal reaching it).
+      if (++failedReads_ >= 3) TerminateNow(129, true);
       continue;
     }
+    failedReads_ = 0;
     return Translate(ch);
   }
 }

@@ -40,6 +40,7 @@ private:
   std::uint64_t drawnVersion_ = ~std::uint64_t{0};
   std::chrono::steady_clock::time_point lastDraw_{};
   bool active_ = false;
+  int failedReads_ = 0;
 };
 
 } // namespace vitraro
