@@ -1,7 +1,10 @@
 #include "console/channels.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +15,8 @@
 
 #include "console/number_text.h"
 #include "console/run_time_error.h"
+
+extern char** environ;
 
 namespace vitraro {
 
@@ -32,11 +37,38 @@ std::string DirectoryOf(const std::string& name) {
 }
 
 [[noreturn]] void Fail(int error, const std::string& name, bool reading,
-                       std::source_location where = std::source_location::current()) {
+                       SourcePlace where = SourcePlace::current()) {
   throw RunTimeError(FileErrorMessage(error, name, reading), where);
 }
 
+// Writes with SIGPIPE held back, so that a reader that has gone away (the
+// printer's lp, a pipe) is the error EPIPE and does not end the program.
+ssize_t WriteHoldingBackSigpipe(int fd, const char* data, std::size_t size) {
+  sigset_t sigpipe, before, pending;
+  sigemptyset(&sigpipe);
+  sigaddset(&sigpipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &sigpipe, &before);
+  sigpending(&pending);
+  const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+  const ssize_t n = ::write(fd, data, size);
+  const int error = errno;
+  if (n < 0 && error == EPIPE && !alreadyPending) {
+    const timespec noWait{};
+    (void)sigtimedwait(&sigpipe, nullptr, &noWait);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return n;
+}
+
 } // namespace
+
+bool IsPrinterName(const std::string& name) {
+  std::string device;
+  for (char c : name) device.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  if (!device.empty() && device.back() == ':') device.pop_back();
+  return device == "PRN" || device == "LPT1" || device == "LPT2" || device == "LPT3";
+}
 
 std::string FileErrorMessage(int error, const std::string& name, bool reading) {
   switch (error) {
@@ -78,6 +110,8 @@ struct Channels::File {
   std::string name;
   bool reading = false;
   int fd = -1;
+  // Writing to the printer: the lp process reading the other end of fd.
+  pid_t printer = -1;
   // Writing a whole file: the file being written and the one it replaces.
   std::string temporary;
   std::string target;
@@ -86,20 +120,35 @@ struct Channels::File {
   std::string in;
   std::size_t at = 0;
   bool endOfFile = false;
+  int line = 1;     // the line of the read position
+  int itemLine = 0; // the line on which the last item began
 
   ~File() {
     if (fd >= 0) ::close(fd);
     if (!temporary.empty()) ::unlink(temporary.c_str());
+    if (printer > 0) (void)WaitForPrinter();
+  }
+
+  // Waits for lp to finish (its standard input closed first); true when it
+  // ended with status 0.
+  bool WaitForPrinter() {
+    int status = 0;
+    pid_t done;
+    while ((done = ::waitpid(printer, &status, 0)) < 0 && errno == EINTR) {
+    }
+    printer = -1;
+    return done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
   void Flush() {
     std::size_t done = 0;
     while (done < out.size()) {
-      ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+      ssize_t n = WriteHoldingBackSigpipe(fd, out.data() + done, out.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
         const int error = errno;
         out.clear();
+        if (printer > 0) throw RunTimeError("Device fault");
         Fail(error, name, false);
       }
       done += static_cast<std::size_t>(n);
@@ -135,13 +184,17 @@ struct Channels::File {
   // dropped: it separates nothing.
   int PeekDroppingLoneLineFeeds() {
     int c;
-    while ((c = Peek()) == '\n') Take();
+    while ((c = Peek()) == '\n') {
+      Take();
+      ++line;
+    }
     return c;
   }
   // Takes a carriage return and the line feed right after it.
   void TakeLineEnd() {
     Take();
     if (Peek() == '\n') Take();
+    ++line;
   }
 };
 
@@ -177,6 +230,11 @@ void Channels::OpenForWriting(const std::string& name, int channel, Replacement 
   if (name.empty()) throw RunTimeError("Bad file name");
   auto file = std::make_unique<File>();
   file->name = name;
+  if (IsPrinterName(name)) {
+    OpenPrinter(*file);
+    files_[channel] = std::move(file);
+    return;
+  }
 
   struct stat st{};
   const bool exists = ::stat(name.c_str(), &st) == 0;
@@ -213,6 +271,40 @@ void Channels::OpenForWriting(const std::string& name, int channel, Replacement 
   files_[channel] = std::move(file);
 }
 
+void Channels::OpenPrinter(File& file) {
+  // lp reads the text from a pipe; its own messages (the request id) must not
+  // reach the screen.
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw RunTimeError("Device unavailable");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, pipeDefault;
+  sigemptyset(&none);
+  sigemptyset(&pipeDefault);
+  sigaddset(&pipeDefault, SIGPIPE);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &pipeDefault);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  char command[] = "lp";
+  char* argv[] = {command, nullptr};
+  pid_t pid = -1;
+  const int error = ::posix_spawnp(&pid, "lp", &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[0]);
+  if (error != 0) {
+    ::close(ends[1]);
+    throw RunTimeError("Device unavailable");
+  }
+  file.fd = ends[1];
+  file.printer = pid;
+}
+
 void Channels::CloseChannel(int channel) {
   File& file = Open(channel);
   // Whatever fails here, the channel is closed: the file object goes with it.
@@ -224,7 +316,8 @@ void Channels::CloseChannel(int channel) {
     }
     const int fd = file.fd;
     file.fd = -1;
-    if (::close(fd) != 0) Fail(errno, file.name, false);
+    if (::close(fd) != 0 && file.printer < 0) Fail(errno, file.name, false);
+    if (file.printer > 0 && !file.WaitForPrinter()) throw RunTimeError("Device fault");
     if (!file.temporary.empty()) {
       if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) Fail(errno, file.name, false);
       file.temporary.clear();
@@ -280,6 +373,7 @@ Value Channels::ReadNumber(int channel, ValueKind kind) {
   int c;
   while ((c = file.PeekDroppingLoneLineFeeds()) == ' ') file.Take();
   if (c < 0) throw RunTimeError("Input past end of file");
+  file.itemLine = file.line;
   std::string item;
   while ((c = file.PeekDroppingLoneLineFeeds()) >= 0 && c != ',' && c != ' ' && c != '\r') {
     item.push_back(static_cast<char>(c));
@@ -292,5 +386,7 @@ Value Channels::ReadNumber(int channel, ValueKind kind) {
     file.TakeLineEnd();
   return LeadingNumber(item, kind);
 }
+
+int Channels::LineOfLastItem(int channel) { return Open(channel).itemLine; }
 
 } // namespace vitraro

@@ -28,6 +28,11 @@ enum class Replacement {
   WholeFile,
 };
 
+// A name that stands for the printer: PRN, LPT1, LPT2 or LPT3, in any case,
+// with or without a trailing colon. Writing to it sends the text to the
+// system's default printer through the print spooler's lp command.
+bool IsPrinterName(const std::string& name);
+
 // The message of the run-time error for an operating-system error number met
 // while opening (reading or not) or writing the named file.
 std::string FileErrorMessage(int error, const std::string& name, bool reading);
@@ -42,9 +47,12 @@ public:
   Channels& operator=(const Channels&) = delete;
 
   void OpenForReading(const std::string& name, int channel);
+  // A printer name starts lp with the channel's text on its standard input
+  // ("Device unavailable" when there is no lp); any other name is a file.
   void OpenForWriting(const std::string& name, int channel, Replacement replacement = Replacement::InPlace);
   // Finishes the file of the channel: everything written reaches it (a file
-  // written whole takes the place of the old one now).
+  // written whole takes the place of the old one now; the printer's lp is
+  // waited for, and "Device fault" when it fails).
   void CloseChannel(int channel);
   // Closes every channel after a failure: files written in place keep what was
   // written; a file written whole is abandoned and the old one kept.
@@ -60,11 +68,15 @@ public:
   Single ReadSingle(int channel) { return std::get<Single>(ReadNumber(channel, ValueKind::Single)); }
   Double ReadDouble(int channel) { return std::get<Double>(ReadNumber(channel, ValueKind::Double)); }
   Integer ReadInteger(int channel) { return std::get<Integer>(ReadNumber(channel, ValueKind::Integer)); }
+  // The line of the file (1 for the first) on which the number last read
+  // began; a line ends at a CR (with the LF after it) or at a lone LF.
+  int LineOfLastItem(int channel);
 
   struct File; // an open channel
 
 private:
   File& Open(int channel);
+  void OpenPrinter(File& file);
   std::array<std::unique_ptr<File>, kChannels + 1> files_;
 };
 

@@ -1,6 +1,13 @@
 #include "console/fatal.h"
+#include "editing/geometry.h"
+#include "editing/input_ray.h"
+#include "editing/media.h"
 #include "editing/options.h"
+#include "editing/review.h"
 #include "editing/wavelengths.h"
+#include "files/design_file.h"
+#include "files/report.h"
+#include "optics/focal_run.h"
 #include "program/program.h"
 
 namespace vitraro {
@@ -31,18 +38,27 @@ void MainMenu(Session& s) {
     // back, with the design as the operation left it.
     try {
       if (selection == 1) {
+        SetCurvature(s);
       } else if (selection == 2) {
+        SetElementThickness(s);
       } else if (selection == 3) {
+        SetElementSpacing(s);
       } else if (selection == 4) {
+        ChooseIndexToSet(s);
       } else if (selection == 5) {
+        ReviewDesign(s);
       } else if (selection == 6) {
+        CalculateFocalDistance(s);
       } else if (selection == 7) {
         ChangeOptions(s);
       } else if (selection == 8) {
+        SaveDesign(s);
       } else if (selection == 9) {
+        SetInputRay(s);
       } else if (selection == 10) {
         ChangeWavelengths(s);
       } else if (selection == 11) {
+        MakeReport(s);
       } else if (selection == 12) {
         EndProgram(s.files);
       }
