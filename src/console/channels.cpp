@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "console/exit_guard.h"
 #include "console/number_text.h"
 #include "console/run_time_error.h"
 
@@ -115,6 +116,7 @@ struct Channels::File {
   // Writing a whole file: the file being written and the one it replaces.
   std::string temporary;
   std::string target;
+  int channel = 0;
   std::string out;
   // Reading.
   std::string in;
@@ -125,7 +127,10 @@ struct Channels::File {
 
   ~File() {
     if (fd >= 0) ::close(fd);
-    if (!temporary.empty()) ::unlink(temporary.c_str());
+    if (!temporary.empty()) {
+      ::unlink(temporary.c_str());
+      ForgetUnfinishedFile(channel);
+    }
     if (printer > 0) (void)WaitForPrinter();
   }
 
@@ -257,6 +262,9 @@ void Channels::OpenForWriting(const std::string& name, int channel, Replacement 
       file->fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (file->fd >= 0) {
         file->temporary = temporary;
+        file->channel = channel;
+        // Should the program be ended from outside, this file goes too.
+        RegisterUnfinishedFile(channel, temporary);
       } else if (errno != EEXIST) {
         Fail(errno, name, false);
       }
@@ -321,6 +329,7 @@ void Channels::CloseChannel(int channel) {
     if (!file.temporary.empty()) {
       if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) Fail(errno, file.name, false);
       file.temporary.clear();
+      ForgetUnfinishedFile(channel);
     }
   }
 }
