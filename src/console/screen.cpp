@@ -64,4 +64,16 @@ std::string Screen::TrimmedRow(int row) const {
   return text;
 }
 
+std::string Screen::Text() const {
+  int last = 0;
+  for (int r = 1; r <= kRows; ++r)
+    if (!TrimmedRow(r).empty()) last = r;
+  std::string text;
+  for (int r = 1; r <= last; ++r) {
+    text += TrimmedRow(r);
+    if (r < last) text += "\n";
+  }
+  return text;
+}
+
 } // namespace vitraro

@@ -45,6 +45,8 @@ public:
   std::string RowText(int row) const;
   // Row text without trailing blanks.
   std::string TrimmedRow(int row) const;
+  // The rows without trailing blanks, joined by "\n", trailing empty rows dropped.
+  std::string Text() const;
   // Grows on every change, so a display knows when to draw.
   std::uint64_t Version() const { return version_; }
 

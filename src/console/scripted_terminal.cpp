@@ -20,7 +20,8 @@ ScriptedTerminal& ScriptedTerminal::Press(Key key) {
   return *this;
 }
 
-void ScriptedTerminal::Show(const Screen&, int row, int column) {
+void ScriptedTerminal::Show(const Screen& screen, int row, int column) {
+  shown_ = &screen;
   ++shows;
   cursorRow = row;
   cursorColumn = column;
@@ -33,7 +34,14 @@ std::optional<Key> ScriptedTerminal::PollKey() {
   return k;
 }
 
+bool ScriptedTerminal::EverShowed(std::string_view text) const {
+  for (const auto& screen : screens)
+    if (screen.find(text) != std::string::npos) return true;
+  return false;
+}
+
 Key ScriptedTerminal::WaitKey() {
+  if (shown_) screens.push_back(shown_->Text());
   if (keys_.empty()) throw ScriptExhausted("the key script ran out while the program waited for a key");
   Key k = keys_.front();
   keys_.pop_front();

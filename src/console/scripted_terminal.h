@@ -34,6 +34,8 @@ public:
   void PauseAndDiscardKeys() override { ++discards; }
 
   std::size_t KeysLeft() const { return keys_.size(); }
+  // Whether the screen showed the text at any of the key waits so far.
+  bool EverShowed(std::string_view text) const;
 
   // What the test can look at.
   int bells = 0;
@@ -41,9 +43,12 @@ public:
   int shows = 0;
   int cursorRow = 0;
   int cursorColumn = 0;
+  // The screen as it stood at every key the program waited for.
+  std::vector<std::string> screens;
 
 private:
   std::deque<Key> keys_;
+  const Screen* shown_ = nullptr;
 };
 
 } // namespace vitraro

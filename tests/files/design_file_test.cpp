@@ -30,27 +30,6 @@ using testing::WriteFile;
 constexpr Double kAir = 1.0003f;
 constexpr Double kWater = 1.3333334f;
 
-// A scripted terminal that keeps the screen as it stood at every key it was
-// asked for.
-class RecordingTerminal : public ScriptedTerminal {
-public:
-  void Show(const Screen& screen, int row, int column) override {
-    shown = &screen;
-    ScriptedTerminal::Show(screen, row, column);
-  }
-  Key WaitKey() override {
-    if (shown) screens.push_back(ScreenText(*shown));
-    return ScriptedTerminal::WaitKey();
-  }
-  bool EverShowed(const std::string& text) const {
-    for (const auto& screen : screens)
-      if (screen.find(text) != std::string::npos) return true;
-    return false;
-  }
-  const Screen* shown = nullptr;
-  std::vector<std::string> screens;
-};
-
 // Lines joined with CR LF, the last one included.
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string text;
@@ -91,7 +70,7 @@ std::vector<std::string> Entries(const std::string& dir) {
 
 class DesignFileTest : public ::testing::Test {
 protected:
-  RecordingTerminal keys;
+  ScriptedTerminal keys;
   Session s{keys};
   Design& d = s.design;
   ScratchDirectory dir;

@@ -21,17 +21,7 @@ void SizeNewDesign(Design& d, Single elements, Single wavelengths) {
   }
 }
 
-std::string ScreenText(const Screen& screen) {
-  std::string text;
-  int last = 0;
-  for (int r = 1; r <= Screen::kRows; ++r)
-    if (!screen.TrimmedRow(r).empty()) last = r;
-  for (int r = 1; r <= last; ++r) {
-    text += screen.TrimmedRow(r);
-    if (r < last) text += "\n";
-  }
-  return text;
-}
+std::string ScreenText(const Screen& screen) { return screen.Text(); }
 
 ScratchDirectory::ScratchDirectory() {
   char pattern[] = "/tmp/vitraro-test-XXXXXX";

@@ -1,0 +1,18 @@
+// The focal-distance run (main menu entry 6): the fixed design, or every
+// combination of the varied surfaces and distances, evaluated at every
+// wavelength in use, with a results file of parameter lines and
+// focal-distance lines.
+#pragma once
+
+#include "console/session.h"
+
+namespace vitraro {
+
+// Asks for the input ray when it is all zero, then for the results file,
+// which it writes on channel 1 and closes at the end. A first distance sample
+// of exactly 0 is replaced for good by the single-precision 1e-6. An index of
+// 0 at the first wavelength sends the user to the index menu. A run-time error
+// leaves the file open with what was written; the caller closes it.
+void CalculateFocalDistance(Session& s);
+
+} // namespace vitraro

@@ -1,0 +1,225 @@
+#include "optics/evaluate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "console/number_text.h"
+#include "optics/optics_support.h"
+#include "support/dialogue.h"
+
+namespace vitraro {
+namespace {
+
+using testing::DialogueTest;
+using testing::ReadFile;
+using testing::ScratchDirectory;
+
+// One element in vacuum: glass of index n between surface values r1 and r2,
+// thickness t, input ray (0, h).
+void ThickLens(Design& d, Double n, Double r1, Double r2, Double t, Double h) {
+  testing::SizeNewDesign(d, 1);
+  d.CurrentIndex(0) = 1;
+  d.CurrentIndex(1) = n;
+  d.CurrentIndex(2) = 1;
+  d.CurrentCurvature(1) = r1;
+  d.CurrentCurvature(2) = r2;
+  d.CurrentDistance(1) = t;
+  d.InputRayAngle = 0;
+  d.InputRayHeight = h;
+}
+
+// Back focal distance of a thick lens in vacuum (radii r1, r2, index n,
+// thickness t), from the lensmaker's formula.
+long double BackFocalDistance(long double n, long double r1, long double r2, long double t) {
+  const long double power = (n - 1) * (1 / r1 - 1 / r2 + (n - 1) * t / (n * r1 * r2));
+  return (1 - (n - 1) * t / (n * r1)) / power;
+}
+
+class EvaluateTest : public DialogueTest {
+protected:
+  // One evaluation with channel 1 open on a scratch file; returns the file.
+  std::string Evaluate() {
+    s.files.OpenForWriting(file, 1);
+    try {
+      EvaluateSystem(s);
+    } catch (...) {
+      s.files.CloseAll();
+      throw;
+    }
+    s.files.CloseChannel(1);
+    return ReadFile(file);
+  }
+
+  ScratchDirectory dir;
+  std::string file = dir / "results";
+};
+
+TEST_F(EvaluateTest, TheWorkedExampleOfOneThickLens) {
+  ThickLens(d, 1.5, 0.1, -0.1, 0.01, 0.001);
+  const std::string results = Evaluate();
+
+  EXPECT_EQ(d.ElementMatrix(1, 1, 1), 1);
+  EXPECT_EQ(d.ElementMatrix(1, 1, 2), 5);
+  EXPECT_EQ(d.ElementMatrix(1, 2, 1), 0);
+  EXPECT_EQ(d.ElementMatrix(1, 2, 2), 1);
+  EXPECT_EQ(d.ElementMatrix(2, 1, 1), 1);
+  EXPECT_EQ(d.ElementMatrix(2, 1, 2), 0);
+  EXPECT_DOUBLE_EQ(d.ElementMatrix(2, 2, 1), -0.01 / 1.5);
+  EXPECT_EQ(d.ElementMatrix(2, 2, 2), 1);
+  EXPECT_EQ(d.ElementMatrix(3, 1, 2), 5);
+
+  EXPECT_EQ(d.ProductMatrix(2, 1, 1), 1);
+  EXPECT_EQ(d.ProductMatrix(2, 1, 2), 5);
+  EXPECT_DOUBLE_EQ(d.ProductMatrix(2, 2, 1), -0.01 / 1.5);
+  EXPECT_DOUBLE_EQ(d.ProductMatrix(2, 2, 2), 1 - 0.05 / 1.5);
+  EXPECT_NEAR(d.ProductMatrix(3, 1, 1), 0.966667, 1e-6);
+  EXPECT_NEAR(d.ProductMatrix(3, 1, 2), 9.83333, 1e-5);
+  EXPECT_NEAR(d.ProductMatrix(3, 2, 1), -0.00666667, 1e-8);
+  EXPECT_NEAR(d.ProductMatrix(3, 2, 2), 0.966667, 1e-6);
+  EXPECT_NEAR(d.OutputRayAngle, 0.00983333, 1e-8);
+  EXPECT_NEAR(d.OutputRayHeight, 0.000966667, 1e-9);
+  EXPECT_NEAR(d.FocalDistance, 0.0983051, 1e-7);
+  const long double bfd = BackFocalDistance(1.5, 0.1, -0.1, 0.01);
+  EXPECT_NEAR(d.FocalDistance, bfd, 2e-7 * bfd);
+
+  // Worked out by hand in exact arithmetic with each rounding as the
+  // evaluation makes it.
+  EXPECT_EQ(Row(9), "");
+  EXPECT_EQ(Row(10), "System( 1 , 1 )= .9666666666666667");
+  EXPECT_EQ(Row(11), "System( 1 , 2 )= 9.833333333333334");
+  EXPECT_EQ(Row(12), "System( 2 , 1 )=-6.666666666666667D-03");
+  EXPECT_EQ(Row(13), "System( 2 , 2 )= .9666666666666667");
+  EXPECT_EQ(Row(14), "Determinant of system matrix= 1");
+  EXPECT_EQ(Row(15), "");
+  EXPECT_EQ(s.console.screen().Row(), 15);
+  EXPECT_EQ(s.console.screen().Column(), 1);
+  EXPECT_EQ(results, "9.830508E-02\r\n");
+  EXPECT_EQ(keys.shows, 0); // nothing waited for
+}
+
+TEST_F(EvaluateTest, FocalDistanceAgreesWithTheThickLensFormula) {
+  struct Lens {
+    Double n, r1, r2, t;
+  };
+  const Lens lenses[] = {
+      {1.5, 0.1, -0.1, 0.01},   {1.6, 0.05, -0.2, 0.02}, {1.8, 0.3, 0.5, 0.05},
+      {1.33, -0.2, -0.1, 0.01}, {1.5, 1e6, -0.1, 0.004},
+  };
+  for (const Lens& lens : lenses) {
+    for (Double h : {0.001, 1.0, -3.0}) {
+      ThickLens(d, lens.n, lens.r1, lens.r2, lens.t, h);
+      Evaluate();
+      const long double bfd = BackFocalDistance(lens.n, lens.r1, lens.r2, lens.t);
+      EXPECT_NEAR(d.FocalDistance, bfd, 2e-7 * std::fabs(bfd)) << lens.n << " " << lens.r1 << " " << h;
+      // A ray parallel to the axis: S(2,2) / S(1,2), whatever its height.
+      EXPECT_FLOAT_EQ(d.FocalDistance, d.ProductMatrix(3, 2, 2) / d.ProductMatrix(3, 1, 2));
+    }
+  }
+}
+
+TEST_F(EvaluateTest, SeveralElementsChainInTheOrderTheLightMeetsThem) {
+  testing::FillLens(d, 3, 1);
+  d.RefractiveIndex(0, 1) = 1.2; // an input medium other than the spaces
+  for (int m = 0; m <= 6; ++m) d.CurrentIndex(m) = d.RefractiveIndex(m, 1);
+  for (int x = 1; x <= 6; ++x) d.CurrentCurvature(x) = d.CurvatureSamples(x, 0);
+  for (int x = 1; x <= 5; ++x) d.CurrentDistance(x) = d.DistanceSamples(x, 0);
+  d.InputRayAngle = 0.02;
+  d.InputRayHeight = 0.003;
+  const std::string results = Evaluate();
+
+  // Columns of the system matrix: the basis rays traced surface by surface.
+  const Double ray = d.InputRayAngle, height = d.InputRayHeight;
+  for (int c = 1; c <= 2; ++c) {
+    d.InputRayAngle = c == 1;
+    d.InputRayHeight = c == 2;
+    long double angle = d.InputRayAngle, h = d.InputRayHeight;
+    for (int x = 1; x <= 6; ++x) {
+      angle += h * ((long double)d.CurrentIndex(x) - d.CurrentIndex(x - 1)) / d.CurrentCurvature(x);
+      if (x < 6) h -= (long double)d.CurrentDistance(x) / d.CurrentIndex(x) * angle;
+    }
+    EXPECT_NEAR(d.ProductMatrix(11, 1, c), angle, 1e-12 * std::fabs(angle)) << c;
+    EXPECT_NEAR(d.ProductMatrix(11, 2, c), h, 1e-12 * std::fabs(h)) << c;
+  }
+  d.InputRayAngle = ray;
+  d.InputRayHeight = height;
+  const long double traced = testing::TracedFocalDistance(d);
+  EXPECT_NEAR(d.FocalDistance, traced, 2e-7 * std::fabs(traced));
+  EXPECT_EQ(results, WriteForm(d.FocalDistance) + "\r\n");
+
+  // Every element matrix has determinant 1, so the system's is 1 up to rounding.
+  const long double det = (long double)d.ProductMatrix(11, 1, 1) * d.ProductMatrix(11, 2, 2) -
+                          (long double)d.ProductMatrix(11, 2, 1) * d.ProductMatrix(11, 1, 2);
+  EXPECT_NEAR(det, 1, 1e-14);
+  // The lines as printed, numbers in print form (the trailing blank trimmed).
+  auto printed = [](Double x) {
+    std::string text = PrintForm(x);
+    text.pop_back();
+    return text;
+  };
+  EXPECT_EQ(Row(14), "Determinant of system matrix=" + printed(StoreDouble(det)));
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 2; ++c)
+      EXPECT_EQ(Row(9 + 2 * (r - 1) + c), "System( " + std::to_string(r) + " , " + std::to_string(c) +
+                                              " )=" + printed(d.ProductMatrix(11, r, c)));
+}
+
+TEST_F(EvaluateTest, UnitMatricesForEqualIndicesAndNoDistance) {
+  ThickLens(d, 1.5, 0.1, -0.1, 0, 0.001);
+  d.CurrentIndex(1) = 1; // the same index on both sides of both surfaces
+  d.InputRayAngle = 0.01;
+  Evaluate();
+  for (int p = 1; p <= 3; ++p)
+    for (int r = 1; r <= 2; ++r)
+      for (int c = 1; c <= 2; ++c) {
+        EXPECT_EQ(d.ElementMatrix(p, r, c), r == c ? 1 : 0) << p << r << c;
+        EXPECT_EQ(d.ProductMatrix(p, r, c), r == c ? 1 : 0) << p << r << c;
+      }
+  EXPECT_EQ(Row(13), "System( 2 , 2 )= 1");
+}
+
+// Each failure is a run-time error with its message; no results line is
+// written.
+TEST_F(EvaluateTest, ZeroDivisorsAndOverflowsAreRunTimeErrors) {
+  struct Case {
+    const char* what;
+    std::function<void(Design&)> change;
+    const char* message;
+    bool shown; // the five lines made it to the screen
+  };
+  const Case cases[] = {
+      {"a surface value of 0", [](Design& d) { d.CurrentCurvature(2) = 0; }, "Division by zero", false},
+      {"a glass index of 0", [](Design& d) { d.CurrentIndex(1) = 0; }, "Division by zero", false},
+      {"an output ray of angle 0",
+       [](Design& d) { d.CurrentIndex(1) = 1; }, // no refraction: S(1,2) = 0
+       "Division by zero", true},
+      {"an output ray of angle 0 and height 0 (0/0)",
+       [](Design& d) { d.InputRayHeight = 0; }, "Overflow", true},
+      {"a matrix cell beyond DOUBLE", [](Design& d) { d.CurrentCurvature(1) = 1e-310; }, "Overflow", false},
+      {"a focal distance beyond SINGLE",
+       [](Design& d) {
+         d.CurrentCurvature(1) = 1e300;
+         d.CurrentCurvature(2) = -1e300;
+       },
+       "Overflow", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ThickLens(d, 1.5, 0.1, -0.1, 0.01, 0.001);
+    c.change(d);
+    s.console.ClearScreen();
+    try {
+      Evaluate();
+      ADD_FAILURE() << "no run-time error";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.Message(), c.message);
+    }
+    EXPECT_EQ(ReadFile(file), "");
+    EXPECT_EQ(Row(10).starts_with("System( 1 , 1 )="), c.shown);
+    EXPECT_EQ(Row(14).starts_with("Determinant of system matrix="), c.shown);
+  }
+}
+
+} // namespace
+} // namespace vitraro
