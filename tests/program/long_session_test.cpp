@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "program/program.h"
@@ -56,13 +56,8 @@ long OpenDescriptors() {
   return n;
 }
 
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
+// Heap bytes in use, in KiB.
+long HeapInUseKiB() { return static_cast<long>(::mallinfo2().uordblks / 1024); }
 
 TEST(LongSession, MemoryAndOpenFilesStayFlatOverThousandsOfSelections) {
   testing::ScratchDirectory dir;
@@ -89,15 +84,21 @@ TEST(LongSession, MemoryAndOpenFilesStayFlatOverThousandsOfSelections) {
     }
     EXPECT_EQ(terminal.RoundsDone(), rounds);
     fds = OpenDescriptors();
-    kib = ResidentKiB();
+    kib = HeapInUseKiB();
   };
 
   long fdsBefore = 0, kibBefore = 0, fdsAfter = 0, kibAfter = 0;
   measure(300, fdsBefore, kibBefore);
   measure(3000, fdsAfter, kibAfter);
   EXPECT_EQ(fdsAfter, fdsBefore);
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed memory in quarantine and has its own heap;
+  // there LeakSanitizer watches for memory that is never given back.
+  (void)kibBefore, (void)kibAfter;
+#else
   // Ten times the selections may not cost more than a little noise.
-  EXPECT_LT(kibAfter - kibBefore, 2048) << kibBefore << " KiB after 300 rounds, " << kibAfter << " after 3000";
+  EXPECT_LT(kibAfter - kibBefore, 64) << kibBefore << " KiB in use after 300 rounds, " << kibAfter << " after 3000";
+#endif
   EXPECT_EQ(testing::ReadFile(results).size(), std::string("9.830508E-02\r\n").size());
 }
 
