@@ -6,18 +6,12 @@
 
 namespace vitraro {
 
-Single StoreSingle(Extended x, SourcePlace where) {
-  if (!std::isfinite(x)) throw RunTimeError("Overflow", where);
-  Single r = static_cast<Single>(x);
-  if (!std::isfinite(r)) throw RunTimeError("Overflow", where);
-  return r;
-}
+void RaiseOverflow(SourcePlace where) { throw RunTimeError("Overflow", where); }
 
-Double StoreDouble(Extended x, SourcePlace where) {
-  if (!std::isfinite(x)) throw RunTimeError("Overflow", where);
-  Double r = static_cast<Double>(x);
-  if (!std::isfinite(r)) throw RunTimeError("Overflow", where);
-  return r;
+void RaiseDivisionError(Extended a, Extended b, SourcePlace where) {
+  // 0 divided by 0 is no number at all, which the program reports as an overflow.
+  if (b == 0 && a != 0 && !std::isnan(a)) throw RunTimeError("Division by zero", where);
+  throw RunTimeError("Overflow", where);
 }
 
 Integer StoreInteger(Extended x, SourcePlace where) {
@@ -25,13 +19,6 @@ Integer StoreInteger(Extended x, SourcePlace where) {
   Extended r = std::nearbyint(x);
   if (r < -32768.0L || r > 32767.0L) throw RunTimeError("Overflow", where);
   return static_cast<Integer>(r);
-}
-
-Extended Divide(Extended a, Extended b, SourcePlace where) {
-  if (b == 0) throw RunTimeError(a == 0 || std::isnan(a) ? "Overflow" : "Division by zero", where);
-  Extended r = a / b;
-  if (!std::isfinite(r)) throw RunTimeError("Overflow", where);
-  return r;
 }
 
 long IndexOf(Extended x, SourcePlace where) {

@@ -19,17 +19,39 @@ static_assert(std::numeric_limits<Double>::digits == 53);
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "vitraro needs the x87 80-bit extended format");
 
+// The run-time errors of the arithmetic, raised out of line.
+[[noreturn]] void RaiseOverflow(SourcePlace where);
+[[noreturn]] void RaiseDivisionError(Extended a, Extended b, SourcePlace where);
+
 // Round an extended value once to the destination kind. A value beyond the
 // kind's range, an infinity or a NaN is the run-time error "Overflow".
-Single StoreSingle(Extended x, SourcePlace where = SourcePlace::current());
-Double StoreDouble(Extended x, SourcePlace where = SourcePlace::current());
+// (A finite result implies a finite operand, so one test does for both.)
+inline Single StoreSingle(Extended x, SourcePlace where = SourcePlace::current()) {
+  const Single r = static_cast<Single>(x);
+  if (__builtin_isfinite(r)) [[likely]]
+    return r;
+  RaiseOverflow(where);
+}
+inline Double StoreDouble(Extended x, SourcePlace where = SourcePlace::current()) {
+  const Double r = static_cast<Double>(x);
+  if (__builtin_isfinite(r)) [[likely]]
+    return r;
+  RaiseOverflow(where);
+}
 // Round to the nearest whole number (ties to even) and store as INTEGER;
 // outside -32768..32767 is "Overflow".
 Integer StoreInteger(Extended x, SourcePlace where = SourcePlace::current());
 
 // Extended division: a non-zero value divided by 0 is "Division by zero",
 // 0 divided by 0 is "Overflow".
-Extended Divide(Extended a, Extended b, SourcePlace where = SourcePlace::current());
+inline Extended Divide(Extended a, Extended b, SourcePlace where = SourcePlace::current()) {
+  if (b != 0) [[likely]] {
+    const Extended r = a / b;
+    if (__builtin_isfinite(r)) [[likely]]
+      return r;
+  }
+  RaiseDivisionError(a, b, where);
+}
 
 // The index rule: a number used as a table index is rounded to the nearest
 // whole number, a half going to the even one. Beyond the range of a table
