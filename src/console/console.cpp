@@ -88,6 +88,19 @@ std::string Console::ReadAnswerLine() {
     screen_.SetCursor(std::max(row, 1), column);
   };
 
+  // The cursor behind the last character; at the right edge it stays on that
+  // row (column 81) so that a line end goes to the row below.
+  auto cursorBehindAnswer = [&] {
+    at = line.size();
+    draw();
+    if (line.empty()) {
+      screen_.SetCursor(startRow, startColumn);
+      return;
+    }
+    auto [lastRow, lastColumn] = place(line.size() - 1);
+    screen_.SetCursor(lastRow, lastColumn + 1);
+  };
+
   for (;;) {
     draw();
     // The terminal's cursor stands where the next character goes.
@@ -97,31 +110,13 @@ std::string Console::ReadAnswerLine() {
     const Key key = terminal_.WaitKey();
     switch (key) {
     case keys::kEnter:
-    case '\n': {
-      at = line.size();
-      draw();
-      // The cursor behind the last character; at the right edge it stays on
-      // that row (column 81) so that the line end goes to the row below.
-      if (!line.empty()) {
-        auto [lastRow, lastColumn] = place(line.size() - 1);
-        screen_.SetCursor(lastRow, lastColumn + 1);
-      } else {
-        screen_.SetCursor(startRow, startColumn);
-      }
+    case '\n':
+      cursorBehindAnswer();
       return line;
-    }
-    case keys::kCtrlC: {
-      at = line.size();
-      draw();
-      if (!line.empty()) {
-        auto [lastRow, lastColumn] = place(line.size() - 1);
-        screen_.SetCursor(lastRow, lastColumn + 1);
-      } else {
-        screen_.SetCursor(startRow, startColumn);
-      }
+    case keys::kCtrlC:
+      cursorBehindAnswer();
       screen_.PutText("*Break*");
       throw BreakRequested{};
-    }
     case keys::kBackspace:
     case 127:
       if (at > 0) line.erase(--at, 1);

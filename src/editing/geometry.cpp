@@ -4,16 +4,13 @@
 
 namespace vitraro {
 
-namespace {
-
-// Asks an item number until it lies within 1..upper. A refused answer brings
-// the prompt back at the start of the next row, without a message; the answer
-// need not be whole.
 Single AskItemNumber(Console& c, std::string_view prompt, Single upper) {
   Single answer = 0;
   while (answer > upper || answer < 1) answer = c.AskSingle(prompt);
   return answer;
 }
+
+namespace {
 
 // The value part shared by the three dialogues: a constant item (sample count
 // 1) gets one value in sample 0; a varied item (count above 1) gets a range,

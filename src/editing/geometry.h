@@ -2,6 +2,8 @@
 // the spacing between two elements; and the range fill of a varied item.
 #pragma once
 
+#include <string_view>
+
 #include "console/session.h"
 
 namespace vitraro {
@@ -9,6 +11,11 @@ namespace vitraro {
 void SetCurvature(Session& s);
 void SetElementThickness(Session& s);
 void SetElementSpacing(Session& s);
+
+// Asks an item number (an element, a surface) until it lies within
+// 1..upper. A refused answer brings the prompt back at the start of the next
+// row, without a message; the answer need not be whole.
+Single AskItemNumber(Console& c, std::string_view prompt, Single upper);
 
 enum class SampleTables { Curvature, Distance };
 

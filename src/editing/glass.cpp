@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "editing/geometry.h"
+
 namespace vitraro {
 
 namespace {
@@ -63,8 +65,7 @@ void ChooseGlassType(Session& s) {
   for (;;) {
     c.ClearScreen();
     c.MoveCursor(10, 1);
-    Single element = 0;
-    while (element < 1 || element > d.ElementCount) element = c.AskSingle("Which element: ");
+    const Single element = AskItemNumber(c, "Which element: ", d.ElementCount);
     const Single slot = StoreSingle(Extended(element) * 2 - 1);
 
     c.PrintLine("Choose glass type:");

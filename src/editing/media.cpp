@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "editing/geometry.h"
 #include "editing/glass.h"
 
 namespace vitraro {
@@ -104,8 +105,7 @@ void ChooseSpaceMedium(Session& s) {
   Console& c = s.console;
   c.ClearScreen();
   c.MoveCursor(10, 1);
-  Single element = 0;
-  while (element > d.ElementCount || element < 1) element = c.AskSingle("Greatest element eumber adjoining space: ");
+  const Single element = AskItemNumber(c, "Greatest element eumber adjoining space: ", d.ElementCount);
   // The space before element k; for k = 1 that is the input medium.
   const Single slot = StoreSingle(Extended(element) * 2 - 2);
 

@@ -20,14 +20,6 @@ void PrintOptionLines(Console& c) {
 // option screen again.
 bool IsOption(Single option) { return option >= 0 && option <= 3 && option == std::floor(option); }
 
-// Asks an item number until it lies within 1..upper; refused answers bring
-// the prompt back on the next row without a message.
-Single AskInBounds(Console& c, std::string_view prompt, Single upper) {
-  Single answer = 0;
-  while (answer > upper || answer < 1) answer = c.AskSingle(prompt);
-  return answer;
-}
-
 } // namespace
 
 void IntroduceOptions(Session& s) {
@@ -73,12 +65,7 @@ void ChangeOptions(Session& s) {
 bool SelectVariedParameters(Session& s) {
   Design& d = s.design;
   Console& c = s.console;
-  {
-    const Single surfaces = d.SurfaceCount;
-    for (Single slot = 1; slot <= surfaces; slot = StoreSingle(Extended(slot) + 1)) d.CurvatureSampleCount(slot) = 1;
-    const Single distances = d.DistanceCount;
-    for (Single slot = 1; slot <= distances; slot = StoreSingle(Extended(slot) + 1)) d.DistanceSampleCount(slot) = 1;
-  }
+  ResetSampleCounts(d);
   if (d.VariedCount == 0) return true;
 
   const Single passes = d.VariedCount;
@@ -101,17 +88,17 @@ bool SelectVariedParameters(Session& s) {
     SampleTables tables = SampleTables::Curvature;
     std::string_view rangePrompt;
     if (kind == 1) {
-      const Single element = AskInBounds(c, "Which element: ", d.ElementCount);
-      const Single surface = AskInBounds(c, "Which surface (1 or 2):", 2);
+      const Single element = AskItemNumber(c, "Which element: ", d.ElementCount);
+      const Single surface = AskItemNumber(c, "Which surface (1 or 2):", 2);
       slot = StoreSingle(Extended(element) * 2 - 2 + surface);
       rangePrompt = "Curvature range (low,high)";
     } else if (kind == 2) {
-      const Single element = AskInBounds(c, "Thickness of which element: ", d.ElementCount);
+      const Single element = AskItemNumber(c, "Thickness of which element: ", d.ElementCount);
       slot = StoreSingle(Extended(element) * 2 - 1);
       tables = SampleTables::Distance;
       rangePrompt = "Thickness Range (low,high): ";
     } else {
-      const Single element = AskInBounds(c, "Highest number element adjoining this space: ", d.ElementCount);
+      const Single element = AskItemNumber(c, "Highest number element adjoining this space: ", d.ElementCount);
       slot = StoreSingle(Extended(element) * 2 - 2);
       tables = SampleTables::Distance;
       rangePrompt = "Distance Range (low,high): ";

@@ -24,6 +24,13 @@ void AllocateTables(Design& d) {
   d.CurrentDistance.Create(d.DistanceCount);
 }
 
+void ResetSampleCounts(Design& d) {
+  const Single surfaces = d.SurfaceCount;
+  for (Single slot = 1; slot <= surfaces; slot = StoreSingle(Extended(slot) + 1)) d.CurvatureSampleCount(slot) = 1;
+  const Single distances = d.DistanceCount;
+  for (Single slot = 1; slot <= distances; slot = StoreSingle(Extended(slot) + 1)) d.DistanceSampleCount(slot) = 1;
+}
+
 void AllocateIndexTable(Design& d) { d.RefractiveIndex.Create(d.MediumCount, d.WavelengthCount); }
 
 } // namespace vitraro

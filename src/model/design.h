@@ -68,6 +68,10 @@ void DeriveCounts(Design& d);
 // fixed order; the first that cannot be created is "Subscript out of range".
 void AllocateTables(Design& d);
 
+// Sample count 1 (held constant) for every surface slot and distance slot
+// from 1 up; slot 0 is left as it is.
+void ResetSampleCounts(Design& d);
+
 // Creates RefractiveIndex for medium slots 0..MediumCount and wavelengths
 // 0..WavelengthCount, all zero.
 void AllocateIndexTable(Design& d);

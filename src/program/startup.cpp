@@ -38,10 +38,7 @@ void StartUp(Session& s) {
   c.ClearScreen();
 
   if (s.UsingOldDesign == 0) {
-    const Single surfaces = d.SurfaceCount;
-    for (Single slot = 1; slot <= surfaces; slot = StoreSingle(Extended(slot) + 1)) d.CurvatureSampleCount(slot) = 1;
-    const Single distances = d.DistanceCount;
-    for (Single slot = 1; slot <= distances; slot = StoreSingle(Extended(slot) + 1)) d.DistanceSampleCount(slot) = 1;
+    ResetSampleCounts(d);
     IntroduceOptions(s);
     ChooseWavelengths(s, d.WavelengthCount);
   }
