@@ -54,6 +54,9 @@ TEST_F(StartUpTest, TheFirstScreensStandWhereTheyShould) {
   EXPECT_NE(Run(), 0);
   EXPECT_EQ(s.OldDataAnswer, "Y");
   EXPECT_EQ(s.UsingOldDesign, 1);
+  // The file name is asked right below the first answer, on row 11.
+  ASSERT_GE(keys.screens.size(), 5u);
+  EXPECT_EQ(keys.screens[4], std::string(9, '\n') + " Do you wish to use the old data(y/n) : Y\nFile from which to retrieve data:");
   EXPECT_EQ(Row(15), "              Searching...");
   EXPECT_TRUE(Row(17).starts_with("Path not found in module VITRARO  at address ")) << Row(17);
   EXPECT_EQ(Row(19), "Hit any key to return to system");
