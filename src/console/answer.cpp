@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
 
+#include "console/number_text.h"
 #include "console/run_time_error.h"
 
 namespace vitraro {
@@ -187,6 +189,18 @@ std::optional<Whole> NearestWhole(const ScannedNumber& n) {
   return w;
 }
 
+// The value of the number text of the largest finite T.
+template <typename T>
+long double LargestText() {
+  static const long double largest = [] {
+    std::string text = DigitText(std::numeric_limits<T>::max());
+    for (char& c : text)
+      if (c == 'D' || c == 'E') c = 'e';
+    return std::strtold(text.c_str(), nullptr);
+  }();
+  return largest;
+}
+
 // The scanned value rounded once to the nearest T; empty when its magnitude is
 // too large for T. A value too small for T becomes the nearest denormal or zero.
 template <typename T>
@@ -205,7 +219,14 @@ std::optional<T> NearestFloat(const ScannedNumber& n) {
     // Out of range either way: tell a value too large from one too small by
     // its decimal magnitude (a whole radix number is never too small).
     bool too_large = n.radix || static_cast<std::int64_t>(n.digits.size()) - 1 + n.exponent > 0;
-    if (too_large) return std::nullopt;
+    if (too_large) {
+      // The number text of the largest value rounds up past it
+      // (1.797693134862316D+308): such a text, as written to a design file,
+      // still reads back to the largest value.
+      if (n.radix || std::strtold(text.c_str(), nullptr) > LargestText<T>()) return std::nullopt;
+      value = std::numeric_limits<T>::max();
+      return n.negative ? -value : value;
+    }
     value = T(0);
   } else if (result.ec != std::errc{}) {
     throw std::logic_error("number text not converted: " + text);
@@ -291,7 +312,7 @@ ParsedAnswer ParseAnswer(std::string_view line, std::span<const ValueKind> kinds
         if (stop == std::string_view::npos) stop = line.size();
         field.empty = stop == pos;
         std::string_view text = line.substr(pos, stop - pos);
-        std::size_t kept = text.find_last_not_of(' ');
+        std::size_t kept = text.find_last_not_of(" \t");
         field.text = std::string(text.substr(0, kept == std::string_view::npos ? 0 : kept + 1));
         pos = stop;
       }

@@ -77,7 +77,9 @@ std::string Console::ReadAnswerLine() {
     }
     for (std::size_t i = 0; i < std::max(drawn, line.size()); ++i) {
       auto [row, column] = place(i);
-      if (row >= 1) screen_.SetCell(row, column, i < line.size() ? line[i] : ' ');
+      // A tab stays in the answer but takes one column on the screen.
+      const char shown = i < line.size() && line[i] != '\t' ? line[i] : ' ';
+      if (row >= 1) screen_.SetCell(row, column, shown);
     }
     drawn = line.size();
     auto [row, column] = place(at);

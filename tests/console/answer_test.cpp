@@ -149,6 +149,10 @@ TEST(AnswerTest, RangeOfTheKindAsked) {
       Ok("1D308", kOneDouble, {D(1e308)}),
       Refused("1D309", kOneDouble, "Overflow"),
       Refused("-1D309", kOneDouble, "Overflow"),
+      // The largest DOUBLE's own 16-digit text rounds past it, yet reads as it.
+      Ok("1.797693134862316D+308", kOneDouble, {D(std::numeric_limits<double>::max())}),
+      Ok("-1.797693134862316D308", kOneDouble, {D(-std::numeric_limits<double>::max())}),
+      Refused("1.7976931348623161D308", kOneDouble, "Overflow"),
       // Too small for the kind: the nearest denormal, or 0.
       Ok("1E-40", kOneSingle, {S(1e-40f)}),
       Ok("1E-50", kOneSingle, {S(0)}),

@@ -2,7 +2,9 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <filesystem>
 #include <functional>
 
@@ -73,6 +75,10 @@ TEST(Channels, WrittenNumbersReadBackToTheValueTheirTextShows) {
   files.OpenForWriting(dir / "f", 1);
   for (Double v : values) files.WriteRecord(1, {v});
   files.WriteRecord(1, {Single{0.1f}, Integer{-3}});
+  // The largest values: their texts round up past them and still read back.
+  const Double largest = std::numeric_limits<Double>::max();
+  files.WriteRecord(1, {largest, -largest, std::nextafter(largest, 0.0)});
+  files.WriteRecord(1, {std::numeric_limits<Single>::max()});
   files.CloseChannel(1);
   files.OpenForReading(dir / "f", 1);
   EXPECT_EQ(files.ReadDouble(1), 1.000300049781799);
@@ -82,6 +88,10 @@ TEST(Channels, WrittenNumbersReadBackToTheValueTheirTextShows) {
   EXPECT_EQ(files.ReadDouble(1), 1.234567890123457e17);
   EXPECT_EQ(files.ReadSingle(1), 0.1f);
   EXPECT_EQ(files.ReadInteger(1), -3);
+  EXPECT_EQ(files.ReadDouble(1), largest);
+  EXPECT_EQ(files.ReadDouble(1), -largest);
+  EXPECT_EQ(files.ReadDouble(1), largest); // the same 16 digits
+  EXPECT_EQ(files.ReadSingle(1), 3.402823e38f);
   files.CloseChannel(1);
 }
 

@@ -47,6 +47,14 @@ TEST_F(ConsoleTest, TheLineEditorMovesInsertsAndDeletes) {
   EXPECT_EQ(Row(1), "Abc!");
 }
 
+TEST_F(ConsoleTest, ATabTakesOneColumnAndTrailingTabsAreNoPartOfAText) {
+  keys.Type("y\t\t").Press(keys::kEnter).Type("1\t5").Press(keys::kEnter);
+  EXPECT_EQ(c.AskText("Q: "), "y");
+  EXPECT_EQ(c.AskSingle("N: "), 15.0f);
+  EXPECT_EQ(FullRow(1).substr(0, 7), "Q: y   ");
+  EXPECT_EQ(Row(2), "N: 1 5");
+}
+
 TEST_F(ConsoleTest, AnAnswerIsAtMost255CharactersAndTheBellSoundsBeyond) {
   keys.Type(std::string(257, '1')).Press(keys::kEnter);
   const Double value = c.AskDouble("");
