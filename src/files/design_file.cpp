@@ -1,5 +1,7 @@
 #include "files/design_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "console/number_text.h"
@@ -76,8 +78,12 @@ Counts ReadCounts(Channels& f) {
                 {n.surfaces, derived.SurfaceCount, line[2], "surface count "},
                 {n.distances, derived.DistanceCount, line[3], "distance count "},
                 {n.media, derived.MediumCount, line[4], "medium count "}};
+  // A count is written with 7 digits and the element count it is checked
+  // against comes back from its own 7 digits, so a saved non-whole design
+  // agrees only to that precision; anything further off does not follow N.
+  const Extended tolerance = 1e-5L * std::max(Extended(1), Extended(n.elements));
   for (const auto& c : counts)
-    if (c.read != c.expected)
+    if (std::fabs(Extended(c.read) - c.expected) > tolerance)
       Refuse(c.line, c.name + WriteForm(c.read) + " should be " + WriteForm(c.expected) + " for element count " +
                          WriteForm(n.elements));
   if (!(n.wavelengths >= 1 && n.wavelengths <= 3))

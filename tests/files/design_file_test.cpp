@@ -396,6 +396,41 @@ TEST_F(DesignFileTest, TheElementCountLimitsAreThoseOfTheTables) {
   }
 }
 
+// A non-whole element count and its derived counts go through their 7-digit
+// texts; the header a save writes is always taken back.
+TEST_F(DesignFileTest, HeadersOfNonWholeElementCountsReadBack) {
+  int refused = 0;
+  for (Single elements = 0.25f; elements <= 40.25f; elements += 0.00731f) {
+    Design model;
+    model.ElementCount = elements;
+    DeriveCounts(model);
+    WriteFile(dir / "header.dat",
+              Lines({WriteForm(model.ElementCount) + "," + WriteForm(model.MatrixCount) + "," +
+                     WriteForm(model.SurfaceCount) + "," + WriteForm(model.DistanceCount) + "," +
+                     WriteForm(model.MediumCount) + ",1,0"}));
+    Session header{keys};
+    header.DesignFileName = dir / "header.dat";
+    try {
+      ReadDesignHeader(header);
+    } catch (const RunTimeError& error) {
+      if (++refused < 5) ADD_FAILURE() << error.Message();
+    }
+  }
+  EXPECT_EQ(refused, 0);
+  // 1.00003 elements: the matrix count's text 3.00012 is not 4 x 1.00003 - 1
+  // in single precision once 1.00003 has come back from its text.
+  Design model;
+  model.ElementCount = 1.00003f;
+  DeriveCounts(model);
+  WriteFile(dir / "header.dat", Lines({"1.00003,3.00012,2.00006,1.00006,3.00006,1,0"}));
+  Session header{keys};
+  header.DesignFileName = dir / "header.dat";
+  EXPECT_NO_THROW(ReadDesignHeader(header));
+  // A count that does not follow the element count is still refused.
+  WriteFile(dir / "header.dat", Lines({"1.00003,3.0002,2.00006,1.00006,3.00006,1,0"}));
+  EXPECT_THROW(ReadDesignHeader(header), RunTimeError);
+}
+
 // The tables are sized from the header read first; a file whose header has
 // changed by the time the whole design is read is not read into them.
 TEST_F(DesignFileTest, AHeaderChangedSinceItWasReadIsRefused) {
