@@ -10,18 +10,25 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "console/exit_guard.h"
 #include "console/number_text.h"
 #include "console/run_time_error.h"
+#include "console/terminal.h"
 
 extern char** environ;
 
 namespace vitraro {
 
 namespace {
+
+// Characters of one file item kept for its value: far beyond any number's
+// digits, so that a file without separators cannot fill the memory.
+constexpr std::size_t kLongestItem = 4096;
 
 bool DirectoryOfExists(const std::string& name) {
   const auto slash = name.find_last_of('/');
@@ -73,9 +80,20 @@ bool IsPrinterName(const std::string& name) {
 
 std::string FileErrorMessage(int error, const std::string& name, bool reading) {
   switch (error) {
-  case ENOENT:
+  case ENOENT: {
     if (!DirectoryOfExists(name)) return "Path not found";
-    return reading ? "File not found" : "Path not found";
+    // A link that points into a directory that is not there.
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(name.c_str(), target, sizeof target - 1);
+    if (length > 0) {
+      target[length] = '\0';
+      std::string pointed = target;
+      if (pointed[0] != '/') pointed = DirectoryOf(name) + "/" + pointed;
+      if (!DirectoryOfExists(pointed)) return "Path not found";
+    }
+    // The directory is there but takes no new file (such as /proc).
+    return reading ? "File not found" : "Path/File access error";
+  }
   case ENOTDIR:
     return "Path not found";
   case EACCES:
@@ -111,12 +129,16 @@ struct Channels::File {
   std::string name;
   bool reading = false;
   int fd = -1;
-  // Writing to the printer: the lp process reading the other end of fd.
+  // Writing to the printer: the lp process reading the other end of fd, and
+  // how long it may take to finish once the text is written.
   pid_t printer = -1;
+  std::chrono::milliseconds printerTimeLimit{0};
   // Writing a whole file: the file being written and the one it replaces.
   std::string temporary;
   std::string target;
   int channel = 0;
+  // Written to the terminal the screen is shown on.
+  bool terminal = false;
   std::string out;
   // Reading.
   std::string in;
@@ -134,15 +156,25 @@ struct Channels::File {
     if (printer > 0) (void)WaitForPrinter();
   }
 
-  // Waits for lp to finish (its standard input closed first); true when it
-  // ended with status 0.
-  bool WaitForPrinter() {
+  // Waits for lp to finish (its standard input closed first), a minute at
+  // most: "" when it ended with status 0, else the device error.
+  std::string WaitForPrinter() {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + printerTimeLimit;
     int status = 0;
     pid_t done;
-    while ((done = ::waitpid(printer, &status, 0)) < 0 && errno == EINTR) {
+    while ((done = ::waitpid(printer, &status, WNOHANG)) == 0 || (done < 0 && errno == EINTR)) {
+      if (steady_clock::now() > deadline) {
+        ::kill(printer, SIGKILL);
+        while (::waitpid(printer, &status, 0) < 0 && errno == EINTR) {
+        }
+        printer = -1;
+        return "Device timeout";
+      }
+      std::this_thread::sleep_for(milliseconds(10));
     }
     printer = -1;
-    return done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "Device fault";
   }
 
   void Flush() {
@@ -222,10 +254,13 @@ void Channels::OpenForReading(const std::string& name, int channel) {
   auto file = std::make_unique<File>();
   file->name = name;
   file->reading = true;
-  file->fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting (a pipe with no writer would hold the program);
+  // only a plain file is read: a device or a pipe may never end.
+  file->fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (file->fd < 0) Fail(errno, name, true);
   struct stat st{};
-  if (::fstat(file->fd, &st) == 0 && S_ISDIR(st.st_mode)) Fail(EISDIR, name, true);
+  if (::fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) Fail(EISDIR, name, true);
+  ::fcntl(file->fd, F_SETFL, ::fcntl(file->fd, F_GETFL) & ~O_NONBLOCK);
   files_[channel] = std::move(file);
 }
 
@@ -244,9 +279,13 @@ void Channels::OpenForWriting(const std::string& name, int channel, Replacement 
   struct stat st{};
   const bool exists = ::stat(name.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) Fail(EISDIR, name, false);
+  struct stat link{};
+  const bool danglingLink = !exists && ::lstat(name.c_str(), &link) == 0;
   // A device, a pipe or anything else that is not a plain file is written
-  // directly; so is every file meant to keep what was written.
-  if (replacement == Replacement::WholeFile && (!exists || S_ISREG(st.st_mode))) {
+  // directly; so is every file meant to keep what was written, a link that
+  // points nowhere yet, and a file in a directory that takes no new file.
+  if (replacement == Replacement::WholeFile && (!exists || S_ISREG(st.st_mode)) && !danglingLink &&
+      (!exists || ::access(DirectoryOf(name).c_str(), W_OK | X_OK) == 0)) {
     std::string target = name;
     if (exists) {
       if (::access(name.c_str(), W_OK) != 0) Fail(errno, name, false);
@@ -256,25 +295,35 @@ void Channels::OpenForWriting(const std::string& name, int channel, Replacement 
     const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
     std::random_device random;
     for (int attempt = 0; attempt < 100 && file->fd < 0; ++attempt) {
-      std::string temporary = DirectoryOf(target) + "/." +
-                              target.substr(target.find_last_of('/') + 1) + ".saving-" +
-                              std::to_string(random() % 1000000);
+      // A short name of its own, so that any name the system takes can be saved.
+      std::string temporary = DirectoryOf(target) + "/.vitraro-" + std::to_string(random() % 1000000);
+      // Should the program be ended from outside, this file goes too: the
+      // ending signals wait until the file is known to be unfinished.
+      sigset_t ending, before;
+      sigemptyset(&ending);
+      for (int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&ending, signal);
+      ::sigprocmask(SIG_BLOCK, &ending, &before);
       file->fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      const int error = errno;
       if (file->fd >= 0) {
         file->temporary = temporary;
         file->channel = channel;
-        // Should the program be ended from outside, this file goes too.
         RegisterUnfinishedFile(channel, temporary);
-      } else if (errno != EEXIST) {
-        Fail(errno, name, false);
       }
+      ::sigprocmask(SIG_SETMASK, &before, nullptr);
+      if (file->fd < 0 && error != EEXIST) Fail(error, name, false);
     }
     if (file->fd < 0) Fail(EEXIST, name, false);
     if (exists) (void)::fchmod(file->fd, mode);
     file->target = target;
   } else {
-    file->fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Opened without waiting: a pipe that nobody reads is a device that is
+    // not there.
+    file->fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (file->fd < 0) Fail(errno, name, false);
+    ::fcntl(file->fd, F_SETFL, ::fcntl(file->fd, F_GETFL) & ~O_NONBLOCK);
+    // Text written to the terminal itself passes under the screen's display.
+    if (::isatty(file->fd)) file->terminal = true;
   }
   files_[channel] = std::move(file);
 }
@@ -311,6 +360,7 @@ void Channels::OpenPrinter(File& file) {
   }
   file.fd = ends[1];
   file.printer = pid;
+  file.printerTimeLimit = printerTimeLimit_;
 }
 
 void Channels::CloseChannel(int channel) {
@@ -325,7 +375,11 @@ void Channels::CloseChannel(int channel) {
     const int fd = file.fd;
     file.fd = -1;
     if (::close(fd) != 0 && file.printer < 0) Fail(errno, file.name, false);
-    if (file.printer > 0 && !file.WaitForPrinter()) throw RunTimeError("Device fault");
+    if (file.terminal) NoteScreenDisturbed();
+    if (file.printer > 0) {
+      const std::string fault = file.WaitForPrinter();
+      if (!fault.empty()) throw RunTimeError(fault);
+    }
     if (!file.temporary.empty()) {
       if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) Fail(errno, file.name, false);
       file.temporary.clear();
@@ -344,6 +398,7 @@ void Channels::CloseAll() {
         // The failure being reported already stands for this file.
       }
     }
+    if (file->terminal) NoteScreenDisturbed();
     file.reset(); // a file written whole is abandoned: the old one stays
   }
 }
@@ -385,7 +440,7 @@ Value Channels::ReadNumber(int channel, ValueKind kind) {
   file.itemLine = file.line;
   std::string item;
   while ((c = file.PeekDroppingLoneLineFeeds()) >= 0 && c != ',' && c != ' ' && c != '\r') {
-    item.push_back(static_cast<char>(c));
+    if (item.size() < kLongestItem) item.push_back(static_cast<char>(c));
     file.Take();
   }
   while ((c = file.PeekDroppingLoneLineFeeds()) == ' ') file.Take();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -72,12 +73,17 @@ public:
   // began; a line ends at a CR (with the LF after it) or at a lone LF.
   int LineOfLastItem(int channel);
 
+  // How long the printer's lp may take once the text is written; past it lp
+  // is stopped and the close is "Device timeout".
+  void SetPrinterTimeLimit(std::chrono::milliseconds limit) { printerTimeLimit_ = limit; }
+
   struct File; // an open channel
 
 private:
   File& Open(int channel);
   void OpenPrinter(File& file);
   std::array<std::unique_ptr<File>, kChannels + 1> files_;
+  std::chrono::milliseconds printerTimeLimit_{std::chrono::seconds(60)};
 };
 
 } // namespace vitraro

@@ -56,6 +56,7 @@ void CursesTerminal::Restore() {
 bool CursesTerminal::TooSmall() const { return LINES < Screen::kRows || COLS < Screen::kColumns; }
 
 void CursesTerminal::Draw(const Screen& screen, int row, int column) {
+  if (TakeScreenDisturbed()) clearok(curscr, TRUE);
   for (int r = 1; r <= Screen::kRows; ++r) {
     const std::string text = screen.RowText(r);
     mvaddnstr(r - 1, 0, text.c_str(), Screen::kColumns);

@@ -1,6 +1,7 @@
 // vitraro: paraxial design of multi-element lens systems at a text terminal.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "console/curses_terminal.h"
@@ -41,7 +42,14 @@ int main(int argc, char** argv) {
   }
   Session session(terminal);
   std::string lastError;
-  const int status = RunProgram(session, lastError);
+  int status = 0;
+  try {
+    status = RunProgram(session, lastError);
+  } catch (const std::exception& unexpected) {
+    // Nothing the program knows of: the terminal is given back all the same.
+    lastError = std::string("vitraro: unexpected failure: ") + unexpected.what();
+    status = 3;
+  }
   terminal.Restore();
   if (!lastError.empty()) std::fprintf(stderr, "%s\n", lastError.c_str());
   return status;

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "console/fatal.h"
 #include "editing/geometry.h"
 #include "editing/input_ray.h"
@@ -64,6 +66,8 @@ void MainMenu(Session& s) {
       }
     } catch (const RunTimeError& error) {
       ReportErrorToMenu(c, s.files, error);
+    } catch (const std::bad_alloc&) {
+      ReportErrorToMenu(c, s.files, RunTimeError("Out of memory"));
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "program/program.h"
 
+#include <new>
+
 #include "console/fatal.h"
 
 namespace vitraro {
@@ -9,6 +11,10 @@ int RunProgram(Session& s, std::string& lastError) {
     try {
       StartUp(s);
     } catch (const RunTimeError& error) {
+      lastError = ErrorLine(error);
+      FatalError(s.console, s.files, error);
+    } catch (const std::bad_alloc&) {
+      const RunTimeError error("Out of memory");
       lastError = ErrorLine(error);
       FatalError(s.console, s.files, error);
     } catch (const BreakRequested&) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -167,6 +169,54 @@ TEST(Channels, AFileSizeLimitIsADiskFullAndTheOldDesignStays) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(message, "Disk full");
   EXPECT_EQ(ReadFile(dir / "design"), "old\r\n");
+}
+
+TEST(Channels, OnlyPlainFilesAreReadAndAPipeNeverHoldsTheProgram) {
+  ScratchDirectory dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  Channels files;
+  // Neither a device that never ends nor a pipe nobody writes to.
+  EXPECT_EQ(ErrorOf([&] { files.OpenForReading("/dev/zero", 1); }), "Path/File access error");
+  EXPECT_EQ(ErrorOf([&] { files.OpenForReading(dir / "pipe", 1); }), "Path/File access error");
+  // A pipe nobody reads is a device that is not there.
+  EXPECT_EQ(ErrorOf([&] { files.OpenForWriting(dir / "pipe", 1, Replacement::WholeFile); }), "Device unavailable");
+  EXPECT_FALSE(files.IsOpen(1));
+}
+
+TEST(Channels, AnItemWithoutAnEndReadsItsValueInFixedMemory) {
+  ScratchDirectory dir;
+  WriteFile(dir / "long", ".5" + std::string(1 << 20, '0') + "\r\n7");
+  Channels files;
+  files.OpenForReading(dir / "long", 1);
+  EXPECT_EQ(files.ReadDouble(1), 0.5);
+  EXPECT_EQ(files.ReadDouble(1), 7.0);
+  files.CloseChannel(1);
+}
+
+TEST(Channels, AFileWrittenWholeTakesEveryNameTheSystemTakes) {
+  ScratchDirectory dir;
+  const std::string longName = dir / std::string(250, 'n');
+  WriteFile(longName, "old");
+  Channels files;
+  files.OpenForWriting(longName, 1, Replacement::WholeFile);
+  files.WriteRecord(1, {Single{1}});
+  files.CloseChannel(1);
+  EXPECT_EQ(ReadFile(longName), "1\r\n");
+}
+
+TEST(Channels, LinksArePassedThroughToWhatTheyNameAndStayLinks) {
+  ScratchDirectory dir;
+  ASSERT_EQ(::symlink("target.dat", (dir / "link.dat").c_str()), 0);
+  ASSERT_EQ(::symlink("missing-dir/x.dat", (dir / "nowhere.dat").c_str()), 0);
+  Channels files;
+  for (int round = 0; round < 2; ++round) { // a link to nothing yet, then to a file
+    files.OpenForWriting(dir / "link.dat", 1, Replacement::WholeFile);
+    files.WriteRecord(1, {Single{static_cast<Single>(round)}});
+    files.CloseChannel(1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dat"));
+    EXPECT_EQ(ReadFile(dir / "target.dat"), round == 0 ? "0\r\n" : "1\r\n");
+  }
+  EXPECT_EQ(ErrorOf([&] { files.OpenForWriting(dir / "nowhere.dat", 1, Replacement::WholeFile); }), "Path not found");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +205,23 @@ TEST_F(PrinterTest, ANoLpOrAFailingLpIsADeviceError) {
     EXPECT_EQ(error, c.error) << (c.lp ? c.lp : "no lp");
     EXPECT_EQ(keys.KeysLeft(), 0u);
   }
+}
+
+TEST_F(PrinterTest, AnLpThatNeverFinishesIsADeviceTimeout) {
+  MakeDoublet(d);
+  InstallLp("cat > /dev/null\nexec sleep 30\n");
+  s.files.SetPrinterTimeLimit(std::chrono::milliseconds(300));
+  keys.Answer({"PRN", "title"});
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    MakeReport(s);
+  } catch (const RunTimeError& e) {
+    error = e.Message();
+  }
+  EXPECT_EQ(error, "Device timeout");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(s.files.IsOpen(3));
 }
 
 TEST_F(PrinterTest, AnLpThatHasGoneAwayIsADeviceFaultNotTheProgramsEnd) {
