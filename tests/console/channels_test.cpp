@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -217,6 +218,32 @@ TEST(Channels, LinksArePassedThroughToWhatTheyNameAndStayLinks) {
     EXPECT_EQ(ReadFile(dir / "target.dat"), round == 0 ? "0\r\n" : "1\r\n");
   }
   EXPECT_EQ(ErrorOf([&] { files.OpenForWriting(dir / "nowhere.dat", 1, Replacement::WholeFile); }), "Path not found");
+}
+
+TEST(Channels, AFileThatMayBeWrittenInADirectoryThatMayNotIsOverwritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to drop root's rights to a plain user";
+  ScratchDirectory dir;
+  ::chmod(dir.path().c_str(), 0755);
+  WriteFile(dir / "design", "old\r\n");
+  ::chmod((dir / "design").c_str(), 0666);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    try {
+      Channels files;
+      files.OpenForWriting(dir / "design", 1, Replacement::WholeFile);
+      files.WriteRecord(1, {Single{2}});
+      files.CloseChannel(1);
+    } catch (const RunTimeError&) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(dir / "design"), "2\r\n");
 }
 
 } // namespace
