@@ -43,8 +43,8 @@ void MakeReport(Session& s) {
                                    High(d.DistanceSamples, d.DistanceSampleCount, x)});
   const Single lastSpace = StoreSingle(Extended(d.DistanceCount) - 1);
   for (Single x = 2; x <= lastSpace; x = Plus(x, 2)) {
-    const Single after = StoreSingle(Divide(Extended(x) + 2, 2));
-    f.PrintRecord(kReportChannel, {"Space Element ", after, " to ", StoreSingle(Divide(Extended(x) + 2, 2) - 1), "=",
+    const Extended after = Divide(Extended(x) + 2, 2);
+    f.PrintRecord(kReportChannel, {"Space Element ", StoreSingle(after), " to ", StoreSingle(after - 1), "=",
                                    Low(d.DistanceSamples, x), " to ",
                                    High(d.DistanceSamples, d.DistanceSampleCount, x)});
   }

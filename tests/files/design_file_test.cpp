@@ -68,6 +68,14 @@ std::vector<std::string> Entries(const std::string& dir) {
   return names;
 }
 
+// The header line a save writes for the counts derived from an element
+// count, with one wavelength and option 0.
+std::string HeaderOf(const Design& model) {
+  return Lines({WriteForm(model.ElementCount) + "," + WriteForm(model.MatrixCount) + "," +
+                WriteForm(model.SurfaceCount) + "," + WriteForm(model.DistanceCount) + "," +
+                WriteForm(model.MediumCount) + ",1,0"});
+}
+
 class DesignFileTest : public ::testing::Test {
 protected:
   ScriptedTerminal keys;
@@ -379,10 +387,7 @@ TEST_F(DesignFileTest, TheElementCountLimitsAreThoseOfTheTables) {
     }
     EXPECT_EQ(sized, c.fits) << c.elements;
 
-    WriteFile(dir / "header.dat",
-              Lines({WriteForm(model.ElementCount) + "," + WriteForm(model.MatrixCount) + "," +
-                     WriteForm(model.SurfaceCount) + "," + WriteForm(model.DistanceCount) + "," +
-                     WriteForm(model.MediumCount) + ",1,0"}));
+    WriteFile(dir / "header.dat", HeaderOf(model));
     Session header{keys};
     header.DesignFileName = dir / "header.dat";
     bool accepted = true;
@@ -404,10 +409,7 @@ TEST_F(DesignFileTest, HeadersOfNonWholeElementCountsReadBack) {
     Design model;
     model.ElementCount = elements;
     DeriveCounts(model);
-    WriteFile(dir / "header.dat",
-              Lines({WriteForm(model.ElementCount) + "," + WriteForm(model.MatrixCount) + "," +
-                     WriteForm(model.SurfaceCount) + "," + WriteForm(model.DistanceCount) + "," +
-                     WriteForm(model.MediumCount) + ",1,0"}));
+    WriteFile(dir / "header.dat", HeaderOf(model));
     Session header{keys};
     header.DesignFileName = dir / "header.dat";
     try {
@@ -419,9 +421,6 @@ TEST_F(DesignFileTest, HeadersOfNonWholeElementCountsReadBack) {
   EXPECT_EQ(refused, 0);
   // 1.00003 elements: the matrix count's text 3.00012 is not 4 x 1.00003 - 1
   // in single precision once 1.00003 has come back from its text.
-  Design model;
-  model.ElementCount = 1.00003f;
-  DeriveCounts(model);
   WriteFile(dir / "header.dat", Lines({"1.00003,3.00012,2.00006,1.00006,3.00006,1,0"}));
   Session header{keys};
   header.DesignFileName = dir / "header.dat";
