@@ -13,10 +13,10 @@
 #include <string>
 
 #include "console/scripted_terminal.h"
-#include "console/session.h"
+#include "dialogue/session.h"
 #include "editing/geometry.h"
-#include "optics/evaluate.h"
-#include "optics/focal_run.h"
+#include "dialogue/focal_run.h"
+#include "optics/system.h"
 
 namespace vitraro {
 namespace {
@@ -29,20 +29,13 @@ constexpr Single kElements = 40;
 // spaces, input and output of air, input ray (0, 0.001). Values are taken
 // from the same decimal text the script types.
 void FillDesign(Design& d, Single wavelengths) {
-  d.ElementCount = kElements;
-  DeriveCounts(d);
-  AllocateTables(d);
-  d.WavelengthCount = wavelengths;
-  AllocateIndexTable(d);
+  SizeNewDesign(d, kElements, wavelengths);
   const int n = static_cast<int>(kElements);
-  constexpr Single kAir = 1.0003f;
   for (int w = 1; w <= wavelengths; ++w) {
     d.Wavelength(w) = w == 1 ? 5e-7 : w == 2 ? 6e-7 : 7e-7;
-    d.RefractiveIndex(0, w) = kAir;
-    d.RefractiveIndex(2 * n, w) = kAir;
     for (int e = 1; e <= n; ++e) {
       d.RefractiveIndex(2 * e - 1, w) = w == 1 ? 1.51 : w == 2 ? 1.52 : 1.53;
-      if (e < n) d.RefractiveIndex(2 * e, w) = kAir;
+      if (e < n) d.RefractiveIndex(2 * e, w) = kAirIndex;
     }
   }
   for (int x = 1; x <= 2 * n; ++x) {
@@ -71,21 +64,17 @@ struct TempFile {
   std::string name;
 };
 
+// The evaluation alone: no session, no terminal, no file.
 void BM_EvaluateSystem(benchmark::State& state) {
-  ScriptedTerminal keys;
-  Session s(keys);
-  Design& d = s.design;
+  Design d;
   FillDesign(d, 1);
   for (int m = 0; m <= 80; ++m) d.CurrentIndex(m) = d.RefractiveIndex(m, 1);
   for (int x = 1; x <= 80; ++x) d.CurrentCurvature(x) = d.CurvatureSamples(x, 0);
   for (int x = 1; x <= 79; ++x) d.CurrentDistance(x) = d.DistanceSamples(x, 0);
-  TempFile results;
-  s.files.OpenForWriting(results.name, 1);
   for (auto _ : state) {
-    EvaluateSystem(s);
-    benchmark::DoNotOptimize(d.FocalDistance);
+    const Evaluation e = EvaluateSystem(d);
+    benchmark::DoNotOptimize(e.focalDistance);
   }
-  s.files.CloseChannel(1);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EvaluateSystem);

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/answer.h"
+#include "text/answer.h"
 #include "fuzz_support.h"
 
 using namespace vitraro;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/scripted_terminal.h"
-#include "console/session.h"
+#include "dialogue/session.h"
 #include "fuzz_support.h"
 #include "program/program.h"
 

@@ -1,7 +1,7 @@
 #include "console/console.h"
 
-#include "console/number_text.h"
-#include "console/run_time_error.h"
+#include "text/number_text.h"
+#include "model/run_time_error.h"
 
 namespace vitraro {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/answer.h"
+#include "text/answer.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "model/kinds.h"

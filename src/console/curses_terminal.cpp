@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "console/exit_guard.h"
+#include "files/file_system.h"
+#include "files/unfinished_files.h"
 
 namespace vitraro {
 
@@ -26,7 +27,6 @@ bool CursesTerminal::Usable(std::string& why) {
 
 CursesTerminal::CursesTerminal() {
   if (!std::getenv("ESCDELAY")) ::setenv("ESCDELAY", "25", 1);
-  SaveTerminalModes();
   initscr();
   raw();
   noecho();
@@ -34,18 +34,20 @@ CursesTerminal::CursesTerminal() {
   keypad(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   active_ = true;
-  // What gives the terminal back if the program is ended from outside.
-  std::string restore;
-  for (const char* capability : {"rmcup", "cnorm", "sgr0"}) {
-    const char* text = tigetstr(const_cast<char*>(capability));
-    if (text && text != reinterpret_cast<const char*>(-1)) restore += text;
-  }
-  InstallTerminationHandlers(restore);
   wclear(stdscr);
   wrefresh(stdscr);
 }
 
 CursesTerminal::~CursesTerminal() { Restore(); }
+
+std::string CursesTerminal::RestoreText() const {
+  std::string restore;
+  for (const char* capability : {"rmcup", "cnorm", "sgr0"}) {
+    const char* text = tigetstr(const_cast<char*>(capability));
+    if (text && text != reinterpret_cast<const char*>(-1)) restore += text;
+  }
+  return restore;
+}
 
 void CursesTerminal::Restore() {
   if (!active_) return;
@@ -56,7 +58,7 @@ void CursesTerminal::Restore() {
 bool CursesTerminal::TooSmall() const { return LINES < Screen::kRows || COLS < Screen::kColumns; }
 
 void CursesTerminal::Draw(const Screen& screen, int row, int column) {
-  if (TakeScreenDisturbed()) clearok(curscr, TRUE);
+  if (TakeTerminalWritten()) clearok(curscr, TRUE);
   for (int r = 1; r <= Screen::kRows; ++r) {
     const std::string text = screen.RowText(r);
     mvaddnstr(r - 1, 0, text.c_str(), Screen::kColumns);
@@ -143,7 +145,12 @@ Key CursesTerminal::WaitKey() {
     if (ch == ERR) {
       // A blocking read fails only when the terminal is gone (closed under
       // the program, or hung up without the signal reaching it).
-      if (++failedReads_ >= 3) TerminateNow(129, true);
+      // Nothing can be given back to it: unfinished files go, and the
+      // program ends at once.
+      if (++failedReads_ >= 3) {
+        RemoveUnfinishedFiles();
+        ::_exit(129);
+      }
       continue;
     }
     failedReads_ = 0;

@@ -25,6 +25,9 @@ public:
   void Bell() override;
   void PauseAndDiscardKeys() override;
 
+  // What gives the terminal back should the program be ended from outside:
+  // leaving the alternate screen, the cursor shown, plain characters.
+  std::string RestoreText() const;
   // Leaves the alternate screen; safe to call more than once.
   void Restore();
   // True when the terminal shrank below 80x24 while running.

@@ -26,11 +26,6 @@ inline constexpr Key kFunction1 = 0x111; // F1..F12 follow
 inline constexpr Key kOther = 0x1FF;     // any other special key
 } // namespace keys
 
-// Text written straight to the terminal (a file named /dev/tty, say) has
-// passed under the screen's display: the next draw repaints every cell.
-void NoteScreenDisturbed();
-bool TakeScreenDisturbed();
-
 class Terminal {
 public:
   virtual ~Terminal() = default;

@@ -81,13 +81,13 @@ void ChooseGlassType(Session& s) {
     const Single wavelengths = d.WavelengthCount;
     if (choice == 1 || choice == 2 || choice == 3) {
       const GlassCoefficients glass = CatalogueGlass(static_cast<int>(choice));
-      for (Single w = 1; w <= wavelengths; w = StoreSingle(Extended(w) + 1))
+      for (Single w : CountSingle(1, wavelengths))
         d.RefractiveIndex(slot, w) = GlassIndex(glass, d.Wavelength(w));
       return;
     }
     if (choice == 4) {
       // One screen per wavelength; the index is typed right after " meters:".
-      for (Single w = 1; w <= wavelengths; w = StoreSingle(Extended(w) + 1)) {
+      for (Single w : CountSingle(1, wavelengths)) {
         c.ClearScreen();
         c.MoveCursor(10, 5);
         c.Print("Enter index of refraction at ");

@@ -2,7 +2,7 @@
 // Schott dispersion formula at each wavelength, or indices typed one by one.
 #pragma once
 
-#include "console/session.h"
+#include "dialogue/session.h"
 
 namespace vitraro {
 

@@ -2,7 +2,7 @@
 // reduced form (times the index of the input medium), and its height.
 #pragma once
 
-#include "console/session.h"
+#include "dialogue/session.h"
 
 namespace vitraro {
 

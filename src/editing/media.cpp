@@ -43,7 +43,7 @@ bool MediumOfChoice(Console& c, Single choice, Single& value) {
 // A medium has no dispersion: the same index at every wavelength in use.
 void SetMedium(Design& d, Single slot, Single value) {
   const Single wavelengths = d.WavelengthCount;
-  for (Single w = 1; w <= wavelengths; w = StoreSingle(Extended(w) + 1)) d.RefractiveIndex(slot, w) = value;
+  for (Single w : CountSingle(1, wavelengths)) d.RefractiveIndex(slot, w) = value;
 }
 
 // The input and output dialogues differ only in their heading and slot; the

@@ -3,7 +3,7 @@
 // index for every wavelength.
 #pragma once
 
-#include "console/session.h"
+#include "dialogue/session.h"
 
 namespace vitraro {
 

@@ -69,7 +69,7 @@ bool SelectVariedParameters(Session& s) {
   if (d.VariedCount == 0) return true;
 
   const Single passes = d.VariedCount;
-  for (Single pass = 1; pass <= passes; pass = StoreSingle(Extended(pass) + 1)) {
+  for ([[maybe_unused]] Single pass : CountSingle(1, passes)) {
     c.ClearScreen();
     c.PrintLine();
     c.MoveCursor(10, 1);

@@ -2,7 +2,7 @@
 // three parameters over 11 samples each; and the choice of those parameters.
 #pragma once
 
-#include "console/session.h"
+#include "dialogue/session.h"
 
 namespace vitraro {
 

@@ -36,7 +36,7 @@ void ReviewDesign(Session& s) {
   c.Print(d.VariedCount, true);
 
   const Single elements = d.ElementCount;
-  for (Single e = 1; e <= elements; e = Plus(e, 1)) {
+  for (Single e : CountSingle(1, elements)) {
     // Element e: surfaces 2e-1 and 2e, thickness 2e-1, glass 2e-1.
     const Single front = StoreSingle(2 * Extended(e) - 1);
     const Single back = StoreSingle(2 * Extended(e));
@@ -54,7 +54,7 @@ void ReviewDesign(Session& s) {
     PrintRange(c, d.DistanceSamples, d.DistanceSampleCount, front);
     PrintIncrement(c, d.DistanceStep(front));
     const Single wavelengths = d.WavelengthCount;
-    for (Single w = 1; w <= wavelengths; w = Plus(w, 1)) {
+    for (Single w : CountSingle(1, wavelengths)) {
       c.Print("N(");
       c.Print(d.Wavelength(w));
       c.Print(")=");

@@ -2,7 +2,7 @@
 // and one per space between two elements, each ended by a key.
 #pragma once
 
-#include "console/session.h"
+#include "dialogue/session.h"
 
 namespace vitraro {
 

@@ -22,7 +22,7 @@ void ChooseWavelengths(Session& s, Single& count) {
   } while (count > 3 || count < 1);
 
   const Single last = count;
-  for (Single i = 1; i <= last; i = StoreSingle(Extended(i) + 1)) {
+  for (Single i : CountSingle(1, last)) {
     for (;;) {
       c.ClearScreen();
       c.MoveCursor(10, 1);

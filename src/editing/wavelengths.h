@@ -1,7 +1,7 @@
 // The wavelengths of light the design is computed at.
 #pragma once
 
-#include "console/session.h"
+#include "dialogue/session.h"
 
 namespace vitraro {
 

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "console/number_text.h"
-#include "console/run_time_error.h"
+#include "files/channels.h"
+#include "model/run_time_error.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 
@@ -112,74 +113,68 @@ void StoreCounts(Design& d, const Counts& n) {
 
 } // namespace
 
-void SaveDesign(Session& s) {
-  Design& d = s.design;
-  Channels& f = s.files;
-  const std::string name = s.console.AskText("Name of file in which to store data: ");
+void WriteDesignFile(const std::string& path, const Design& d) {
+  Channels f;
   // Written beside the old design file and put in its place only when
   // complete, so a failed save leaves the old one as it was.
-  f.OpenForWriting(name, kDesignChannel, Replacement::WholeFile);
+  f.OpenForWriting(path, kDesignChannel, Replacement::WholeFile);
   f.WriteRecord(kDesignChannel, {d.ElementCount, d.MatrixCount, d.SurfaceCount, d.DistanceCount, d.MediumCount,
                                  d.WavelengthCount, d.VariedCount});
-  const Single surfaces = d.SurfaceCount;
-  for (Single slot = 1; slot <= surfaces; slot = StoreSingle(Extended(slot) + 1)) {
+  for (Single slot : CountSingle(1, d.SurfaceCount)) {
     f.WriteRecord(kDesignChannel, {d.CurvatureSampleCount(slot)});
     const Integer n = d.CurvatureSampleCount(slot);
     for (int k = 0; k <= n - 1; ++k) f.WriteRecord(kDesignChannel, {d.CurvatureSamples(slot, k)});
   }
-  const Single distances = d.DistanceCount;
-  for (Single slot = 1; slot <= distances; slot = StoreSingle(Extended(slot) + 1)) {
+  for (Single slot : CountSingle(1, d.DistanceCount)) {
     f.WriteRecord(kDesignChannel, {d.DistanceSampleCount(slot)});
     const Integer n = d.DistanceSampleCount(slot);
     for (int k = 0; k <= n - 1; ++k) f.WriteRecord(kDesignChannel, {d.DistanceSamples(slot, k)});
   }
   const Single lastMedium = StoreSingle(Extended(d.MediumCount) - 1);
-  const Single wavelengths = d.WavelengthCount;
-  for (Single m = 0; m <= lastMedium; m = StoreSingle(Extended(m) + 1))
-    for (Single w = 1; w <= wavelengths; w = StoreSingle(Extended(w) + 1))
-      f.WriteRecord(kDesignChannel, {d.RefractiveIndex(m, w)});
-  for (Single w = 1; w <= wavelengths; w = StoreSingle(Extended(w) + 1))
-    f.WriteRecord(kDesignChannel, {d.Wavelength(w)});
+  for (Single m : CountSingle(0, lastMedium))
+    for (Single w : CountSingle(1, d.WavelengthCount)) f.WriteRecord(kDesignChannel, {d.RefractiveIndex(m, w)});
+  for (Single w : CountSingle(1, d.WavelengthCount)) f.WriteRecord(kDesignChannel, {d.Wavelength(w)});
   f.CloseChannel(kDesignChannel);
 }
 
-void ReadDesignHeader(Session& s) {
-  s.files.OpenForReading(s.DesignFileName, kDesignChannel);
-  const Counts n = ReadCounts(s.files);
-  s.files.CloseChannel(kDesignChannel);
-  StoreCounts(s.design, n);
+void ReadDesignHeader(const std::string& path, Design& d) {
+  Channels f;
+  f.OpenForReading(path, kDesignChannel);
+  const Counts n = ReadCounts(f);
+  f.CloseChannel(kDesignChannel);
+  StoreCounts(d, n);
 }
 
-void LoadDesign(Session& s) {
-  Design& d = s.design;
-  Channels& f = s.files;
-  f.OpenForReading(s.DesignFileName, kDesignChannel);
+void ReadDesignFile(const std::string& path, Design& d) {
+  Channels f;
+  f.OpenForReading(path, kDesignChannel);
   const Counts n = ReadCounts(f);
   // The tables were sized from the header a moment ago; a file changed since
   // then is not read into them.
   if (n.elements != d.ElementCount || n.wavelengths != d.WavelengthCount)
     Refuse(1, "the header changed while the design was loaded");
   StoreCounts(d, n);
-  const Single surfaces = d.SurfaceCount;
-  for (Single slot = 1; slot <= surfaces; slot = StoreSingle(Extended(slot) + 1)) {
+  for (Single slot : CountSingle(1, d.SurfaceCount)) {
     d.CurvatureSampleCount(slot) = ReadSampleCount(f);
     const Integer count = d.CurvatureSampleCount(slot);
     for (int k = 0; k <= count - 1; ++k) d.CurvatureSamples(slot, k) = ReadDouble(f, "curvature");
   }
-  const Single distances = d.DistanceCount;
-  for (Single slot = 1; slot <= distances; slot = StoreSingle(Extended(slot) + 1)) {
+  for (Single slot : CountSingle(1, d.DistanceCount)) {
     d.DistanceSampleCount(slot) = ReadSampleCount(f);
     const Integer count = d.DistanceSampleCount(slot);
     for (int k = 0; k <= count - 1; ++k) d.DistanceSamples(slot, k) = ReadDouble(f, "distance");
   }
   const Single lastMedium = StoreSingle(Extended(d.MediumCount) - 1);
-  const Single wavelengths = d.WavelengthCount;
-  for (Single m = 0; m <= lastMedium; m = StoreSingle(Extended(m) + 1))
-    for (Single w = 1; w <= wavelengths; w = StoreSingle(Extended(w) + 1))
-      d.RefractiveIndex(m, w) = ReadDouble(f, "index of refraction");
-  for (Single w = 1; w <= wavelengths; w = StoreSingle(Extended(w) + 1))
-    d.Wavelength(w) = ReadDouble(f, "wavelength");
+  for (Single m : CountSingle(0, lastMedium))
+    for (Single w : CountSingle(1, d.WavelengthCount)) d.RefractiveIndex(m, w) = ReadDouble(f, "index of refraction");
+  for (Single w : CountSingle(1, d.WavelengthCount)) d.Wavelength(w) = ReadDouble(f, "wavelength");
   f.CloseChannel(kDesignChannel);
+}
+
+void LoadDesignFile(const std::string& path, Design& d) {
+  ReadDesignHeader(path, d);
+  SizeDesignFromCounts(d);
+  ReadDesignFile(path, d);
 }
 
 } // namespace vitraro

@@ -1,17 +1,29 @@
 // The design file: the counts, the samples of every surface and distance,
 // the indices of every medium at every wavelength, and the wavelengths, as
-// numbers in write form on CR LF lines.
+// numbers in write form on CR LF lines. A file the design model cannot take
+// (counts that do not follow the element count, a sample count outside 1 to
+// 101, a number too large for its kind) is refused with a message naming its
+// line; a file with fewer values than its counts announce is "Input past end
+// of file".
 #pragma once
 
-#include "console/session.h"
+#include <string>
+
+#include "model/design.h"
 
 namespace vitraro {
 
-// Main menu entry 8.
-void SaveDesign(Session& s);
-// Reads the seven counts of the header line of DesignFileName (start-up).
-void ReadDesignHeader(Session& s);
-// Reads the whole design file named DesignFileName into the sized model.
-void LoadDesign(Session& s);
+// Writes the design under the name given; an existing file is replaced only
+// once the new one is complete.
+void WriteDesignFile(const std::string& path, const Design& d);
+// Reads the seven counts of the header line into the design (the first
+// open: the counts size the design).
+void ReadDesignHeader(const std::string& path, Design& d);
+// Reads the whole file into the design sized from its header (the second
+// open); a header that changed since it was read is refused.
+void ReadDesignFile(const std::string& path, Design& d);
+// The whole load as start-up does it for old data: header, sizing (with the
+// default media), then the file.
+void LoadDesignFile(const std::string& path, Design& d);
 
 } // namespace vitraro

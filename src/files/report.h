@@ -1,12 +1,16 @@
-// The design report: a readable text of the current design, written to a
-// file or sent to the printer.
+// The lines of the design report: a readable text of the design in print
+// form, for a file or the printer.
 #pragma once
 
-#include "console/session.h"
+#include <string>
+
+#include "files/channels.h"
+#include "model/design.h"
 
 namespace vitraro {
 
-// Main menu entry 11. Reads the design and changes nothing.
-void MakeReport(Session& s);
+// Writes the report of the design, under the title, to the channel (open for
+// writing). Reads the design and changes nothing.
+void WriteReport(Channels& f, int channel, const std::string& title, const Design& d);
 
 } // namespace vitraro

@@ -25,12 +25,34 @@ void AllocateTables(Design& d) {
 }
 
 void ResetSampleCounts(Design& d) {
-  const Single surfaces = d.SurfaceCount;
-  for (Single slot = 1; slot <= surfaces; slot = StoreSingle(Extended(slot) + 1)) d.CurvatureSampleCount(slot) = 1;
-  const Single distances = d.DistanceCount;
-  for (Single slot = 1; slot <= distances; slot = StoreSingle(Extended(slot) + 1)) d.DistanceSampleCount(slot) = 1;
+  for (Single slot : CountSingle(1, d.SurfaceCount)) d.CurvatureSampleCount(slot) = 1;
+  for (Single slot : CountSingle(1, d.DistanceCount)) d.DistanceSampleCount(slot) = 1;
 }
 
 void AllocateIndexTable(Design& d) { d.RefractiveIndex.Create(d.MediumCount, d.WavelengthCount); }
+
+void SetDefaultMedia(Design& d) {
+  for (Single w : CountSingle(1, d.WavelengthCount)) {
+    if (d.RefractiveIndex(0, w) == 0) d.RefractiveIndex(0, w) = kAirIndex;
+    const Single output = StoreSingle(Extended(d.MediumCount) - 1);
+    if (d.RefractiveIndex(output, w) == 0) d.RefractiveIndex(output, w) = kAirIndex;
+  }
+}
+
+void SizeDesignFromCounts(Design& d) {
+  AllocateTables(d);
+  AllocateIndexTable(d);
+  SetDefaultMedia(d);
+}
+
+void SizeNewDesign(Design& d, Single elements, Single wavelengths) {
+  d.ElementCount = elements;
+  DeriveCounts(d);
+  AllocateTables(d);
+  ResetSampleCounts(d);
+  d.WavelengthCount = wavelengths;
+  AllocateIndexTable(d);
+  SetDefaultMedia(d);
+}
 
 } // namespace vitraro

@@ -9,6 +9,7 @@
 //   matrix position 2s-1 refraction at surface s, 2d translation across d
 #pragma once
 
+#include "model/counting.h"
 #include "model/kinds.h"
 #include "model/tables.h"
 
@@ -28,10 +29,15 @@ struct Design {
   Single MediumCount = 0;
   Single MatrixCount = 0;
   Single WavelengthCount = 0;
+  // The variation option chosen (0 to 3). It decides how the focal-distance
+  // run sweeps; it is not a count of the parameters whose sample count is
+  // above 1, which is all that makes a parameter varied.
   Single VariedCount = 0;
 
   // Surfaces and distances: samples 0..100 per slot, the step of the last
   // range entered, and the number of meaningful samples (1, 11 or 101).
+  // The value of a surface is called its curvature, but it enters the
+  // refraction as a divisor: it acts as the surface's radius of curvature.
   Table<Double, 2> CurvatureSamples;
   Table<Double, 2> DistanceSamples;
   Table<Single, 1> CurvatureStep;
@@ -75,5 +81,18 @@ void ResetSampleCounts(Design& d);
 // Creates RefractiveIndex for medium slots 0..MediumCount and wavelengths
 // 0..WavelengthCount, all zero.
 void AllocateIndexTable(Design& d);
+
+// The input and output media at the index of air, at every wavelength where
+// the index is still 0.
+void SetDefaultMedia(Design& d);
+
+// The sizing sequence of a design whose counts are known (read from a design
+// file's header): the tables, the index table and the default media.
+void SizeDesignFromCounts(Design& d);
+
+// A new design of the given elements and wavelengths as start-up leaves it
+// before anything is typed: counts derived, tables sized, every sample count
+// 1, input and output media at the index of air, every other value 0.
+void SizeNewDesign(Design& d, Single elements, Single wavelengths = 1);
 
 } // namespace vitraro

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/run_time_error.h"
+#include "model/run_time_error.h"
 
 namespace vitraro {
 

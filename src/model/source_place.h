@@ -3,19 +3,41 @@
 
 namespace vitraro {
 
-// Where a run-time error is raised: a source file and line, taken by default
-// at the caller (like std::source_location, which not every compiler of the
-// project's fuzzing builds provides).
+// The subsystem groups shown before the source line in a run-time error's
+// place. Every library of the program names its own group when it is built
+// (VITRARO_SUBSYSTEM), so the place does not depend on where a file lies.
+enum class Subsystem : unsigned {
+  Model = 0x1000,
+  Console = 0x2000,
+  Program = 0x3000,
+  Editing = 0x4000,
+  Optics = 0x5000,
+  Files = 0x6000,
+  Commands = 0x7000,
+  Other = 0x0F00,
+};
+
+#ifndef VITRARO_SUBSYSTEM
+#define VITRARO_SUBSYSTEM Other
+#endif
+
+// Where a run-time error is raised: the subsystem of the code that raises it
+// and the source file and line, taken by default at the caller (like
+// std::source_location, which not every compiler of the project's fuzzing
+// builds provides).
 class SourcePlace {
 public:
-  static constexpr SourcePlace current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-    return SourcePlace(file, line);
+  static constexpr SourcePlace current(Subsystem group = Subsystem::VITRARO_SUBSYSTEM,
+                                       const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return SourcePlace(group, file, line);
   }
+  constexpr Subsystem group() const { return group_; }
   constexpr const char* file_name() const { return file_; }
   constexpr unsigned line() const { return line_; }
 
 private:
-  constexpr SourcePlace(const char* file, unsigned line) : file_(file), line_(line) {}
+  constexpr SourcePlace(Subsystem group, const char* file, unsigned line) : group_(group), file_(file), line_(line) {}
+  Subsystem group_;
   const char* file_;
   unsigned line_;
 };

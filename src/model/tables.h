@@ -6,10 +6,9 @@
 
 #include <array>
 #include <cstddef>
-#include <source_location>
 #include <vector>
 
-#include "console/run_time_error.h"
+#include "model/run_time_error.h"
 #include "model/kinds.h"
 
 namespace vitraro {
@@ -28,13 +27,13 @@ public:
   template <typename... Bounds>
   void Create(Bounds... bounds) {
     static_assert(sizeof...(Bounds) == Rank);
-    std::array<long, Rank> upper{IndexOf(Extended(bounds))...};
+    std::array<long, Rank> upper{IndexOf(Extended(bounds), SourcePlace::current(Subsystem::Model))...};
     std::size_t count = 1;
     for (std::size_t i = 0; i < Rank; ++i) {
-      if (upper[i] < 0) throw RunTimeError("Subscript out of range");
+      if (upper[i] < 0) throw RunTimeError("Subscript out of range", SourcePlace::current(Subsystem::Model));
       std::size_t extent = static_cast<std::size_t>(upper[i]) + 1;
       if (extent > kTableByteLimit / sizeof(T) || count * extent * sizeof(T) > kTableByteLimit)
-        throw RunTimeError("Subscript out of range");
+        throw RunTimeError("Subscript out of range", SourcePlace::current(Subsystem::Model));
       extent_[i] = extent;
       count *= extent;
     }
@@ -59,11 +58,11 @@ private:
   std::size_t Offset(Indices... indices) const {
     static_assert(sizeof...(Indices) == Rank);
     const long at[Rank] = {ToIndex(indices)...};
-    if (cells_.empty()) throw RunTimeError("Subscript out of range");
+    if (cells_.empty()) throw RunTimeError("Subscript out of range", SourcePlace::current(Subsystem::Model));
     std::size_t offset = 0;
     for (std::size_t i = 0; i < Rank; ++i) {
       if (at[i] < 0 || static_cast<std::size_t>(at[i]) >= extent_[i])
-        throw RunTimeError("Subscript out of range");
+        throw RunTimeError("Subscript out of range", SourcePlace::current(Subsystem::Model));
       offset = offset * extent_[i] + static_cast<std::size_t>(at[i]);
     }
     return offset;
@@ -74,7 +73,7 @@ private:
     if constexpr (std::is_integral_v<I>)
       return static_cast<long>(i);
     else
-      return IndexOf(Extended(i));
+      return IndexOf(Extended(i), SourcePlace::current(Subsystem::Model));
   }
 
   std::array<std::size_t, Rank> extent_{};

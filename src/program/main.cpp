@@ -5,11 +5,14 @@
 #include <string>
 
 #include "console/curses_terminal.h"
-#include "console/session.h"
+#include "dialogue/session.h"
 #include "program/program.h"
+#include "program/termination.h"
 
 int main(int argc, char** argv) {
   using namespace vitraro;
+  // Whatever the program runs, an end from outside leaves no half-written file.
+  InstallTerminationHandlers();
   if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
       std::printf(
@@ -34,7 +37,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vitraro: %s\n", why.c_str());
     return 2;
   }
+  SaveTerminalModes();
   CursesTerminal terminal;
+  SetTerminalRestoreText(terminal.RestoreText());
   if (terminal.TooSmall()) {
     terminal.Restore();
     std::fprintf(stderr, "vitraro: the terminal must be at least 80 columns by 24 rows\n");

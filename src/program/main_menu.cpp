@@ -1,15 +1,15 @@
 #include <new>
 
-#include "console/fatal.h"
+#include "program/fatal.h"
 #include "editing/geometry.h"
 #include "editing/input_ray.h"
 #include "editing/media.h"
 #include "editing/options.h"
 #include "editing/review.h"
 #include "editing/wavelengths.h"
-#include "files/design_file.h"
-#include "files/report.h"
-#include "optics/focal_run.h"
+#include "dialogue/design_file.h"
+#include "dialogue/report.h"
+#include "dialogue/focal_run.h"
 #include "program/program.h"
 
 namespace vitraro {

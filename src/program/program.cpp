@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "console/fatal.h"
+#include "program/fatal.h"
 
 namespace vitraro {
 

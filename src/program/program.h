@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/session.h"
+#include "dialogue/session.h"
 
 namespace vitraro {
 

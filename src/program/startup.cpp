@@ -1,6 +1,6 @@
 #include "editing/options.h"
 #include "editing/wavelengths.h"
-#include "files/design_file.h"
+#include "dialogue/design_file.h"
 #include "program/program.h"
 
 namespace vitraro {
@@ -44,12 +44,7 @@ void StartUp(Session& s) {
   }
 
   AllocateIndexTable(d);
-  const Single wavelengths = d.WavelengthCount;
-  for (Single w = 1; w <= wavelengths; w = StoreSingle(Extended(w) + 1)) {
-    if (d.RefractiveIndex(0, w) == 0) d.RefractiveIndex(0, w) = kAirIndex;
-    const Single output = StoreSingle(Extended(d.MediumCount) - 1);
-    if (d.RefractiveIndex(output, w) == 0) d.RefractiveIndex(output, w) = kAirIndex;
-  }
+  SetDefaultMedia(d);
 
   if (MeansOldData(s.OldDataAnswer)) LoadDesign(s);
 

@@ -1,4 +1,4 @@
-#include "console/answer.h"
+#include "text/answer.h"
 
 #include <cmath>
 #include <limits>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/run_time_error.h"
+#include "model/run_time_error.h"
 
 namespace vitraro {
 namespace {

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "console/channels.h"
-#include "console/run_time_error.h"
+#include "files/channels.h"
+#include "model/run_time_error.h"
 #include "support/dialogue.h"
 
 namespace vitraro {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/fatal.h"
+#include "program/fatal.h"
 #include "support/dialogue.h"
 
 namespace vitraro {

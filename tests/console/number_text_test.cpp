@@ -1,4 +1,4 @@
-#include "console/number_text.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "console/run_time_error.h"
+#include "model/run_time_error.h"
 #include "model/kinds.h"
 
 namespace vitraro {

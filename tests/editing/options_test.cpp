@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "editing/geometry.h"
 #include "editing/options.h"
 #include "editing/wavelengths.h"

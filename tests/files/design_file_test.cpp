@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/fatal.h"
-#include "console/number_text.h"
-#include "files/design_file.h"
+#include "program/fatal.h"
+#include "text/number_text.h"
+#include "dialogue/design_file.h"
 #include "program/program.h"
 #include "support/dialogue.h"
 

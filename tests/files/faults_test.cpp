@@ -7,8 +7,8 @@
 
 #include <csignal>
 
-#include "console/fatal.h"
-#include "files/design_file.h"
+#include "program/fatal.h"
+#include "dialogue/design_file.h"
 #include "program/program.h"
 #include "support/dialogue.h"
 

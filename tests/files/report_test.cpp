@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/channels.h"
-#include "files/report.h"
+#include "files/channels.h"
+#include "dialogue/report.h"
 #include "program/program.h"
 #include "support/dialogue.h"
 

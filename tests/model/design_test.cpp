@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/run_time_error.h"
+#include "model/run_time_error.h"
 #include "model/design.h"
 
 namespace vitraro {

@@ -1,11 +1,11 @@
-#include "optics/evaluate.h"
+#include "dialogue/focal_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "optics/optics_support.h"
 #include "support/dialogue.h"
 

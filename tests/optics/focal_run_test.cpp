@@ -1,4 +1,4 @@
-#include "optics/focal_run.h"
+#include "dialogue/focal_run.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "console/fatal.h"
-#include "console/number_text.h"
+#include "program/fatal.h"
+#include "text/number_text.h"
 #include "optics/optics_support.h"
 #include "program/program.h"
 #include "support/dialogue.h"

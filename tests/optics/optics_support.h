@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/scripted_terminal.h"
-#include "console/session.h"
+#include "dialogue/session.h"
 #include "support/dialogue.h"
 
 namespace vitraro::testing {

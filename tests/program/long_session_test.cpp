@@ -9,7 +9,7 @@
 #include <string>
 
 #include "program/program.h"
-#include "console/fatal.h"
+#include "program/fatal.h"
 #include "support/dialogue.h"
 
 namespace vitraro {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "program/program.h"
 #include "support/dialogue.h"
 

@@ -7,20 +7,6 @@
 
 namespace vitraro::testing {
 
-void SizeNewDesign(Design& d, Single elements, Single wavelengths) {
-  d.ElementCount = elements;
-  DeriveCounts(d);
-  AllocateTables(d);
-  for (Single s = 1; s <= d.SurfaceCount; ++s) d.CurvatureSampleCount(s) = 1;
-  for (Single x = 1; x <= d.DistanceCount; ++x) d.DistanceSampleCount(x) = 1;
-  d.WavelengthCount = wavelengths;
-  AllocateIndexTable(d);
-  for (Single w = 1; w <= wavelengths; ++w) {
-    d.RefractiveIndex(0, w) = 1.0003f;
-    d.RefractiveIndex(d.MediumCount - 1, w) = 1.0003f;
-  }
-}
-
 std::string ScreenText(const Screen& screen) { return screen.Text(); }
 
 ScratchDirectory::ScratchDirectory() {

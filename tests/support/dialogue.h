@@ -7,14 +7,11 @@
 #include <string>
 
 #include "console/scripted_terminal.h"
-#include "console/session.h"
+#include "dialogue/session.h"
 
 namespace vitraro::testing {
 
-// A design of n elements and w wavelengths as a new start-up leaves it:
-// counts derived, tables sized, every sample count 1, input and output media
-// at the index of air, every other value 0.
-void SizeNewDesign(Design& d, Single elements, Single wavelengths = 1);
+using vitraro::SizeNewDesign;
 
 // The screen rows, each without trailing blanks, joined by "\n" (rows 1..24;
 // trailing empty rows dropped).

@@ -1,4 +1,4 @@
-#include "console/answer.h"
+#include "text/answer.h"
 
 #include <charconv>
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "console/number_text.h"
-#include "console/run_time_error.h"
+#include "text/number_text.h"
+#include "model/run_time_error.h"
 
 namespace vitraro {
 

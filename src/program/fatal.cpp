@@ -1,4 +1,4 @@
-#include "console/fatal.h"
+#include "program/fatal.h"
 
 namespace vitraro {
 

@@ -10,7 +10,6 @@
 
 namespace vitraro {
 
-
 struct RunTimeError : std::runtime_error {
   explicit RunTimeError(const std::string& message,
                         SourcePlace where = SourcePlace::current());

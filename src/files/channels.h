@@ -11,32 +11,19 @@
 #include <string_view>
 #include <variant>
 
-#include "console/answer.h"
+#include "files/file_system.h"
 #include "model/kinds.h"
+#include "text/answer.h"
 
 namespace vitraro {
 
 using Number = std::variant<Single, Double, Integer>;
 using Item = std::variant<std::string_view, Single, Double, Integer>;
 
-// How a file opened for writing replaces one of the same name.
-enum class Replacement {
-  // Emptied at the open and written in place: what was written stays, even
-  // when the operation fails half way (results files, reports).
-  InPlace,
-  // Written beside the old file and moved over it only when complete and
-  // flushed: a failure leaves the old file as it was (design files).
-  WholeFile,
-};
-
-// A name that stands for the printer: PRN, LPT1, LPT2 or LPT3, in any case,
-// with or without a trailing colon. Writing to it sends the text to the
-// system's default printer through the print spooler's lp command.
-bool IsPrinterName(const std::string& name);
-
-// The message of the run-time error for an operating-system error number met
-// while opening (reading or not) or writing the named file.
-std::string FileErrorMessage(int error, const std::string& name, bool reading);
+// The text of one record: the numbers in write form separated by ",", then
+// CR LF; or the items in print form (texts as they stand), then CR LF if asked.
+void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers);
+void AppendPrintedRecord(std::string& out, std::initializer_list<Item> items, bool lineEnd = true);
 
 class Channels {
 public:
@@ -48,8 +35,8 @@ public:
   Channels& operator=(const Channels&) = delete;
 
   void OpenForReading(const std::string& name, int channel);
-  // A printer name starts lp with the channel's text on its standard input
-  // ("Device unavailable" when there is no lp); any other name is a file.
+  // A printer name sends the channel's text to the printer; any other name
+  // is a file.
   void OpenForWriting(const std::string& name, int channel, Replacement replacement = Replacement::InPlace);
   // Finishes the file of the channel: everything written reaches it (a file
   // written whole takes the place of the old one now; the printer's lp is
@@ -81,7 +68,7 @@ public:
 
 private:
   File& Open(int channel);
-  void OpenPrinter(File& file);
+  File& OpenFor(int channel, bool reading);
   std::array<std::unique_ptr<File>, kChannels + 1> files_;
   std::chrono::milliseconds printerTimeLimit_{std::chrono::seconds(60)};
 };

@@ -8,8 +8,8 @@
 #include <csignal>
 #include <filesystem>
 
-#include "console/channels.h"
-#include "console/exit_guard.h"
+#include "files/channels.h"
+#include "program/termination.h"
 #include "support/dialogue.h"
 
 namespace vitraro {
@@ -19,14 +19,14 @@ using testing::ReadFile;
 using testing::ScratchDirectory;
 using testing::WriteFile;
 
-TEST(ExitGuard, ASaveUnderWayIsAbandonedWhenTheProgramIsEndedFromOutside) {
+TEST(Termination, ASaveUnderWayIsAbandonedWhenTheProgramIsEndedFromOutside) {
   for (int signal : {SIGHUP, SIGTERM}) {
     ScratchDirectory dir;
     WriteFile(dir / "design", "old\r\n");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      InstallTerminationHandlers("");
+      InstallTerminationHandlers();
       Channels files;
       files.OpenForWriting(dir / "design", 1, Replacement::WholeFile);
       for (int i = 0; i < 100000; ++i) files.WriteRecord(1, {Double{0.25}});
@@ -44,12 +44,12 @@ TEST(ExitGuard, ASaveUnderWayIsAbandonedWhenTheProgramIsEndedFromOutside) {
   }
 }
 
-TEST(ExitGuard, ACompletedSaveIsNoLongerRemoved) {
+TEST(Termination, ACompletedSaveIsNoLongerRemoved) {
   ScratchDirectory dir;
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    InstallTerminationHandlers("");
+    InstallTerminationHandlers();
     Channels files;
     files.OpenForWriting(dir / "design", 1, Replacement::WholeFile);
     files.WriteRecord(1, {Single{1}});

@@ -1,4 +1,4 @@
-#include "optics/evaluate.h"
+#include "optics/system.h"
 
 namespace vitraro {
 
@@ -7,10 +7,7 @@ namespace vitraro {
 // taken once at the start: they visit exactly the positions a SINGLE counter
 // in steps of 1 or 2 would, and address the tables without rounding a
 // floating-point index at every access (this is the inner loop of a sweep).
-void EvaluateSystem(Session& s) {
-  Design& d = s.design;
-  Console& c = s.console;
-
+Matrix2 FormSystemMatrix(Design& d) {
   // Refraction at surface s, between medium s-1 and medium s: the angle
   // changes by the height times (index after - index before) / surface value.
   const Single lastRefraction = d.MatrixCount;
@@ -53,33 +50,35 @@ void EvaluateSystem(Session& s) {
     p11 = q11, p12 = q12, p21 = q21, p22 = q22;
   }
 
-  // The system matrix, cell by cell, and its determinant on rows 10 to 14.
   const long system = IndexOf(d.MatrixCount);
-  const Double cell[2][2] = {{d.ProductMatrix(system, 1, 1), d.ProductMatrix(system, 1, 2)},
-                             {d.ProductMatrix(system, 2, 1), d.ProductMatrix(system, 2, 2)}};
-  const Double s11 = cell[0][0], s12 = cell[0][1], s21 = cell[1][0], s22 = cell[1][1];
-  c.ClearScreen();
-  c.MoveCursor(10, 1);
-  for (Single row = 1; row <= 2; row = StoreSingle(Extended(row) + 1)) {
-    for (Single column = 1; column <= 2; column = StoreSingle(Extended(column) + 1)) {
-      c.Print("System(");
-      c.Print(row);
-      c.Print(",");
-      c.Print(column);
-      c.Print(")=");
-      c.Print(cell[static_cast<int>(row) - 1][static_cast<int>(column) - 1], true);
-    }
-  }
-  c.Print("Determinant of system matrix=");
-  c.Print(StoreDouble(Extended(s11) * s22 - Extended(s21) * s12), true);
+  return Matrix2{d.ProductMatrix(system, 1, 1), d.ProductMatrix(system, 1, 2), d.ProductMatrix(system, 2, 1),
+                 d.ProductMatrix(system, 2, 2)};
+}
+
+Double DeterminantOf(const Matrix2& s) { return StoreDouble(Extended(s.a11) * s.a22 - Extended(s.a21) * s.a12); }
+
+Evaluation EvaluateSystem(Design& d, EvaluationReceiver& receiver) {
+  Evaluation e;
+  e.system = FormSystemMatrix(d);
+  receiver.SystemMatrixFormed(e.system);
+  e.determinant = DeterminantOf(e.system);
+  receiver.DeterminantFormed(e.determinant);
 
   // The input ray (reduced angle, height) through the system.
-  d.OutputRayAngle = StoreDouble(Extended(s11) * d.InputRayAngle + Extended(s12) * d.InputRayHeight);
-  d.OutputRayHeight = StoreDouble(Extended(s21) * d.InputRayAngle + Extended(s22) * d.InputRayHeight);
+  const Matrix2& s = e.system;
+  e.outputAngle = d.OutputRayAngle = StoreDouble(Extended(s.a11) * d.InputRayAngle + Extended(s.a12) * d.InputRayHeight);
+  e.outputHeight = d.OutputRayHeight =
+      StoreDouble(Extended(s.a21) * d.InputRayAngle + Extended(s.a22) * d.InputRayHeight);
 
   // Where the output ray crosses the axis, behind the last surface.
-  d.FocalDistance = StoreSingle(Divide(d.OutputRayHeight, d.OutputRayAngle));
-  s.files.WriteRecord(1, {d.FocalDistance});
+  e.focalDistance = d.FocalDistance = StoreSingle(Divide(d.OutputRayHeight, d.OutputRayAngle));
+  receiver.Evaluated(e);
+  return e;
+}
+
+Evaluation EvaluateSystem(Design& d) {
+  EvaluationReceiver none;
+  return EvaluateSystem(d, none);
 }
 
 } // namespace vitraro

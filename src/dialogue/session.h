@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/channels.h"
+#include "files/channels.h"
 #include "console/console.h"
 #include "model/design.h"
 

@@ -4,7 +4,7 @@
 // focal-distance lines.
 #pragma once
 
-#include "console/session.h"
+#include "dialogue/session.h"
 
 namespace vitraro {
 
@@ -14,5 +14,10 @@ namespace vitraro {
 // 0 at the first wavelength sends the user to the index menu. A run-time error
 // leaves the file open with what was written; the caller closes it.
 void CalculateFocalDistance(Session& s);
+
+// One evaluation as the run shows and records it: the system matrix and its
+// determinant on rows 10 to 14, then the focal-distance line on channel 1,
+// which must be open for output.
+void EvaluateSystem(Session& s);
 
 } // namespace vitraro

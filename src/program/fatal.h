@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "console/channels.h"
+#include "files/channels.h"
 #include "console/console.h"
-#include "console/run_time_error.h"
+#include "model/run_time_error.h"
 
 namespace vitraro {
 

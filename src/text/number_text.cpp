@@ -1,10 +1,10 @@
-#include "console/number_text.h"
+#include "text/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "console/run_time_error.h"
+#include "model/run_time_error.h"
 
 namespace vitraro {
 

@@ -1,0 +1,18 @@
+#include "dialogue/design_file.h"
+
+#include <string>
+
+#include "files/design_file.h"
+
+namespace vitraro {
+
+void SaveDesign(Session& s) {
+  const std::string name = s.console.AskText("Name of file in which to store data: ");
+  WriteDesignFile(name, s.design);
+}
+
+void ReadDesignHeader(Session& s) { ReadDesignHeader(s.DesignFileName, s.design); }
+
+void LoadDesign(Session& s) { ReadDesignFile(s.DesignFileName, s.design); }
+
+} // namespace vitraro

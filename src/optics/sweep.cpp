@@ -1,0 +1,118 @@
+#include "optics/sweep.h"
+
+namespace vitraro {
+
+namespace {
+
+// Gives a varied surface or distance its sample j and hands the parameter
+// line to the receiver.
+void GiveCurvature(Design& d, SweepReceiver& r, Double wavelength, long surface, long j) {
+  d.CurrentCurvature(surface) = d.CurvatureSamples(surface, j);
+  r.ParameterGiven({wavelength, d.CurrentCurvature(surface), true, surface, j});
+}
+
+void GiveDistance(Design& d, SweepReceiver& r, Double wavelength, long distance, long j) {
+  d.CurrentDistance(distance) = d.DistanceSamples(distance, j);
+  r.ParameterGiven({wavelength, d.CurrentDistance(distance), false, distance, j});
+}
+
+// The scan visits, for t = 1, 3, 5, ... MatrixCount, surface (t+1)/2 and then
+// distance (t-1)/2: surface 1, distance 0, surface 2, distance 1, ... so each
+// distance comes right after the surface that follows it in the light's path.
+// Distance slot 0 is no distance of the design but is looked at like the
+// others. The step is whole, so a whole-number counter against the SINGLE
+// limit visits the same steps as a SINGLE counter would.
+//
+// One varied parameter (option 1): every varied parameter takes sample i; a
+// distance is looked at only when the surface of the same step is not varied.
+void ScanOneParameter(Design& d, SweepReceiver& r, Double wavelength, long i) {
+  const Single last = d.MatrixCount;
+  for (long t = 1; t <= last; t += 2) {
+    const long surface = (t + 1) / 2;
+    const long distance = (t - 1) / 2;
+    if (d.CurvatureSampleCount(surface) > 1)
+      GiveCurvature(d, r, wavelength, surface, i);
+    else if (d.DistanceSampleCount(distance) > 1)
+      GiveDistance(d, r, wavelength, distance, i);
+  }
+}
+
+// Two or three varied parameters (options 2 and 3): surface and distance are
+// looked at independently. The sweep counters are handed out in scan order,
+// fastest first: the first varied parameter met takes counters[0], the next
+// counters[1], and so on; once the last counter is reached every later varied
+// parameter takes it too.
+void ScanSeveralParameters(Design& d, SweepReceiver& r, Double wavelength, const long* counters, int lastCounter) {
+  int k = 0;
+  const Single last = d.MatrixCount;
+  for (long t = 1; t <= last; t += 2) {
+    const long surface = (t + 1) / 2;
+    const long distance = (t - 1) / 2;
+    if (d.CurvatureSampleCount(surface) > 1) {
+      GiveCurvature(d, r, wavelength, surface, counters[k]);
+      if (k < lastCounter) ++k;
+    }
+    if (d.DistanceSampleCount(distance) > 1) {
+      GiveDistance(d, r, wavelength, distance, counters[k]);
+      if (k < lastCounter) ++k;
+    }
+  }
+}
+
+// The index of every medium at wavelength w into CurrentIndex. An index of 0
+// at the first wavelength goes to the receiver first; the value taken
+// afterwards is not looked at again.
+void TakeIndices(Design& d, SweepReceiver& r, Single w) {
+  for (Single m : CountSingle(0, Extended(d.MediumCount) - 1)) {
+    if (d.RefractiveIndex(m, 1) == 0) r.ZeroIndex(m);
+    d.CurrentIndex(m) = d.RefractiveIndex(m, w);
+  }
+}
+
+} // namespace
+
+void RunSweep(Design& d, SweepReceiver& r) {
+  for (Single x : CountSingle(1, d.SurfaceCount)) d.CurrentCurvature(x) = d.CurvatureSamples(x, 0);
+  for (Single x : CountSingle(1, d.DistanceCount)) {
+    if (d.DistanceSamples(x, 0) == 0) d.DistanceSamples(x, 0) = Double{kSmallestDistance};
+    d.CurrentDistance(x) = d.DistanceSamples(x, 0);
+  }
+
+  for (Single pass : CountSingle(0, Extended(d.WavelengthCount) - 1)) {
+    const Single w = StoreSingle(Extended(pass) + 1);
+    TakeIndices(d, r, w);
+    r.WavelengthStarted(w);
+    const Double wavelength = d.Wavelength(w);
+
+    // The sweep counters run over samples 0..100 or 0..10 whatever the
+    // parameters' own sample counts.
+    if (d.VariedCount == 0) {
+      EvaluateSystem(d, r);
+    } else if (d.VariedCount == 1) {
+      for (long i = 0; i <= 100; ++i) {
+        ScanOneParameter(d, r, wavelength, i);
+        EvaluateSystem(d, r);
+      }
+    } else if (d.VariedCount == 2) {
+      for (long a = 0; a <= 10; ++a) {
+        for (long b = 0; b <= 10; ++b) {
+          const long counters[] = {b, a};
+          ScanSeveralParameters(d, r, wavelength, counters, 1);
+          EvaluateSystem(d, r);
+        }
+      }
+    } else if (d.VariedCount == 3) {
+      for (long A = 0; A <= 10; ++A) {
+        for (long B = 0; B <= 10; ++B) {
+          for (long C = 0; C <= 10; ++C) {
+            const long counters[] = {C, B, A};
+            ScanSeveralParameters(d, r, wavelength, counters, 2);
+            EvaluateSystem(d, r);
+          }
+        }
+      }
+    }
+  }
+}
+
+} // namespace vitraro

@@ -1,0 +1,45 @@
+// The focal-distance run without its dialogue: the design's values into the
+// working arrays, then for every wavelength in use the fixed design or every
+// combination of samples of the varied surfaces and distances, evaluated in
+// turn. What the run meets on its way (a zero index, a parameter taking a
+// sample, each stage of each evaluation) goes to a receiver, which writes the
+// results file, shows the screen or collects the numbers.
+#pragma once
+
+#include "model/design.h"
+#include "optics/system.h"
+
+namespace vitraro {
+
+// A varied surface or distance given a sample before an evaluation: the
+// parameter line of the results file (wavelength, value).
+struct ParameterLine {
+  Double wavelength = 0;
+  Double value = 0;
+  bool surface = false; // a surface slot, else a distance slot
+  long slot = 0;
+  long sample = 0;
+};
+
+class SweepReceiver : public EvaluationReceiver {
+public:
+  // Medium m has an index of 0 at the first wavelength, met as the pass of
+  // wavelength w takes its indices. The receiver may set it; the index taken
+  // then is RefractiveIndex(m, w) as it stands afterwards.
+  virtual void ZeroIndex(Single medium) { (void)medium; }
+  virtual void ParameterGiven(const ParameterLine& line) { (void)line; }
+  // A wavelength pass starts (w = 1, 2, ...), after its indices are taken.
+  virtual void WavelengthStarted(Single w) { (void)w; }
+};
+
+// A first distance sample of exactly 0 is run, and kept in the design, as
+// 1e-6 taken in single precision.
+inline constexpr Single kSmallestDistance = 1e-6f;
+
+// Runs the whole sweep on the design: sample 0 of every surface and
+// distance (a first distance sample of 0 replaced for good), then the
+// wavelength passes. The variation option decides the run: 0 one evaluation,
+// 1 101 evaluations, 2 121, 3 1331 per wavelength; any other value none.
+void RunSweep(Design& d, SweepReceiver& receiver);
+
+} // namespace vitraro

@@ -1,0 +1,54 @@
+// One evaluation of the lens system for one wavelength and one combination of
+// surface and distance values: the ray-transfer matrices, their product (the
+// system matrix) and its determinant, and the input ray traced through the
+// system to the focal distance.
+#pragma once
+
+#include "model/design.h"
+
+namespace vitraro {
+
+// A 2x2 ray-transfer matrix; a ray is the column (reduced angle, height).
+struct Matrix2 {
+  Double a11 = 0, a12 = 0, a21 = 0, a22 = 0;
+};
+
+struct Evaluation {
+  Matrix2 system;
+  Double determinant = 0;
+  Double outputAngle = 0;
+  Double outputHeight = 0;
+  Single focalDistance = 0;
+};
+
+// What a caller does between the stages of an evaluation: the dialogue shows
+// the system matrix (and the label of its determinant) before the
+// determinant is formed, the determinant before the ray is traced, and
+// records the focal distance once it is known.
+class EvaluationReceiver {
+public:
+  virtual ~EvaluationReceiver() = default;
+  virtual void SystemMatrixFormed(const Matrix2& system) { (void)system; }
+  virtual void DeterminantFormed(Double determinant) { (void)determinant; }
+  virtual void Evaluated(const Evaluation& result) { (void)result; }
+};
+
+// The element matrices of positions 1..MatrixCount from CurrentIndex,
+// CurrentCurvature and CurrentDistance, and their products into
+// ProductMatrix; returns the system matrix ProductMatrix(MatrixCount).
+// A zero surface value or a zero index of a glass or space is "Division by
+// zero", a cell beyond a DOUBLE "Overflow".
+Matrix2 FormSystemMatrix(Design& d);
+
+// S(1,1) S(2,2) - S(2,1) S(1,2), formed in extended precision, as DOUBLE.
+Double DeterminantOf(const Matrix2& s);
+
+// The whole evaluation, in the order of its stages: system matrix,
+// determinant, output ray (OutputRayAngle, OutputRayHeight) and
+// FocalDistance = OutputRayHeight / OutputRayAngle, which are also stored in
+// the design. An output ray of angle 0 is "Division by zero" (0 / 0
+// "Overflow").
+Evaluation EvaluateSystem(Design& d, EvaluationReceiver& receiver);
+Evaluation EvaluateSystem(Design& d);
+
+} // namespace vitraro

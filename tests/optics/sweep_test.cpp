@@ -1,0 +1,133 @@
+// The sweep core with a receiver of its own finds the results file the
+// dialogue writes: the same parameter lines and focal distances in the same
+// order, up to the run-time error a run ends on.
+#include "optics/sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogue/focal_run.h"
+#include "files/channels.h"
+#include "optics/optics_support.h"
+#include "support/dialogue.h"
+
+namespace vitraro {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchDirectory;
+
+// Collects what the run hands over as the text of a results file.
+class RecordingReceiver : public SweepReceiver {
+public:
+  void ParameterGiven(const ParameterLine& line) override {
+    AppendWrittenRecord(text, {line.wavelength, line.value});
+    ++parameters;
+  }
+  void Evaluated(const Evaluation& e) override {
+    AppendWrittenRecord(text, {e.focalDistance});
+    ++evaluations;
+  }
+  void ZeroIndex(Single medium) override { zeroIndices.push_back(medium); }
+
+  std::string text;
+  int parameters = 0;
+  int evaluations = 0;
+  std::vector<Single> zeroIndices;
+};
+
+struct SweepCase {
+  const char* name;
+  Single option;
+  Single wavelengths;
+  // Varied slots: surfaces and distances with their sample counts.
+  std::vector<std::pair<int, Integer>> surfaces, distances;
+  // A surface value of 0 at this sample of surface 1 (-1: none).
+  int zeroSurfaceAt = -1;
+  int evaluations; // expected from the core, before any error
+  const char* error;
+};
+
+class SweepCoreTest : public ::testing::TestWithParam<SweepCase> {
+protected:
+  // The same design for both runs, made afresh.
+  void Make(Design& design) {
+    const SweepCase& c = GetParam();
+    testing::FillLens(design, 3, c.wavelengths);
+    design.VariedCount = c.option;
+    for (auto [slot, count] : c.surfaces) {
+      design.CurvatureSampleCount(slot) = count;
+      for (int j = 0; j <= 100; ++j) design.CurvatureSamples(slot, j) = 0.15 + 0.001 * j + 0.0001 * slot;
+    }
+    for (auto [slot, count] : c.distances) {
+      design.DistanceSampleCount(slot) = count;
+      for (int j = 0; j <= 100; ++j) design.DistanceSamples(slot, j) = 0.005 + 0.0002 * j + 0.00001 * slot;
+    }
+    if (c.zeroSurfaceAt >= 0) design.CurvatureSamples(1, c.zeroSurfaceAt) = 0;
+  }
+};
+
+TEST_P(SweepCoreTest, FindsExactlyTheResultsFileOfTheDialogue) {
+  const SweepCase& c = GetParam();
+
+  // The dialogue: entry 6 on a session, the results file on disk.
+  ScratchDirectory dir;
+  ScriptedTerminal keys;
+  Session s(keys);
+  Make(s.design);
+  keys.Answer({dir / "results"});
+  std::string dialogueError;
+  try {
+    CalculateFocalDistance(s);
+  } catch (const RunTimeError& e) {
+    dialogueError = e.Message();
+    s.files.CloseAll();
+  }
+  const std::string written = ReadFile(dir / "results");
+
+  // The core alone on a design of its own.
+  Design d;
+  Make(d);
+  RecordingReceiver receiver;
+  std::string coreError;
+  try {
+    RunSweep(d, receiver);
+  } catch (const RunTimeError& e) {
+    coreError = e.Message();
+  }
+
+  EXPECT_EQ(coreError, c.error);
+  EXPECT_EQ(dialogueError, c.error);
+  EXPECT_EQ(receiver.evaluations, c.evaluations);
+  EXPECT_EQ(receiver.text, written);
+  EXPECT_TRUE(receiver.zeroIndices.empty());
+  EXPECT_EQ(written.empty(), c.evaluations == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SweepCoreTest,
+    ::testing::Values(SweepCase{"FixedDesign", 0, 3, {}, {}, -1, 3, ""},
+                      SweepCase{"OneParameter", 1, 2, {{2, 101}}, {{1, 101}}, -1, 202, ""},
+                      SweepCase{"TwoParameters", 2, 1, {{3, 11}}, {{4, 11}}, -1, 121, ""},
+                      SweepCase{"ThreeParameters", 3, 3, {{1, 11}, {6, 11}}, {{3, 11}}, -1, 3993, ""},
+                      SweepCase{"NoVariedParameterUnderOption2", 2, 1, {}, {}, -1, 121, ""},
+                      SweepCase{"AnOptionOfNoRun", 1.5f, 2, {{2, 11}}, {}, -1, 0, ""},
+                      SweepCase{"EndingInADivisionByZero", 1, 2, {{1, 101}}, {}, 37, 37, "Division by zero"}),
+    [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
+
+// The output medium divides nothing, so its zero index at the first
+// wavelength is met, and handed over, in every pass.
+TEST(SweepCore, AZeroIndexAtTheFirstWavelengthGoesToTheReceiverInEveryPass) {
+  Design d;
+  testing::FillLens(d, 2, 2);
+  d.RefractiveIndex(4, 1) = 0;
+  RecordingReceiver receiver;
+  RunSweep(d, receiver);
+  EXPECT_EQ(receiver.zeroIndices, (std::vector<Single>{4, 4}));
+  EXPECT_EQ(receiver.evaluations, 2);
+}
+
+} // namespace
+} // namespace vitraro
