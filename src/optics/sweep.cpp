@@ -62,7 +62,7 @@ void ScanSeveralParameters(Design& d, SweepReceiver& r, Double wavelength, const
 // The index of every medium at wavelength w into CurrentIndex. An index of 0
 // at the first wavelength goes to the receiver first; the value taken
 // afterwards is not looked at again.
-void TakeIndices(Design& d, SweepReceiver& r, Single w) {
+void TakeCheckedIndices(Design& d, SweepReceiver& r, Single w) {
   for (Single m : CountSingle(0, Extended(d.MediumCount) - 1)) {
     if (d.RefractiveIndex(m, 1) == 0) r.ZeroIndex(m);
     d.CurrentIndex(m) = d.RefractiveIndex(m, w);
@@ -71,16 +71,24 @@ void TakeIndices(Design& d, SweepReceiver& r, Single w) {
 
 } // namespace
 
-void RunSweep(Design& d, SweepReceiver& r) {
+void TakeFirstSamples(Design& d) {
   for (Single x : CountSingle(1, d.SurfaceCount)) d.CurrentCurvature(x) = d.CurvatureSamples(x, 0);
   for (Single x : CountSingle(1, d.DistanceCount)) {
     if (d.DistanceSamples(x, 0) == 0) d.DistanceSamples(x, 0) = Double{kSmallestDistance};
     d.CurrentDistance(x) = d.DistanceSamples(x, 0);
   }
+}
+
+void TakeIndices(Design& d, Single w) {
+  for (Single m : CountSingle(0, Extended(d.MediumCount) - 1)) d.CurrentIndex(m) = d.RefractiveIndex(m, w);
+}
+
+void RunSweep(Design& d, SweepReceiver& r) {
+  TakeFirstSamples(d);
 
   for (Single pass : CountSingle(0, Extended(d.WavelengthCount) - 1)) {
     const Single w = StoreSingle(Extended(pass) + 1);
-    TakeIndices(d, r, w);
+    TakeCheckedIndices(d, r, w);
     r.WavelengthStarted(w);
     const Double wavelength = d.Wavelength(w);
 

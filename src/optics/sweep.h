@@ -36,6 +36,14 @@ public:
 // 1e-6 taken in single precision.
 inline constexpr Single kSmallestDistance = 1e-6f;
 
+// The values a run starts from: sample 0 of every surface and distance into
+// CurrentCurvature and CurrentDistance, a first distance sample of exactly 0
+// replaced for good by kSmallestDistance first.
+void TakeFirstSamples(Design& d);
+
+// The index of every medium at wavelength w into CurrentIndex, unchecked.
+void TakeIndices(Design& d, Single w);
+
 // Runs the whole sweep on the design: sample 0 of every surface and
 // distance (a first distance sample of 0 replaced for good), then the
 // wavelength passes. The variation option decides the run: 0 one evaluation,

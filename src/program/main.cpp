@@ -1,9 +1,11 @@
 // vitraro: paraxial design of multi-element lens systems at a text terminal.
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "commands/command_line.h"
 #include "console/curses_terminal.h"
 #include "dialogue/session.h"
 #include "program/program.h"
@@ -13,24 +15,8 @@ int main(int argc, char** argv) {
   using namespace vitraro;
   // Whatever the program runs, an end from outside leaves no half-written file.
   InstallTerminationHandlers();
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::printf(
-          "Usage: vitraro\n"
-          "Paraxial design of multi-element lens systems: type the surfaces, thicknesses,\n"
-          "spacings and refractive indices of a lens at the terminal, see the system\n"
-          "matrix, trace a ray and write focal distances to a results file.\n"
-          "The program takes no arguments; everything is asked at the terminal (80x24).\n");
-      return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::printf("vitraro %s\n", VITRARO_VERSION);
-      return 0;
-    }
-    std::fprintf(stderr, "vitraro: unexpected argument '%s'; the program takes no arguments (see --help)\n",
-                 argv[1]);
-    return 2;
-  }
+  // With arguments: a command beside the dialogue, "--help" or "--version".
+  if (argc > 1) return RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 
   std::string why;
   if (!CursesTerminal::Usable(why)) {

@@ -1,0 +1,46 @@
+#include "commands/common.h"
+
+#include "files/design_file.h"
+#include "text/answer.h"
+
+namespace vitraro {
+
+std::string FileRefusal(const std::string& path, const RunTimeError& error) {
+  return path + ": " + error.Message();
+}
+
+Design LoadDesignForCommand(const std::string& path) {
+  Design d;
+  try {
+    LoadDesignFile(path, d);
+  } catch (const RunTimeError& error) {
+    throw CommandRefusal(FileRefusal(path, error));
+  } catch (const std::bad_alloc&) {
+    throw CommandRefusal(path + ": Out of memory");
+  }
+  return d;
+}
+
+std::pair<Single, Single> ParseRay(const std::string& text, const std::string& option) {
+  const ValueKind kinds[] = {ValueKind::Single, ValueKind::Single};
+  const ParsedAnswer answer = ParseAnswer(text, kinds);
+  if (!answer.accepted) {
+    const std::string why = answer.message.empty() ? "two numbers, ANGLE,HEIGHT, are expected" : answer.message;
+    throw CLI::ValidationError(option, "\"" + text + "\": " + why);
+  }
+  return {std::get<Single>(answer.values[0]), std::get<Single>(answer.values[1])};
+}
+
+void SetRay(Design& d, Single angle, Single height) {
+  d.InputRayAngle = StoreDouble(Extended(angle) * d.RefractiveIndex(0, 1));
+  d.InputRayHeight = height;
+}
+
+std::string ParameterName(bool surface, long slot) {
+  const long element = (slot + 1) / 2;
+  if (surface) return "surface " + std::to_string(slot) + " (element " + std::to_string(element) + ")";
+  if (slot % 2 == 1) return "thickness of element " + std::to_string(element);
+  return "spacing after element " + std::to_string(slot / 2);
+}
+
+} // namespace vitraro

@@ -1,0 +1,45 @@
+// The first-order data of a lens system from its system matrix alone.
+//
+// The system matrix S maps the ray (reduced angle a, height y) before the
+// first surface to the ray after the last one. The reduced angle grows by the
+// height times (index after - index before) / surface value at each surface,
+// and the height falls by the distance / index times the reduced angle across
+// each distance: a ray with a > 0 at y > 0 runs towards the axis. So the power
+// is S(1,2), and a ray parallel to the axis leaves at reduced angle S(1,2) y
+// and height S(2,2) y.
+//
+// Distances are physical (in the medium they lie in), positive in the
+// direction of the light; a point in front of its vertex is negative. With
+// n the index before the first surface and n' after the last:
+//   power                     P   = S(1,2)
+//   effective focal length    f   = 1 / P
+//   front focal length            = -n f   (front principal point to front focal point)
+//   back focal length             =  n' f  (back principal point to back focal point)
+//   back focal distance       BFD =  n' S(2,2) / P   (last vertex to back focal point)
+//   front focal distance      FFD = -n S(1,1) / P    (first vertex to front focal point)
+//   front principal plane         =  n (1 - S(1,1)) / P   (from the first vertex)
+//   back principal plane          =  n' (S(2,2) - 1) / P  (from the last vertex)
+//   front nodal point             =  (n' - n S(1,1)) / P  (from the first vertex)
+//   back nodal point              =  (n' S(2,2) - n) / P  (from the last vertex)
+// A system of power 0 is afocal: none of the quantities after the power exist.
+#pragma once
+
+#include <optional>
+
+#include "optics/system.h"
+
+namespace vitraro {
+
+struct FirstOrder {
+  Double power = 0;
+  // Absent for an afocal system.
+  std::optional<Double> efl, frontFocalLength, backFocalLength, bfd, ffd, frontPrincipalPlane, backPrincipalPlane,
+      frontNodalPoint, backNodalPoint;
+  bool Afocal() const { return !efl.has_value(); }
+};
+
+// Every quantity formed in extended precision from the matrix and the two
+// indices and rounded once to DOUBLE.
+FirstOrder FirstOrderOf(const Matrix2& s, Double inputIndex, Double outputIndex);
+
+} // namespace vitraro
