@@ -34,6 +34,8 @@ struct CommandStreams {
 // in command_line.cpp.
 using CommandAction = std::function<int()>;
 using AddCommand = void (*)(CLI::App& app, CommandStreams streams, CommandAction& action);
+void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 
 // The design file at path, read as start-up reads old data: header, sizing,
 // the whole file. A file that cannot be read or that the design model cannot

@@ -34,4 +34,10 @@ must_not_see console optics/system.h
 must_not_see console dialogue/session.h
 must_see dialogue optics/sweep.h
 must_not_see dialogue program/program.h
+must_see pictures pictures/lens_layout.h
+must_see pictures optics/system.h
+must_not_see pictures commands/common.h
+must_not_see pictures console/console.h
+must_not_see optics pictures/geometry.h
+must_see commands pictures/svg.h
 exit $((failures > 0))

@@ -1,0 +1,48 @@
+// vitraro draw DESIGN [--ray ANGLE,HEIGHT] [-o FILE.svg]: the cross-section
+// of the design at sample 0 with its ray traced at every wavelength, as an
+// SVG file or drawn in the terminal.
+#include <optional>
+#include <memory>
+#include <string>
+
+#include "commands/command_line.h"
+#include "commands/common.h"
+#include "commands/picture_output.h"
+#include "pictures/lens_layout.h"
+#include "pictures/lens_writers.h"
+
+namespace vitraro {
+
+void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
+  struct Options {
+    std::string design, ray, output;
+    std::optional<int> width;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* draw = app.add_subcommand(
+      "draw", "Draw the lens at sample 0 with its ray traced at every wavelength, to the axis crossing");
+  draw->add_option("DESIGN", options->design, "design file saved by entry 8")->required();
+  draw->add_option("--ray", options->ray,
+                   "input ray ANGLE,HEIGHT (radians, metres) as typed at entry 9; "
+                   "default: parallel to the axis at a height that fills the drawing");
+  draw->add_option("-o,--output", options->output, "write an SVG file (\"-\": standard output) instead of drawing in the terminal");
+  draw->add_option("--width", options->width, "columns of the terminal drawing (default: the terminal's width)")
+      ->check(CLI::Range(20, 1000));
+  draw->callback([&action, streams, options] {
+    action = [streams, options] {
+      std::optional<std::pair<Single, Single>> ray;
+      if (!options->ray.empty()) ray = ParseRay(options->ray);
+      Design d = LoadDesignForCommand(options->design);
+      if (ray) SetRay(d, ray->first, ray->second);
+      const LensPicture picture = LayOutLens(d, !ray);
+      const std::string title = PictureTitle(options->design);
+      if (!options->output.empty())
+        WritePicture(options->output, LensSvg(picture, title), streams.out);
+      else
+        streams.out << LensText(picture, title, TerminalOf(options->width));
+      return kCommandDone;
+    };
+  });
+}
+
+} // namespace vitraro

@@ -1,0 +1,59 @@
+#include "commands/picture_output.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "commands/common.h"
+#include "files/file_system.h"
+
+namespace vitraro {
+
+void WritePicture(const std::string& path, const std::string& svg, std::ostream& out) {
+  if (path == "-") {
+    out << svg;
+    return;
+  }
+  try {
+    OutputFile file(path, Replacement::WholeFile, std::chrono::milliseconds(0));
+    file.Write(svg);
+    file.Finish();
+  } catch (const RunTimeError& error) {
+    throw CommandRefusal(FileRefusal(path, error));
+  }
+}
+
+TerminalShape TerminalOf(std::optional<int> width) {
+  TerminalShape shape;
+  const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  winsize size{};
+  if (terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    shape.columns = size.ws_col;
+    if (size.ws_row > 0) shape.rows = size.ws_row;
+  } else if (const char* columns = std::getenv("COLUMNS"); columns && std::atoi(columns) > 0) {
+    shape.columns = std::atoi(columns);
+  }
+  if (width) shape.columns = *width;
+  const char* term = std::getenv("TERM");
+  const char* noColour = std::getenv("NO_COLOR");
+  if (terminal && term && std::strcmp(term, "dumb") != 0 && !(noColour && *noColour)) {
+    const char* colourTerm = std::getenv("COLORTERM");
+    if (colourTerm && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
+      shape.colour = ColourMode::TrueColour;
+    else if (std::strstr(term, "256color"))
+      shape.colour = ColourMode::Palette;
+    else
+      shape.colour = ColourMode::Basic;
+  }
+  return shape;
+}
+
+std::string PictureTitle(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace vitraro

@@ -1,0 +1,26 @@
+// Where the pictures of draw and plot go: an SVG file (or standard output),
+// or the terminal the command runs in, at its size and with the colours it
+// shows.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "pictures/text_canvas.h"
+
+namespace vitraro {
+
+// The SVG document into the file (replaced only once complete), or to out
+// for "-". A file that cannot be written is refused with "FILE: message".
+void WritePicture(const std::string& path, const std::string& svg, std::ostream& out);
+
+// The terminal on standard output: its columns (or the width asked) and
+// rows, and colour when it is a terminal that shows colour (not when NO_COLOR
+// is set or TERM is "dumb"); 80 by 24 without colour when it is no terminal.
+TerminalShape TerminalOf(std::optional<int> width);
+
+// The design file's name without its folders, for the picture's title.
+std::string PictureTitle(const std::string& path);
+
+} // namespace vitraro

@@ -1,0 +1,300 @@
+#include "pictures/lens_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "optics/first_order.h"
+#include "optics/sweep.h"
+#include "optics/system.h"
+#include "pictures/colour.h"
+
+namespace vitraro {
+
+namespace {
+
+constexpr double kMillimetres = 1000; // per metre
+constexpr int kProfilePoints = 41;
+
+// The ray of one wavelength at every surface, as the system carries it.
+struct RayAtSurfaces {
+  std::vector<Double> height, angle; // after the refraction at surface s (index s-1)
+  Double inputIndex = 0, outputIndex = 0;
+  std::vector<Double> index; // medium slot 0..S
+  FirstOrder firstOrder;
+};
+
+RayAtSurfaces TraceWavelength(Design& d, long w, long surfaces) {
+  TakeIndices(d, static_cast<Single>(w));
+  const Matrix2 system = FormSystemMatrix(d);
+  RayAtSurfaces r;
+  for (long m = 0; m <= surfaces; ++m) r.index.push_back(d.CurrentIndex(m));
+  r.inputIndex = r.index.front();
+  r.outputIndex = r.index.back();
+  const Extended a0 = d.InputRayAngle, h0 = d.InputRayHeight;
+  for (long s = 1; s <= surfaces; ++s) {
+    const long p = 2 * s - 1;
+    r.angle.push_back(StoreDouble(d.ProductMatrix(p, 1, 1) * a0 + d.ProductMatrix(p, 1, 2) * h0));
+    r.height.push_back(StoreDouble(d.ProductMatrix(p, 2, 1) * a0 + d.ProductMatrix(p, 2, 2) * h0));
+  }
+  r.firstOrder = FirstOrderOf(system, r.inputIndex, r.outputIndex);
+  return r;
+}
+
+std::vector<RayAtSurfaces> TraceAll(Design& d, long wavelengths, long surfaces) {
+  std::vector<RayAtSurfaces> all;
+  for (long w = 1; w <= wavelengths; ++w) all.push_back(TraceWavelength(d, w, surfaces));
+  return all;
+}
+
+// The largest ray height at each surface over the wavelengths, mm.
+std::vector<double> LargestHeights(const std::vector<RayAtSurfaces>& rays, long surfaces) {
+  std::vector<double> largest(surfaces, 0);
+  for (const RayAtSurfaces& r : rays)
+    for (long s = 0; s < surfaces; ++s) largest[s] = std::max(largest[s], std::fabs(r.height[s]) * kMillimetres);
+  return largest;
+}
+
+// Semi-apertures from the largest heights: the margin above each, and no
+// surface drawn smaller than a third of the largest, so that one the ray
+// crosses near the axis still shows.
+std::vector<double> Apertures(const std::vector<double>& largest, double fallback) {
+  const double top = *std::max_element(largest.begin(), largest.end());
+  std::vector<double> a;
+  for (double h : largest) a.push_back(top > 0 ? std::max(h, top / 3) * kApertureMargin : fallback);
+  return a;
+}
+
+std::string Millimetres(double mm) {
+  char text[32];
+  if (std::fabs(mm) >= 1e5 || (mm != 0 && std::fabs(mm) < 0.01))
+    std::snprintf(text, sizeof text, "%.3g", mm);
+  else
+    std::snprintf(text, sizeof text, "%.4g", mm);
+  return std::string(text) + " mm";
+}
+
+// Whether apertures of this size leave a drawable lens: no surface past
+// most of its hemisphere, every element at least a quarter of its centre
+// thickness at any height, and no element reaching into the next.
+bool Drawable(const std::vector<double>& a, const std::vector<double>& vertex, const std::vector<double>& radius) {
+  const long surfaces = static_cast<long>(a.size());
+  for (long s = 0; s < surfaces; ++s)
+    if (a[s] > 0.7 * std::fabs(radius[s])) return false;
+  for (long s = 0; s + 1 < surfaces; ++s) {
+    const double centre = vertex[s + 1] - vertex[s];
+    const bool glass = s % 2 == 0; // surfaces 2e-1 and 2e hold glass between them
+    if (!glass && centre < 1e-3) continue; // cemented or touching: nothing to keep apart
+    const double least = glass ? 0.25 * centre : 0;
+    const double reach = std::min(a[s], a[s + 1]);
+    for (int i = 1; i <= 8; ++i) {
+      const double y = reach * i / 8;
+      if (vertex[s + 1] + Sag(y, radius[s + 1]) - (vertex[s] + Sag(y, radius[s])) < least) return false;
+    }
+  }
+  return true;
+}
+
+// Rounded down to two significant digits.
+double RoundDown(double x) {
+  if (!(x > 0)) return x;
+  const double power = std::pow(10.0, std::floor(std::log10(x)) - 1);
+  return std::floor(x / power) * power;
+}
+
+Polyline Profile(double vertex, double radius, double aperture) {
+  Polyline p;
+  for (int i = 0; i < kProfilePoints; ++i) {
+    // Denser towards the rim, where a clipped surface turns steep.
+    const double t = -1 + 2.0 * i / (kProfilePoints - 1);
+    const double y = aperture * std::sin(t * M_PI / 2);
+    p.push_back({vertex + Sag(y, radius), y});
+  }
+  return p;
+}
+
+// Where the line through p with the given slope leaves the band |y| <= top
+// going in direction dir (+1 right, -1 left), but not past x = limit.
+Point ToEdge(Point p, double slope, int dir, double limit, double top) {
+  double x = limit;
+  if (slope != 0) {
+    const double target = (slope * dir > 0) ? top : -top;
+    const double reach = p.x + (target - p.y) / slope;
+    if ((reach - x) * dir < 0) x = reach;
+  }
+  return {x, p.y + slope * (x - p.x)};
+}
+
+} // namespace
+
+double Sag(double y, double r) {
+  const double q = y / r;
+  const double root = std::sqrt(std::max(0.0, 1 - q * q));
+  return y * q / (1 + root);
+}
+
+LensPicture LayOutLens(Design& d, bool chooseRay) {
+  LensPicture pic;
+  TakeFirstSamples(d);
+  const long surfaces = IndexOf(d.SurfaceCount);
+  const long wavelengths = IndexOf(d.WavelengthCount);
+  if (surfaces < 1 || wavelengths < 1) throw RunTimeError("Subscript out of range", SourcePlace::current());
+
+  std::vector<double> vertex(surfaces, 0), radius(surfaces);
+  for (long s = 1; s <= surfaces; ++s) {
+    radius[s - 1] = d.CurrentCurvature(s) * kMillimetres;
+    if (s < surfaces) vertex[s] = vertex[s - 1] + d.CurrentDistance(s) * kMillimetres;
+  }
+  const double track = vertex.back();
+  const double fallback = std::max(track / 4, 1.0);
+
+  if (chooseRay) {
+    // Heights grow with the input height in proportion: trace a unit ray
+    // and find the largest height the lens can be drawn with.
+    d.InputRayAngle = 0;
+    d.InputRayHeight = 1 / kMillimetres; // 1 mm
+    const std::vector<double> unit = LargestHeights(TraceAll(d, wavelengths, surfaces), surfaces);
+    auto apertures = [&](double h) {
+      std::vector<double> scaled;
+      for (double u : unit) scaled.push_back(u * h);
+      return Apertures(scaled, fallback);
+    };
+    double low = 0, high = std::max(2 * track, 10.0); // mm
+    if (!Drawable(apertures(high), vertex, radius)) {
+      for (int i = 0; i < 60; ++i) {
+        const double mid = (low + high) / 2;
+        (Drawable(apertures(mid), vertex, radius) ? low : high) = mid;
+      }
+      high = low;
+    }
+    double chosen = RoundDown(high);
+    if (!(chosen > 0)) chosen = 1;
+    d.InputRayHeight = static_cast<Single>(chosen / kMillimetres);
+  }
+  pic.rayAngle = d.InputRayAngle;
+  pic.rayHeight = d.InputRayHeight;
+
+  const std::vector<RayAtSurfaces> rays = TraceAll(d, wavelengths, surfaces);
+  const std::vector<double> largest = LargestHeights(rays, surfaces);
+  std::vector<double> aperture = Apertures(largest, fallback);
+
+  for (long s = 0; s < surfaces; ++s) {
+    SurfaceOutline o;
+    o.slot = s + 1;
+    o.vertex = vertex[s];
+    o.radius = radius[s];
+    o.semiAperture = aperture[s];
+    if (aperture[s] > std::fabs(radius[s])) {
+      o.clipped = true;
+      o.semiAperture = aperture[s] = std::fabs(radius[s]);
+      pic.notes.push_back("surface " + std::to_string(s + 1) + " clipped: its radius " +
+                          Millimetres(std::fabs(radius[s])) + " is smaller than the aperture " +
+                          Millimetres(std::max(largest[s] * kApertureMargin, 0.0)));
+    }
+    o.profile = Profile(vertex[s], radius[s], o.semiAperture);
+    pic.surfaces.push_back(std::move(o));
+  }
+  pic.apertureTop = *std::max_element(aperture.begin(), aperture.end());
+
+  for (long e = 1; 2 * e <= surfaces; ++e) {
+    const SurfaceOutline& front = pic.surfaces[2 * e - 2];
+    const SurfaceOutline& back = pic.surfaces[2 * e - 1];
+    ElementOutline el;
+    el.number = e;
+    el.middle = (front.vertex + back.vertex) / 2;
+    el.outline = front.profile;
+    el.outline.insert(el.outline.end(), back.profile.rbegin(), back.profile.rend());
+    el.outline.push_back(front.profile.front());
+    pic.elements.push_back(std::move(el));
+  }
+
+  // The extent along the axis: the lens with room before and behind, and
+  // every axis crossing and focal point within reach of it.
+  const double reference = std::max({track, 2 * pic.apertureTop, 1e-3});
+  const double reach = 12 * reference;
+  double right = track + 0.3 * reference, left = -0.25 * reference;
+  std::vector<std::optional<double>> crossing(wavelengths), focus(wavelengths);
+  for (long w = 0; w < wavelengths; ++w) {
+    const RayAtSurfaces& r = rays[w];
+    const Double a = r.angle.back(), y = r.height.back();
+    if (a != 0) {
+      const double z = track + static_cast<double>(Extended(y) * r.outputIndex / a) * kMillimetres;
+      if (z > track && z - track <= reach) crossing[w] = z, right = std::max(right, z);
+    }
+    if (r.firstOrder.bfd) {
+      const double z = track + *r.firstOrder.bfd * kMillimetres;
+      if (z <= track + reach && z >= -reach) focus[w] = z, right = std::max(right, z), left = std::min(left, z);
+    }
+  }
+  const double pad = 0.06 * (right - left);
+  double top = 0;
+  for (long s = 0; s < surfaces; ++s) top = std::max({top, aperture[s], largest[s]});
+  if (!(top > 0)) top = fallback;
+  pic.frame = {left - pad, right + pad, -1.2 * top, 1.2 * top};
+  pic.scaleBar = RoundStep(pic.frame.Width(), 5);
+
+  for (long w = 0; w < wavelengths; ++w) {
+    const RayAtSurfaces& r = rays[w];
+    TracedRay t;
+    t.wavelength = d.Wavelength(w + 1);
+    t.heights = r.height;
+    // Each height where the ray meets the surface's profile, reached from
+    // the left edge at the input angle in the input medium. A ray above a
+    // clipped surface, or one that would have to run backwards between two
+    // steep surfaces, is drawn at the vertex planes instead.
+    Polyline atSurfaces;
+    bool forwards = true;
+    for (long s = 0; s < surfaces; ++s) {
+      const double y = r.height[s] * kMillimetres;
+      const double z = std::fabs(y) <= pic.surfaces[s].semiAperture ? vertex[s] + Sag(y, radius[s]) : vertex[s];
+      if (s > 0 && z < atSurfaces.back().x) forwards = false;
+      atSurfaces.push_back({z, y});
+    }
+    if (!forwards)
+      for (long s = 0; s < surfaces; ++s) atSurfaces[s].x = vertex[s];
+    const double slopeIn = -d.InputRayAngle / r.inputIndex;
+    t.path.push_back(ToEdge(atSurfaces.front(), slopeIn, -1, pic.frame.left, pic.frame.top));
+    t.path.insert(t.path.end(), atSurfaces.begin(), atSurfaces.end());
+    const Point last = t.path.back();
+    if (crossing[w] && *crossing[w] <= pic.frame.right) {
+      t.path.push_back({*crossing[w], 0});
+      t.crossesAxis = true;
+    } else {
+      t.path.push_back(ToEdge(last, -r.angle.back() / r.outputIndex, 1, pic.frame.right, pic.frame.top));
+    }
+    t.focus = focus[w];
+    const std::string colour = Nanometres(t.wavelength);
+    if (r.firstOrder.Afocal())
+      pic.notes.push_back("at " + colour + " the system is afocal: no back focal point");
+    else if (!focus[w])
+      pic.notes.push_back("at " + colour + " the back focal point lies " + Millimetres(*r.firstOrder.bfd * kMillimetres) +
+                          " from the last surface, off the drawing");
+    pic.rays.push_back(std::move(t));
+  }
+
+  const Double inputIndex = rays.front().inputIndex, outputIndex = rays.front().outputIndex;
+  // Air and vacuum are left clear; a denser medium is shaded.
+  auto dense = [](Double n) { return n > 1.001 || n < 0.999; };
+  const Frame& f = pic.frame;
+  if (dense(inputIndex)) {
+    const SurfaceOutline& s = pic.surfaces.front();
+    MediumShade m{0, inputIndex, {{f.left, f.bottom}, {f.left, f.top}}};
+    m.outline.push_back({s.profile.back().x, f.top});
+    m.outline.insert(m.outline.end(), s.profile.rbegin(), s.profile.rend());
+    m.outline.push_back({s.profile.front().x, f.bottom});
+    m.outline.push_back(m.outline.front());
+    pic.media.push_back(std::move(m));
+  }
+  if (dense(outputIndex)) {
+    const SurfaceOutline& s = pic.surfaces.back();
+    MediumShade m{surfaces, outputIndex, {{f.right, f.top}, {f.right, f.bottom}}};
+    m.outline.push_back({s.profile.front().x, f.bottom});
+    m.outline.insert(m.outline.end(), s.profile.begin(), s.profile.end());
+    m.outline.push_back({s.profile.back().x, f.top});
+    m.outline.push_back(m.outline.front());
+    pic.media.push_back(std::move(m));
+  }
+  return pic;
+}
+
+} // namespace vitraro

@@ -1,0 +1,50 @@
+// A self-contained SVG document built element by element: shapes, text kept
+// as text (in the generic sans-serif family, no font files), no scripts and
+// no links. Coordinates are pixels, y downwards.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "pictures/colour.h"
+#include "pictures/geometry.h"
+
+namespace vitraro {
+
+enum class Anchor { Start, Middle, End };
+
+struct Stroke {
+  Colour colour = kInk;
+  double width = 1;
+  std::string dash; // "" solid, else an SVG dash array such as "4 3"
+};
+
+class Svg {
+public:
+  Svg(double width, double height);
+
+  void Line(const Polyline& points, const Stroke& stroke);
+  // A closed shape; opacity applies to the fill.
+  void Shape(const Polyline& points, Colour fill, double opacity, const Stroke* outline);
+  void Circle(Point centre, double radius, Colour fill, const Stroke* outline);
+  void Text(Point at, std::string_view text, double size, Anchor anchor = Anchor::Start, Colour colour = kInk,
+            bool bold = false);
+  // The shapes until EndClip are cut to the rectangle.
+  void BeginClip(const Frame& pixels);
+  void EndClip();
+
+  // The whole document; nothing can be added after it.
+  std::string Finish();
+
+private:
+  void Points(const Polyline& points);
+  std::ostringstream body_;
+  double width_, height_;
+  int clips_ = 0;
+};
+
+// Text with the five characters XML reserves written as entities.
+std::string XmlEscaped(std::string_view text);
+
+} // namespace vitraro

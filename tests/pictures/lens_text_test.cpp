@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "optics/optics_support.h"
+#include "pictures/lens_layout.h"
+#include "pictures/lens_writers.h"
+
+namespace vitraro {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::string Plain(const std::string& text) { return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), ""); }
+
+TEST(LensTextTest, FitsTheTerminalAndColoursOnlyWhereAsked) {
+  Design d;
+  testing::FillLens(d, 2, 3);
+  d.Wavelength(1) = 6.562999878e-07;
+  const LensPicture p = LayOutLens(d, true);
+  for (int columns : {40, 80, 132}) {
+    SCOPED_TRACE(columns);
+    const TerminalShape terminal{columns, 80, ColourMode::None};
+    const std::string text = LensText(p, "lens", terminal);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    const std::vector<std::string> lines = Lines(text);
+    EXPECT_LE(static_cast<int>(lines.size()), terminal.rows);
+    int widest = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) widest = std::max(widest, static_cast<int>(Characters(lines[i]).size()));
+    EXPECT_LE(widest, columns);
+    EXPECT_GE(widest, columns - 2); // the drawing takes the terminal's width
+    // The drawing in braille, the element numbers, the scale bar, the wavelengths.
+    EXPECT_NE(text.find("\xe2\xa0"), std::string::npos); // U+28xx
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n *1 +2\n")));
+    EXPECT_NE(text.find("┤ " + std::to_string(static_cast<int>(p.scaleBar)) + " mm"), std::string::npos);
+    EXPECT_NE(text.find("656.3 nm"), std::string::npos);
+    EXPECT_NE(text.find("◆"), std::string::npos); // a back focal point
+  }
+  const std::string coloured = LensText(p, "lens", {80, 30, ColourMode::TrueColour});
+  const Colour red = WavelengthColour(d.Wavelength(1));
+  EXPECT_NE(coloured.find("\x1b[38;2;" + std::to_string(red.r) + ";" + std::to_string(red.g) + ";" +
+                          std::to_string(red.b) + "m"),
+            std::string::npos);
+  EXPECT_EQ(Plain(coloured), LensText(p, "lens", {80, 30, ColourMode::None}));
+}
+
+TEST(LensTextTest, ATallLensStaysWithinTheTerminalsRows) {
+  Design d;
+  testing::FillLens(d, 1, 1);
+  d.DistanceSamples(1, 0) = 0.0005;
+  d.CurvatureSamples(1, 0) = 5, d.CurvatureSamples(2, 0) = -5; // a thin window, tall
+  d.InputRayHeight = 0.05;
+  const std::string text = LensText(LayOutLens(d, false), "thin", {100, 20, ColourMode::None});
+  EXPECT_LE(Lines(text).size(), 20u);
+}
+
+} // namespace
+} // namespace vitraro
