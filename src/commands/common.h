@@ -50,7 +50,8 @@ std::pair<Single, Single> ParseRay(const std::string& text, const std::string& o
 void SetRay(Design& d, Single angle, Single height);
 
 // A surface or distance slot in the user's words: "surface 2 (element 1)",
-// "thickness of element 3", "spacing after element 1".
+// "thickness of element 3", "spacing after element 1"; distance slot 0,
+// which lies in no light path, "distance slot 0 (unused)".
 std::string ParameterName(bool surface, long slot);
 
 // "FILE: message" of a run-time error met while reading or writing a file.
