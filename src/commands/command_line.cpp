@@ -16,6 +16,7 @@ const AddCommand kCommands[] = {
     AddSweepCommand,
     AddTableCommand,
     AddDrawCommand,
+    AddPlotCommand,
 };
 
 } // namespace

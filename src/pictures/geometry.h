@@ -36,7 +36,7 @@ struct Ticks {
   std::vector<double> values;
   std::vector<std::string> labels; // the values with as many decimals as the step needs
 };
-Ticks RoundTicks(double low, double high, int wanted = 6);
+Ticks RoundTicks(double low, double high, int wanted = 5);
 
 // A number with the decimals a step of `step` needs, "-0" never shown.
 std::string TickLabel(double value, double step);

@@ -61,10 +61,10 @@ std::string LensSvg(const LensPicture& p, const std::string& title) {
     svg.Line(Map(s.profile), s.clipped ? Stroke{kClipped, 1.6, "4 2"} : edge);
     if (s.clipped) svg.Text({X(s.profile.back().x), Y(s.semiAperture) - 4}, "clipped", 10, Anchor::Middle, kClipped);
   }
-  for (const TracedRay& r : p.rays) {
-    const Colour c = WavelengthColour(r.wavelength);
-    svg.Line(Map(r.path), {c, 1.6, ""});
-  }
+  // Each ray thinner than the one drawn before it, so that rays running
+  // together all stay visible.
+  for (std::size_t i = 0; i < p.rays.size(); ++i)
+    svg.Line(Map(p.rays[i].path), {WavelengthColour(p.rays[i].wavelength), 1.3 + 0.9 * (p.rays.size() - 1 - i), ""});
   for (const TracedRay& r : p.rays)
     if (r.focus) {
       const Stroke mark{WavelengthColour(r.wavelength), 1.6, ""};

@@ -80,6 +80,14 @@ void Svg::Text(Point at, std::string_view text, double size, Anchor anchor, Colo
   body_ << ">" << XmlEscaped(text) << "</text>\n";
 }
 
+void Svg::UpwardText(Point at, std::string_view text, double size, Anchor anchor, Colour colour) {
+  static const char* const kAnchors[] = {"start", "middle", "end"};
+  body_ << "<text x=\"" << Number(at.x) << "\" y=\"" << Number(at.y) << "\" font-size=\"" << Number(size)
+        << "\" text-anchor=\"" << kAnchors[static_cast<int>(anchor)] << "\" fill=\"" << Hex(colour)
+        << "\" transform=\"rotate(-90 " << Number(at.x) << " " << Number(at.y) << ")\">" << XmlEscaped(text)
+        << "</text>\n";
+}
+
 void Svg::BeginClip(const Frame& p) {
   const int id = ++clips_;
   body_ << "<clipPath id=\"clip" << id << "\"><rect x=\"" << Number(p.left) << "\" y=\"" << Number(p.bottom)

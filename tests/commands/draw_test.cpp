@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "commands/command_line.h"
-#include "files/design_file.h"
+#include "commands/command_support.h"
 #include "optics/optics_support.h"
 #include "support/dialogue.h"
 
@@ -11,18 +8,8 @@ namespace vitraro {
 namespace {
 
 using testing::ReadFile;
+using testing::RunCommand;
 using testing::ScratchDirectory;
-
-struct Answer {
-  int status;
-  std::string out, err;
-};
-
-Answer RunCommand(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int status = RunCommandLine(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
 
 class DrawCommandTest : public ::testing::Test {
 protected:
@@ -36,7 +23,7 @@ protected:
 };
 
 TEST_F(DrawCommandTest, WritesTheSvgFileOrDrawsInTheTerminal) {
-  const Answer file = RunCommand({"draw", design, "--ray", "0,.002", "-o", dir / "lens.svg"});
+  const testing::Outcome file = RunCommand({"draw", design, "--ray", "0,.002", "-o", dir / "lens.svg"});
   EXPECT_EQ(file.status, 0) << file.err;
   EXPECT_EQ(file.out, "");
   const std::string svg = ReadFile(dir / "lens.svg");
@@ -44,12 +31,12 @@ TEST_F(DrawCommandTest, WritesTheSvgFileOrDrawsInTheTerminal) {
   EXPECT_NE(svg.find(">lens.vdf</text>"), std::string::npos);
   EXPECT_NE(svg.find("ray parallel to the axis at 2 mm"), std::string::npos);
 
-  const Answer text = RunCommand({"draw", design, "--width", "60"});
+  const testing::Outcome text = RunCommand({"draw", design, "--width", "60"});
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out.rfind("lens.vdf  (ray parallel to the axis at ", 0), 0u) << text.out;
   EXPECT_NE(text.out.find("━━ 500 nm   ━━ 600 nm"), std::string::npos);
 
-  const Answer standardOutput = RunCommand({"draw", design, "-o", "-"});
+  const testing::Outcome standardOutput = RunCommand({"draw", design, "-o", "-"});
   EXPECT_EQ(standardOutput.status, 0);
   EXPECT_EQ(standardOutput.out.rfind("<?xml", 0), 0u);
 }
@@ -66,7 +53,7 @@ TEST_F(DrawCommandTest, RefusesWhatItCannotDraw) {
       {{"draw"}, 2, "DESIGN"},
   };
   for (const Case& c : cases) {
-    const Answer a = RunCommand(c.arguments);
+    const testing::Outcome a = RunCommand(c.arguments);
     EXPECT_EQ(a.status, c.status) << a.err;
     EXPECT_NE(a.err.find(c.message), std::string::npos) << a.err;
   }
@@ -75,9 +62,9 @@ TEST_F(DrawCommandTest, RefusesWhatItCannotDraw) {
   testing::FillLens(d, 1, 1);
   d.CurvatureSamples(1, 0) = 0;
   WriteDesignFile(dir / "flat.vdf", d);
-  const Answer zero = RunCommand({"draw", dir / "flat.vdf", "-o", dir / "flat.svg"});
+  const testing::Outcome zero = RunCommand({"draw", dir / "flat.vdf", "-o", dir / "flat.svg"});
   EXPECT_EQ(zero.status, 1);
-  EXPECT_EQ(zero.err, "vitraro: Division by zero\n");
+  EXPECT_EQ(zero.err.rfind("vitraro: Division by zero", 0), 0u) << zero.err;
   EXPECT_EQ(ReadFile(dir / "flat.svg"), "");
 }
 

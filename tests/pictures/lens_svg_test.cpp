@@ -45,14 +45,10 @@ TEST(LensSvgTest, RaysAppearInTheirColoursWhereTheyRun) {
     ASSERT_FALSE(lines.empty()) << Hex(c);
     const auto& ray = lines.front();
     ASSERT_EQ(ray.size(), 6u); // entry, four surfaces, the axis crossing
-    // The colour on screen along the ray's first and last segments (the
-    // others run close together through the glass).
-    int seen = 0;
-    for (std::size_t i : {std::size_t{1}, ray.size() - 1}) {
-      const double x = (ray[i - 1].first + ray[i].first) / 2, y = (ray[i - 1].second + ray[i].second) / 2;
-      seen += pixels.Near(x, y, c);
-    }
-    EXPECT_GE(seen, 1) << Hex(c);
+    // The colour on screen where the ray runs apart from the others.
+    const auto [places, shown] = testing::VisibleColour(svg, pixels, c);
+    EXPECT_GT(places, 3) << Hex(c);
+    EXPECT_GE(shown, places * 9 / 10) << Hex(c) << ": " << shown << " of " << places;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -22,6 +24,25 @@ struct Pixels {
   Colour At(int x, int y) const {
     const std::size_t i = 4 * (static_cast<std::size_t>(y) * width + x);
     return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+  // A pixel within `radius` of (x, y) that shows the colour over white, at
+  // least half covered (a thin line's pixels are its colour mixed with the
+  // background).
+  bool Shows(double x, double y, Colour c, int radius = 1) const {
+    const int depth = std::max({255 - c.r, 255 - c.g, 255 - c.b});
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const int px = static_cast<int>(x) + dx, py = static_cast<int>(y) + dy;
+        if (px < 0 || py < 0 || px >= width || py >= height) continue;
+        const Colour p = At(px, py);
+        const int channel = depth == 255 - c.r ? 0 : depth == 255 - c.g ? 1 : 2;
+        const int seen = 255 - (channel == 0 ? p.r : channel == 1 ? p.g : p.b);
+        const double alpha = depth > 0 ? static_cast<double>(seen) / depth : 1;
+        if (alpha < 0.5 || alpha > 1.1) continue;
+        auto mixed = [&](unsigned char v) { return 255 - alpha * (255 - v); };
+        if (std::fabs(p.r - mixed(c.r)) + std::fabs(p.g - mixed(c.g)) + std::fabs(p.b - mixed(c.b)) <= 45) return true;
+      }
+    return false;
   }
   // A pixel within `radius` of (x, y) close to the colour.
   bool Near(double x, double y, Colour c, int radius = 2, int tolerance = 60) const {
@@ -96,6 +117,67 @@ inline std::vector<std::vector<std::pair<double, double>>> LinesOfColour(const s
     lines.push_back(points);
   }
   return lines;
+}
+
+struct DrawnLine {
+  std::string stroke; // "#rrggbb"
+  std::vector<std::pair<double, double>> points;
+};
+
+// Every polyline of the document in the order it is drawn.
+inline std::vector<DrawnLine> LinesInOrder(const std::string& svg) {
+  std::vector<DrawnLine> lines;
+  const std::regex line("<polyline[^>]* stroke=\"(#[0-9a-f]{6})\"[^>]* points=\"([^\"]*)\"");
+  const std::regex pair("(-?[0-9.]+),(-?[0-9.]+)");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator(); ++it) {
+    DrawnLine l{(*it)[1], {}};
+    const std::string list = (*it)[2];
+    for (auto p = std::sregex_iterator(list.begin(), list.end(), pair); p != std::sregex_iterator(); ++p)
+      l.points.push_back({std::stod((*p)[1]), std::stod((*p)[2])});
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+inline double DistanceToLine(std::pair<double, double> q, const std::vector<std::pair<double, double>>& line) {
+  double best = 1e300;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const auto [ax, ay] = line[i - 1];
+    const auto [bx, by] = line[i];
+    const double dx = bx - ax, dy = by - ay, len = dx * dx + dy * dy;
+    const double t = len > 0 ? std::clamp(((q.first - ax) * dx + (q.second - ay) * dy) / len, 0.0, 1.0) : 0;
+    best = std::min(best, std::hypot(q.first - ax - t * dx, q.second - ay - t * dy));
+  }
+  return best;
+}
+
+// Along every line of the colour, at the middle of each segment where the
+// line runs alone (no other line within a few pixels, above or below it):
+// how many such places there are, and how many of them show the colour.
+inline std::pair<int, int> VisibleColour(const std::string& svg, const Pixels& pixels, Colour c) {
+  const std::vector<DrawnLine> lines = LinesInOrder(svg);
+  int places = 0, shown = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].stroke != Hex(c)) continue;
+    const auto& pts = lines[i].points;
+    for (std::size_t k = 1; k < pts.size(); ++k) {
+      // Every few pixels along the segment.
+      const double length = std::hypot(pts[k].first - pts[k - 1].first, pts[k].second - pts[k - 1].second);
+      const int steps = std::max(1, static_cast<int>(length / 3));
+      for (int step = 0; step < steps; ++step) {
+        const double t = (step + 0.5) / steps;
+        const std::pair<double, double> at{pts[k - 1].first + t * (pts[k].first - pts[k - 1].first),
+                                           pts[k - 1].second + t * (pts[k].second - pts[k - 1].second)};
+        bool crowded = false;
+        for (std::size_t j = 0; j < lines.size() && !crowded; ++j)
+          crowded = j != i && DistanceToLine(at, lines[j].points) < 4;
+        if (crowded) continue;
+        ++places;
+        shown += pixels.Shows(at.first, at.second, c);
+      }
+    }
+  }
+  return {places, shown};
 }
 
 // Checks shared by every picture: the canvas of the size declared, nothing

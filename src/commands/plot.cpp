@@ -1,0 +1,58 @@
+// vitraro plot DESIGN RESULTS [-o FILE.svg]: the focal distances of a
+// results file against the parameters the run varied, as an SVG file or
+// drawn in the terminal.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands/command_line.h"
+#include "commands/common.h"
+#include "commands/picture_output.h"
+#include "commands/results_table.h"
+#include "pictures/plot_layout.h"
+#include "pictures/plot_writers.h"
+
+namespace vitraro {
+
+namespace {
+
+Sweep SweepOf(const Design& d, const ResultsTable& table) {
+  Sweep sweep;
+  sweep.option = d.VariedCount;
+  for (const ResultsParameter& p : table.parameters) sweep.parameters.push_back({p.name, p.given});
+  for (const ResultsRow& r : table.rows) sweep.rows.push_back({r.wavelength, r.values, r.focalDistance});
+  return sweep;
+}
+
+} // namespace
+
+void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
+  struct Options {
+    std::string design, results, output;
+    std::optional<int> width;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* plot = app.add_subcommand("plot", "Plot the focal distances of a results file against the varied parameters");
+  plot->add_option("DESIGN", options->design, "design file saved by entry 8")->required();
+  plot->add_option("RESULTS", options->results, "results file written by entry 6 (or by sweep) for that design")
+      ->required();
+  plot->add_option("-o,--output", options->output,
+                   "write an SVG file (\"-\": standard output) instead of drawing in the terminal");
+  plot->add_option("--width", options->width, "columns of the terminal plot (default: the terminal's width)")
+      ->check(CLI::Range(30, 1000));
+  plot->callback([&action, streams, options] {
+    action = [streams, options] {
+      const Design d = LoadDesignForCommand(options->design);
+      const Plot layout = LayOutPlot(SweepOf(d, ReadResultsFile(d, options->results)));
+      if (!layout.nothing.empty()) throw CommandRefusal(options->results + ": " + layout.nothing);
+      const std::string title = PictureTitle(options->results);
+      if (!options->output.empty())
+        WritePicture(options->output, PlotSvg(layout, title), streams.out);
+      else
+        streams.out << PlotText(layout, title, TerminalOf(options->width));
+      return kCommandDone;
+    };
+  });
+}
+
+} // namespace vitraro

@@ -1,0 +1,174 @@
+#include "pictures/plot_writers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pictures/svg.h"
+
+namespace vitraro {
+
+namespace {
+
+constexpr Colour kGrid{0xe2, 0xe2, 0xe2};
+
+// The wavelengths' curves drawn one over the other, each thinner than the
+// one before, so that curves of the same course all stay visible.
+double StrokeWidth(const Plot& plot, Double wavelength) {
+  const auto at = std::find(plot.wavelengths.begin(), plot.wavelengths.end(), wavelength) - plot.wavelengths.begin();
+  return 1.2 + 0.8 * (static_cast<double>(plot.wavelengths.size()) - 1 - static_cast<double>(at));
+}
+
+struct Mapping {
+  Frame data, pixels; // pixels: left/right, bottom is the upper edge (y grows downwards)
+  double X(double x) const { return pixels.left + (x - data.left) / data.Width() * pixels.Width(); }
+  double Y(double y) const { return pixels.top - (y - data.bottom) / data.Height() * pixels.Height(); }
+};
+
+void SvgPanel(Svg& svg, const Plot& plot, const Panel& panel, const Frame& px, bool xLabels, bool yLabels,
+              double font) {
+  const Mapping m{plot.frame, px};
+  const Stroke grid{kGrid, 1, ""};
+  for (std::size_t i = 0; i < plot.x.values.size(); ++i) {
+    const double x = m.X(plot.x.values[i]);
+    svg.Line({{x, px.bottom}, {x, px.top}}, grid);
+    if (xLabels) svg.Text({x, px.top + font + 4}, plot.x.labels[i], font, Anchor::Middle);
+  }
+  for (std::size_t i = 0; i < plot.y.values.size(); ++i) {
+    const double y = m.Y(plot.y.values[i]);
+    svg.Line({{px.left, y}, {px.right, y}}, grid);
+    if (yLabels) svg.Text({px.left - 5, y + font / 3}, plot.y.labels[i], font, Anchor::End);
+  }
+  svg.Line({{px.left, px.bottom}, {px.left, px.top}, {px.right, px.top}}, {kInk, 1, ""});
+  if (!panel.title.empty()) svg.Text({px.left + px.Width() / 2, px.bottom - 5}, panel.title, font, Anchor::Middle);
+  svg.BeginClip({px.left - 2, px.right + 2, px.bottom - 2, px.top + 2});
+  for (const Curve& c : panel.curves)
+    for (const Polyline& b : c.branches) {
+      Polyline line;
+      for (Point p : b) line.push_back({m.X(p.x), m.Y(p.y)});
+      if (line.size() == 1)
+        svg.Circle(line[0], 2, c.colour, nullptr);
+      else
+        svg.Line(line, {c.colour, StrokeWidth(plot, c.wavelength), ""});
+    }
+  svg.EndClip();
+}
+
+} // namespace
+
+std::string PlotSvg(const Plot& plot, const std::string& title) {
+  const std::size_t n = plot.panels.size();
+  const bool multiples = n > 1;
+  const std::size_t across = multiples ? std::min<std::size_t>(4, n) : 1;
+  const std::size_t down = (n + across - 1) / across;
+  const double panelWidth = multiples ? 180 : 560, panelHeight = multiples ? 130 : 360;
+  const double gapX = multiples ? 24 : 0, gapY = multiples ? 46 : 0;
+  const double left = 90, top = multiples ? 64 : 48, legendWidth = 140;
+  const double width = left + across * panelWidth + (across - 1) * gapX + 30 + legendWidth;
+  const double plotsBottom = top + down * panelHeight + (down - 1) * gapY;
+  const double height = plotsBottom + 62 + 18.0 * (plot.notes.size() + (plot.curvesNote.empty() ? 0 : 1)) + 10;
+  const double font = multiples ? 10 : 12;
+
+  Svg svg(width, height);
+  svg.Text({20, 24}, title, 15, Anchor::Start, kInk, true);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t col = i % across, row = i / across;
+    const double x0 = left + col * (panelWidth + gapX), y0 = top + row * (panelHeight + gapY);
+    const bool bottomRow = row == down - 1 || i + across >= n;
+    SvgPanel(svg, plot, plot.panels[i], {x0, x0 + panelWidth, y0, y0 + panelHeight}, bottomRow, col == 0, font);
+  }
+  const double plotsRight = left + across * panelWidth + (across - 1) * gapX;
+  svg.Text({left + (plotsRight - left) / 2, plotsBottom + 40}, plot.xLabel, 13, Anchor::Middle);
+  svg.UpwardText({22, top + (plotsBottom - top) / 2}, plot.yLabel, 13);
+  // Legend: the wavelengths in their colours.
+  double y = top + 8;
+  for (Double w : plot.wavelengths) {
+    const double x = plotsRight + 30;
+    svg.Line({{x, y}, {x + 24, y}}, {WavelengthColour(w), 2.5, ""});
+    svg.Text({x + 30, y + 4}, Nanometres(w), 12);
+    y += 20;
+  }
+  double noteY = plotsBottom + 62;
+  if (!plot.curvesNote.empty()) svg.Text({20, noteY}, plot.curvesNote, 12), noteY += 18;
+  for (const std::string& note : plot.notes) svg.Text({20, noteY}, note, 12), noteY += 18;
+  return svg.Finish();
+}
+
+namespace {
+
+// One panel into a region of the canvas: braille curves inside box-drawn
+// axes, the y tick labels left of them and the x tick labels below.
+void TextPanel(TextCanvas& canvas, const Plot& plot, const Panel& panel, int col0, int row0, int cols, int rows,
+               int labelWidth) {
+  const int plotCol = col0 + labelWidth + 2, plotCols = std::max(4, cols - labelWidth - 3);
+  const int plotRows = std::max(3, rows - 2 - (panel.title.empty() ? 0 : 1));
+  const int plotRow = row0 + (panel.title.empty() ? 0 : 1);
+  if (!panel.title.empty()) canvas.Write(plotCol, row0, panel.title);
+  const double dotsWide = 2.0 * plotCols - 1, dotsHigh = 4.0 * plotRows - 1;
+  auto X = [&](double x) { return 2 * plotCol + (x - plot.frame.left) / plot.frame.Width() * dotsWide; };
+  auto Y = [&](double y) { return 4 * plotRow + (plot.frame.top - y) / plot.frame.Height() * dotsHigh; };
+  for (const Curve& c : panel.curves)
+    for (const Polyline& b : c.branches) {
+      const Colour colour = WavelengthColour(c.wavelength);
+      if (b.size() == 1) canvas.Dot(static_cast<int>(std::lround(X(b[0].x))), static_cast<int>(std::lround(Y(b[0].y))), colour);
+      for (std::size_t i = 1; i < b.size(); ++i) canvas.Line(X(b[i - 1].x), Y(b[i - 1].y), X(b[i].x), Y(b[i].y), colour);
+    }
+  // Axes: left and bottom, ticks where the round values fall.
+  const int axisRow = plotRow + plotRows;
+  for (int r = plotRow; r < axisRow; ++r) canvas.Put(plotCol - 1, r, "│");
+  canvas.Put(plotCol - 1, axisRow, "└");
+  for (int c = plotCol; c < plotCol + plotCols; ++c) canvas.Put(c, axisRow, "─");
+  for (std::size_t i = 0; i < plot.y.values.size(); ++i) {
+    const int r = static_cast<int>(Y(plot.y.values[i]) / 4);
+    if (r < plotRow || r >= axisRow) continue;
+    canvas.Put(plotCol - 1, r, "┤");
+    const std::string& label = plot.y.labels[i];
+    canvas.Write(std::max(col0, plotCol - 2 - static_cast<int>(label.size())), r, label);
+  }
+  int free = 0; // the first column a new x label may take
+  for (std::size_t i = 0; i < plot.x.values.size(); ++i) {
+    const int c = static_cast<int>(X(plot.x.values[i]) / 2);
+    canvas.Put(std::min(c, plotCol + plotCols - 1), axisRow, "┬");
+    const std::string& label = plot.x.labels[i];
+    const int start = std::max(col0, c - static_cast<int>(label.size()) / 2);
+    if (start < free || start + static_cast<int>(label.size()) > col0 + cols) continue;
+    canvas.Write(start, axisRow + 1, label);
+    free = start + static_cast<int>(label.size()) + 1;
+  }
+}
+
+} // namespace
+
+std::string PlotText(const Plot& plot, const std::string& title, const TerminalShape& terminal) {
+  std::size_t labelWidth = 1;
+  for (const std::string& label : plot.y.labels) labelWidth = std::max(labelWidth, label.size());
+  const int columns = std::max(30, terminal.columns);
+  const std::size_t n = plot.panels.size();
+  const int across = n > 1 ? std::max(1, std::min<int>(static_cast<int>(n), columns / 36)) : 1;
+  const int down = static_cast<int>((n + across - 1) / across);
+  const int panelCols = columns / across;
+  const int textRows = 4 + static_cast<int>(plot.notes.size()) + (plot.curvesNote.empty() ? 0 : 1);
+  const int panelRows = n > 1 ? 11 : std::max(8, terminal.rows - textRows - 1);
+
+  TextCanvas canvas(columns, down * panelRows);
+  for (std::size_t i = 0; i < n; ++i)
+    TextPanel(canvas, plot, plot.panels[i], static_cast<int>(i % across) * panelCols,
+              static_cast<int>(i / across) * panelRows, panelCols, panelRows, static_cast<int>(labelWidth));
+
+  std::string out = title + ": " + plot.yLabel + " against " + plot.xLabel + "\n";
+  out += canvas.Render(terminal.colour);
+  std::string legend;
+  for (Double w : plot.wavelengths) {
+    if (terminal.colour != ColourMode::None)
+      legend += ColourEscape(WavelengthColour(w), terminal.colour) + "━━ " + std::string(kColourReset);
+    else
+      legend += "━━ ";
+    legend += Nanometres(w) + "   ";
+  }
+  while (!legend.empty() && legend.back() == ' ') legend.pop_back();
+  out += legend + "\n";
+  if (!plot.curvesNote.empty()) out += plot.curvesNote + "\n";
+  for (const std::string& note : plot.notes) out += note + "\n";
+  return out;
+}
+
+} // namespace vitraro
