@@ -125,10 +125,11 @@ TEST_F(TableCommandTest, TheTextTableForATerminal) {
   Make(1, {{'S', 2, 0}, {'D', 1, -1}});
   const auto o = RunCommand({"table", design, results});
   ASSERT_EQ(o.status, 0) << o.err;
-  const auto lines = Split(o.out, "\n");
-  ASSERT_EQ(lines.size(), 1 + 1 + 202 + 1u);
-  EXPECT_TRUE(lines[0].starts_with("Note: thickness of element 1 is varied, but the run never gives it a sample"))
-      << lines[0];
+  auto lines = Split(o.out, "\n");
+  ASSERT_EQ(lines.size(), 3 + 1 + 202 + 1u);
+  EXPECT_EQ(lines[0], "Note: thickness of element 1 is varied, but the run never gives it a sample");
+  EXPECT_EQ(lines[2], "its column holds the value the run starts from.");
+  lines.erase(lines.begin(), lines.begin() + 2);
   EXPECT_EQ(lines[1], "wavelength (nm)  surface 2 (element 1)  thickness of element 1  focal distance");
   // Each value to 7 digits, right-aligned under its label.
   char focal[32];
