@@ -5,6 +5,7 @@
 // focal lengths, focal distances, principal planes, nodal points and the
 // total track; across wavelengths the chromatic focal shift; with a ray, the
 // ray traced through the system as entry 6 traces it.
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -211,30 +212,39 @@ std::string Text(const std::string& path, const Design& d, const Info& info) {
     text += ". Shown at sample 0 (the low end of each range), where entry 6 starts.\n";
   }
   for (const std::string& note : info.notes) text += "Note: " + note + ".\n";
-  text += "Distances in metres along the light, from the vertex named; negative in front of it.\n";
+  text += "Distances in metres, positive in the direction of the light from the point\n"
+          "named, negative in front of it.\n";
 
   for (const AtWavelength& at : info.wavelengths) {
     const FirstOrder& f = at.firstOrder;
     text += "\nWavelength " + DigitText(at.w) + ": " + Readable(Nanometres(at.wavelength), 7) +
             " nm (input index " + Readable(at.inputIndex) + ", output index " + Readable(at.outputIndex) + ")\n";
-    Line(text, "System matrix", Readable(at.system.a11) + "  " + Readable(at.system.a12));
-    Line(text, "", Readable(at.system.a21) + "  " + Readable(at.system.a22));
+    // The matrix as two right-aligned columns.
+    const std::string cell[2][2] = {{Readable(at.system.a11), Readable(at.system.a12)},
+                                    {Readable(at.system.a21), Readable(at.system.a22)}};
+    const std::size_t width[2] = {std::max(cell[0][0].size(), cell[1][0].size()),
+                                  std::max(cell[0][1].size(), cell[1][1].size())};
+    for (int r = 0; r < 2; ++r)
+      Line(text, r == 0 ? "System matrix" : "",
+           std::string(width[0] - cell[r][0].size(), ' ') + cell[r][0] + "  " +
+               std::string(width[1] - cell[r][1].size(), ' ') + cell[r][1]);
     Line(text, "Determinant", Readable(at.determinant));
     Line(text, "Power", Readable(f.power) + " 1/m");
     if (f.Afocal()) {
-      text += "  The system is afocal (power 0): it has no focal points, principal planes or nodal points.\n";
+      text += "  The system is afocal (power 0): it has no focal points,\n"
+              "  principal planes or nodal points.\n";
     } else {
       Line(text, "Effective focal length", Metres(*f.efl), "1 / power");
-      Line(text, "Front focal length", Metres(*f.frontFocalLength), "front principal point to front focal point");
-      Line(text, "Back focal length", Metres(*f.backFocalLength), "back principal point to back focal point");
-      Line(text, "Front focal distance", Metres(*f.ffd), "first vertex to front focal point");
-      Line(text, "Back focal distance", Metres(*f.bfd), "last vertex to back focal point");
+      Line(text, "Front focal length", Metres(*f.frontFocalLength), "from the front principal point");
+      Line(text, "Back focal length", Metres(*f.backFocalLength), "from the back principal point");
+      Line(text, "Front focal distance", Metres(*f.ffd), "from the first vertex");
+      Line(text, "Back focal distance", Metres(*f.bfd), "from the last vertex");
       Line(text, "Front principal plane", Metres(*f.frontPrincipalPlane), "from the first vertex");
       Line(text, "Back principal plane", Metres(*f.backPrincipalPlane), "from the last vertex");
       Line(text, "Front nodal point", Metres(*f.frontNodalPoint), "from the first vertex");
       Line(text, "Back nodal point", Metres(*f.backNodalPoint), "from the last vertex");
     }
-    Line(text, "Total track", Metres(at.totalTrack), "sum of thicknesses and spacings");
+    Line(text, "Total track", Metres(at.totalTrack), "thicknesses and spacings");
     if (at.ray) {
       const TracedRay& r = *at.ray;
       text += "  Ray of angle " + Readable(r.angle, 7) + " rad at height " + Readable(r.height, 7) +
@@ -242,11 +252,11 @@ std::string Text(const std::string& path, const Design& d, const Info& info) {
       Line(text, "  Output reduced angle", Readable(r.outputAngle));
       Line(text, "  Output height", Metres(r.outputHeight));
       if (r.focalDistance) {
-        Line(text, "  Focal distance", WriteForm(*r.focalDistance), "height / reduced angle, as the results file");
-        Line(text, "  Axis crossing", Metres(*r.crossingDistance), "from the last vertex, in the output medium");
+        Line(text, "  Focal distance", WriteForm(*r.focalDistance), "as in the results file");
+        Line(text, "  Axis crossing", Metres(*r.crossingDistance), "from the last vertex");
       } else {
-        text += "    The ray leaves parallel to the axis: it has no focal distance (entry 6 would stop on a "
-                "division by zero).\n";
+        text += "    The ray leaves parallel to the axis: it has no focal distance\n"
+                "    (entry 6 would stop on a division by zero).\n";
       }
     }
   }

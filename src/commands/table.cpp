@@ -58,8 +58,9 @@ std::string ResultsText(const ResultsTable& table) {
   for (const ResultsParameter& p : table.parameters)
     if (!p.given)
       text += "Note: " + p.name +
-              " is varied, but the run never gives it a sample (under option 1 a distance right after a varied "
-              "surface is skipped); its column holds the value the run starts from.\n";
+              " is varied, but the run never gives it a sample\n"
+              "(under option 1 a distance right after a varied surface is skipped);\n"
+              "its column holds the value the run starts from.\n";
 
   // Columns: header, then one text per row, right-aligned to the widest.
   std::vector<std::vector<std::string>> columns;
