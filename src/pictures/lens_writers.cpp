@@ -82,14 +82,16 @@ std::string LensSvg(const LensPicture& p, const std::string& title) {
   svg.Line({{barLeft, barY - 4}, {barLeft, barY + 4}}, bar);
   svg.Line({{barLeft + p.scaleBar * k, barY - 4}, {barLeft + p.scaleBar * k, barY + 4}}, bar);
   svg.Text({barLeft + p.scaleBar * k + 8, barY + 4}, Length(p.scaleBar), 12);
-  // Legend: the wavelengths in their colours, right aligned with the bar.
-  double x = width - margin;
-  for (auto r = p.rays.rbegin(); r != p.rays.rend(); ++r) {
-    const std::string label = Nanometres(r->wavelength);
-    svg.Text({x, barY + 4}, label, 12, Anchor::End);
-    x -= 7.0 * label.size() + 4;
-    svg.Line({{x - 22, barY}, {x, barY}}, {WavelengthColour(r->wavelength), 2.5, ""});
-    x -= 36;
+  // Legend: the wavelengths in their colours, ending at the right margin
+  // (a label's width taken at 7.5 px a character, generous for sans-serif).
+  double legendWidth = 0;
+  for (const TracedRay& r : p.rays) legendWidth += 30 + 7.5 * Nanometres(r.wavelength).size() + 16;
+  double x = width - margin - legendWidth + 16;
+  for (const TracedRay& r : p.rays) {
+    svg.Line({{x, barY}, {x + 24, barY}}, {WavelengthColour(r.wavelength), 2.5, ""});
+    const std::string label = Nanometres(r.wavelength);
+    svg.Text({x + 30, barY + 4}, label, 12);
+    x += 30 + 7.5 * label.size() + 16;
   }
   double noteY = barY + 26;
   for (const std::string& note : p.notes) {

@@ -154,7 +154,14 @@ std::string PlotText(const Plot& plot, const std::string& title, const TerminalS
     TextPanel(canvas, plot, plot.panels[i], static_cast<int>(i % across) * panelCols,
               static_cast<int>(i / across) * panelRows, panelCols, panelRows, static_cast<int>(labelWidth));
 
-  std::string out = title + ": " + plot.yLabel + " against " + plot.xLabel + "\n";
+  // The axes' names without their units, which they share.
+  auto name = [](std::string label) {
+    const std::string unit = ", mm";
+    if (label.size() > unit.size() && label.compare(label.size() - unit.size(), unit.size(), unit) == 0)
+      label.resize(label.size() - unit.size());
+    return label;
+  };
+  std::string out = title + ": " + name(plot.yLabel) + " against " + name(plot.xLabel) + ", in mm\n";
   out += canvas.Render(terminal.colour);
   std::string legend;
   for (Double w : plot.wavelengths) {

@@ -84,7 +84,7 @@ TEST_F(PlotCommandTest, TerminalPlotAndWhatCannotBePlotted) {
   Make(1, {2}, {});
   const testing::Outcome text = RunCommand({"plot", design, results, "--width", "70"});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(text.out.rfind("lens.res: focal distance, mm against surface 2 (element 1), mm\n", 0), 0u) << text.out;
+  EXPECT_EQ(text.out.rfind("lens.res: focal distance against surface 2 (element 1), in mm\n", 0), 0u) << text.out;
   EXPECT_NE(text.out.find("└┬"), std::string::npos);
   EXPECT_NE(text.out.find("-200"), std::string::npos);
   EXPECT_NE(text.out.find("━━ 656.3 nm   ━━ 589.3 nm   ━━ 486.1 nm\n"), std::string::npos);

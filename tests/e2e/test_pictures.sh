@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The README's pictures: the first session's lens drawn, and a sweep of its
+# back surface plotted, made by the commands from files the dialogue wrote;
+# they must be the SVGs under docs/ (VITRARO_WRITE_DOCS=1 writes them there
+# instead). Then the drawing in a real terminal: braille at its width, in
+# the wavelength's colour.
+. "$(dirname "$0")/lib.sh"
+DOCS=$(realpath "$(dirname "$0")/../../docs")
+start 100 40
+wait_for "Do you wish to use the old data(y/n) :"
+answer n
+wait_for "How many lens elements: "
+answer 1
+wait_for "Press a key to begin."
+keys Space
+for a in 0 1 4 .00000055; do answer "$a"; done
+wait_for "Selection: "
+for a in 1 1 1 .1  1 1 2 -.1  2 1 .01  4 1 1 4 1.5  4 3 2  4 4 2  9 0 .001; do answer "$a"; done
+answer 8
+wait_for "Name of file in which to store data: "
+answer lens.txt
+wait_for "Selection: "
+# Entry 7: option 1, the curvature of element 1's surface 2 from -0.2 to -0.05.
+answer 7
+wait_for "Choice: "
+answer 1
+wait_for "Choice: "
+for a in 1 1 2 -.2,-.05; do answer "$a"; done
+wait_for "Selection: "
+answer 8
+wait_for "Name of file in which to store data: "
+answer swept.txt
+wait_for "Selection: "
+answer 12
+status=$(wait_exit)
+[ "$status" = 0 ] || fail "exit status $status after Quit"
+
+cd "$WORK" || fail "no $WORK"
+"$BINARY" draw lens.txt -o lens.svg || fail "draw: exit $?"
+"$BINARY" sweep swept.txt --ray 0,.001 -o swept-results.txt || fail "sweep: exit $?"
+"$BINARY" plot swept.txt swept-results.txt -o sweep.svg || fail "plot: exit $?"
+for f in lens.svg sweep.svg; do
+  xmllint --noout "$f" || fail "$f is not well-formed"
+  if [ "${VITRARO_WRITE_DOCS:-0}" = 1 ]; then
+    cp "$f" "$DOCS/first-session-$f"
+  else
+    cmp -s "$f" "$DOCS/first-session-$f" || fail "$f differs from docs/first-session-$f"
+  fi
+done
+
+# The drawing in the terminal, 100 columns wide, with colour.
+tmux -L "$SOCKET" respawn-pane -k -t main \
+  "cd '$WORK' && TERM=xterm-256color COLORTERM= '$BINARY' draw lens.txt; sleep 30"
+wait_for "━━ 550 nm"
+screen=$(screen_text)
+grep -q "lens.txt  (ray parallel to the axis at " <<<"$screen" || fail "no title"
+grep -q "◆" <<<"$screen" || fail "no focal point"
+grep -q "┤ .* mm" <<<"$screen" || fail "no scale bar"
+widest=$(while IFS= read -r line; do LC_ALL=C.UTF-8 wc -m <<<"$line"; done <<<"$screen" | sort -n | tail -1)
+widest=$((widest - 1)) # wc counts the line end
+[ "$widest" -le 100 ] || fail "a line of $widest columns"
+[ "$widest" -ge 95 ] || fail "the drawing takes $widest of 100 columns"
+# The ray's braille cells in a colour of the 256.
+tmux -L "$SOCKET" capture-pane -p -e -t main | LC_ALL=C grep -qP '\x1b\[38;5;\d+m\xe2[\xa0-\xa3]' ||
+  fail "the ray is not coloured"
+echo ok
