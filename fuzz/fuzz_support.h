@@ -38,4 +38,15 @@ inline void MustBeFinite(long double x) {
   if (!std::isfinite(x)) std::abort();
 }
 
+// An SVG document whose every number is finite: no "nan" or "inf" outside
+// the texts it shows.
+inline void MustHaveFiniteNumbers(std::string svg) {
+  for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+    const std::size_t open = svg.find('>', at), close = svg.find("</text>", at);
+    if (open == std::string::npos || close == std::string::npos) std::abort();
+    svg.erase(open + 1, close - open - 1);
+  }
+  if (svg.find("nan") != std::string::npos || svg.find("inf") != std::string::npos) std::abort();
+}
+
 } // namespace vitraro::fuzz

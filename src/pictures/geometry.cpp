@@ -47,7 +47,11 @@ std::vector<Polyline> ClipToFrame(const Polyline& line, const Frame& frame) {
       if (!current.empty()) parts.push_back(std::move(current)), current.clear();
       continue;
     }
-    const Point from = Along(line[i - 1], line[i], t0), to = Along(line[i - 1], line[i], t1);
+    // Ends on the frame's edge are put on it exactly, whatever the rounding.
+    auto inside = [&](Point p) {
+      return Point{std::clamp(p.x, frame.left, frame.right), std::clamp(p.y, frame.bottom, frame.top)};
+    };
+    const Point from = inside(Along(line[i - 1], line[i], t0)), to = inside(Along(line[i - 1], line[i], t1));
     if (current.empty() || t0 > 0) {
       if (!current.empty()) parts.push_back(std::move(current)), current.clear();
       current.push_back(from);
@@ -84,12 +88,13 @@ std::string TickLabel(double value, double step) {
 }
 
 Ticks RoundTicks(double low, double high, int wanted) {
+  Ticks t;
+  if (!std::isfinite(high - low)) return t; // no axis: its callers refuse such values first
   if (low > high) std::swap(low, high);
   if (high - low <= std::fabs(high) * 1e-12 || high == low) {
     const double pad = low == 0 ? 1 : std::fabs(low) * 0.1;
     low -= pad, high += pad;
   }
-  Ticks t;
   t.step = RoundStep(high - low, wanted);
   t.low = std::floor(low / t.step + 1e-9) * t.step;
   t.high = std::ceil(high / t.step - 1e-9) * t.step;

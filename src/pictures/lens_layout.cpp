@@ -116,6 +116,7 @@ Polyline Profile(double vertex, double radius, double aperture) {
 // Where the line through p with the given slope leaves the band |y| <= top
 // going in direction dir (+1 right, -1 left), but not past x = limit.
 Point ToEdge(Point p, double slope, int dir, double limit, double top) {
+  if (!std::isfinite(slope)) return {p.x, slope > 0 ? top : -top}; // straight up or down
   double x = limit;
   if (slope != 0) {
     const double target = (slope * dir > 0) ? top : -top;
@@ -124,6 +125,11 @@ Point ToEdge(Point p, double slope, int dir, double limit, double top) {
   }
   return {x, p.y + slope * (x - p.x)};
 }
+
+// The slope dy/dz of a ray of reduced angle a in a medium of index n. An
+// input or output medium of index 0, which the evaluation uses unchanged,
+// gives no direction: the ray is drawn parallel to the axis there.
+double Slope(Double a, Double n) { return n != 0 ? -static_cast<double>(a) / n : 0; }
 
 } // namespace
 
@@ -210,9 +216,12 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
 
   // The extent along the axis: the lens with room before and behind, and
   // every axis crossing and focal point within reach of it.
-  const double reference = std::max({track, 2 * pic.apertureTop, 1e-3});
+  // (A negative thickness or spacing puts a vertex before the one in front
+  // of it: the extent covers every vertex.)
+  const auto [nearest, farthest] = std::minmax_element(vertex.begin(), vertex.end());
+  const double reference = std::max({*farthest - *nearest, 2 * pic.apertureTop, 1e-3});
   const double reach = 12 * reference;
-  double right = track + 0.3 * reference, left = -0.25 * reference;
+  double right = *farthest + 0.3 * reference, left = *nearest - 0.25 * reference;
   std::vector<std::optional<double>> crossing(wavelengths), focus(wavelengths);
   for (long w = 0; w < wavelengths; ++w) {
     const RayAtSurfaces& r = rays[w];
@@ -226,6 +235,10 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
       if (z <= track + reach && z >= -reach) focus[w] = z, right = std::max(right, z), left = std::min(left, z);
     }
   }
+  // A design of lengths beyond what a drawing can scale (near the largest
+  // DOUBLE) cannot be drawn.
+  for (double v : {left, right, track, pic.apertureTop})
+    if (!std::isfinite(v) || !std::isfinite(right - left)) throw RunTimeError("Overflow", SourcePlace::current());
   const double pad = 0.06 * (right - left);
   double top = 0;
   for (long s = 0; s < surfaces; ++s) top = std::max({top, aperture[s], largest[s]});
@@ -252,7 +265,7 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
     }
     if (!forwards)
       for (long s = 0; s < surfaces; ++s) atSurfaces[s].x = vertex[s];
-    const double slopeIn = -d.InputRayAngle / r.inputIndex;
+    const double slopeIn = Slope(d.InputRayAngle, r.inputIndex);
     t.path.push_back(ToEdge(atSurfaces.front(), slopeIn, -1, pic.frame.left, pic.frame.top));
     t.path.insert(t.path.end(), atSurfaces.begin(), atSurfaces.end());
     const Point last = t.path.back();
@@ -260,7 +273,7 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
       t.path.push_back({*crossing[w], 0});
       t.crossesAxis = true;
     } else {
-      t.path.push_back(ToEdge(last, -r.angle.back() / r.outputIndex, 1, pic.frame.right, pic.frame.top));
+      t.path.push_back(ToEdge(last, Slope(r.angle.back(), r.outputIndex), 1, pic.frame.right, pic.frame.top));
     }
     t.focus = focus[w];
     const std::string colour = Nanometres(t.wavelength);

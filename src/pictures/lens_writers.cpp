@@ -108,11 +108,12 @@ std::string LensText(const LensPicture& p, const std::string& title, const Termi
   int columns = std::max(20, terminal.columns);
   // Braille dots are about as tall as they are wide.
   double k = 2.0 * columns / p.frame.Width();
-  int rows = static_cast<int>(std::ceil(p.frame.Height() * k / 4));
-  if (rows > maxRows) {
-    rows = maxRows;
+  const double tall = std::max(1.0, std::ceil(p.frame.Height() * k / 4));
+  int rows = maxRows;
+  if (tall > maxRows)
     k = 4.0 * rows / p.frame.Height();
-  }
+  else
+    rows = static_cast<int>(tall);
   rows = std::max(rows, 3);
   const int used = std::min(columns, static_cast<int>(std::ceil(p.frame.Width() * k / 2)));
   // The frame centred in the rows the drawing takes.

@@ -150,6 +150,15 @@ Plot LayOutPlot(const Sweep& sweep) {
     plot.panels.push_back(std::move(panel));
   }
 
+  // Values near the largest DOUBLE, in mm, leave no finite axis.
+  for (const std::vector<double>* values : {&allX, &allY}) {
+    const auto [low, high] = std::minmax_element(values->begin(), values->end());
+    if (!std::isfinite(*high - *low)) {
+      Plot none;
+      none.nothing = "nothing to plot: a value is too large for an axis in mm";
+      return none;
+    }
+  }
   // The focal distance's range: all of it, or where branches run off towards
   // infinity, the body of the values with room around it.
   double yLow = *std::min_element(allY.begin(), allY.end()), yHigh = *std::max_element(allY.begin(), allY.end());

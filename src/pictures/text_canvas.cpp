@@ -1,5 +1,7 @@
 #include "pictures/text_canvas.h"
 
+#include "pictures/geometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +86,11 @@ void TextCanvas::Dot(int x, int y, std::optional<Colour> colour) {
 }
 
 void TextCanvas::Line(double x0, double y0, double x1, double y1, std::optional<Colour> colour) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+  // Only the part over the canvas is drawn.
+  const std::vector<Polyline> inside = ClipToFrame({{x0, y0}, {x1, y1}}, {-1, DotsWide() + 1.0, -1, DotsHigh() + 1.0});
+  if (inside.empty()) return;
+  x0 = inside[0].front().x, y0 = inside[0].front().y, x1 = inside[0].back().x, y1 = inside[0].back().y;
   const double span = std::max(std::fabs(x1 - x0), std::fabs(y1 - y0));
   const int steps = std::max(1, static_cast<int>(std::ceil(std::min(span, 1e5))));
   for (int i = 0; i <= steps; ++i) {

@@ -286,3 +286,42 @@ TEST(LensLayoutTest, ScaleBarIsARoundLengthOfAboutAFifthOfTheDrawing) {
 
 } // namespace
 } // namespace vitraro
+
+namespace vitraro {
+namespace {
+
+// Designs the evaluation takes but no lens maker would: every point of the
+// drawing still finite and on it.
+TEST(LensLayoutTest, ImpossibleDesignsStillGiveADrawing) {
+  struct Case {
+    const char* name;
+    std::function<void(Design&)> change;
+  } cases[] = {
+      // An input medium of index 0 gives the ray no direction there (the
+      // evaluation uses such an index unchanged).
+      {"input index 0", [](Design& d) { d.RefractiveIndex(0, 1) = 0; }},
+      {"output index 0", [](Design& d) { d.RefractiveIndex(4, 1) = 0; }},
+      // A negative spacing puts the second element before the first.
+      {"negative spacing", [](Design& d) { d.DistanceSamples(2, 0) = -0.05; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Design d;
+    testing::FillLens(d, 2, 1);
+    d.InputRayAngle = 0.01;
+    c.change(d);
+    const LensPicture p = LayOutLens(d, false);
+    EXPECT_GT(p.frame.Width(), 0);
+    for (const SurfaceOutline& s : p.surfaces) {
+      EXPECT_GE(s.vertex, p.frame.left);
+      EXPECT_LE(s.vertex, p.frame.right);
+    }
+    for (Point q : p.rays.at(0).path) {
+      EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
+      EXPECT_TRUE(p.frame.Holds(q)) << q.x << "," << q.y;
+    }
+  }
+}
+
+} // namespace
+} // namespace vitraro

@@ -1,0 +1,49 @@
+// A results file plotted against a design, both from the input as for the
+// results-file target (the design file's bytes, a NUL, the results file's
+// bytes): whatever the table holds, the plot's layout, its SVG and its
+// terminal text come out with finite numbers, or there is nothing to plot;
+// never a crash, a hang or undefined behaviour.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "commands/common.h"
+#include "commands/results_table.h"
+#include "fuzz_support.h"
+#include "pictures/plot_layout.h"
+#include "pictures/plot_writers.h"
+
+using namespace vitraro;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
+  if (!nul) return 0;
+  fuzz::MemoryFile designFile(data, static_cast<std::size_t>(nul - data));
+  const std::string_view results(reinterpret_cast<const char*>(nul + 1), size - static_cast<std::size_t>(nul + 1 - data));
+  Sweep sweep;
+  try {
+    const Design d = LoadDesignForCommand(designFile.name());
+    const ResultsTable table = ReadResultsTable(d, results);
+    sweep.option = d.VariedCount;
+    for (const ResultsParameter& p : table.parameters) sweep.parameters.push_back({p.name, p.given});
+    for (const ResultsRow& r : table.rows) sweep.rows.push_back({r.wavelength, r.values, r.focalDistance});
+  } catch (const CommandRefusal&) {
+    return 0;
+  } catch (const RunTimeError&) {
+    return 0;
+  }
+  const Plot plot = LayOutPlot(sweep);
+  if (!plot.nothing.empty()) return 0;
+  for (const Panel& panel : plot.panels)
+    for (const Curve& c : panel.curves)
+      for (const Polyline& b : c.branches)
+        for (Point q : b) {
+          fuzz::MustBeFinite(q.x), fuzz::MustBeFinite(q.y);
+          if (!plot.frame.Holds(q)) std::abort();
+        }
+  fuzz::MustHaveFiniteNumbers(PlotSvg(plot, "fuzz"));
+  PlotText(plot, "fuzz", {80, 24, ColourMode::Palette});
+  return 0;
+}
