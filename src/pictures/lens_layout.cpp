@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "optics/first_order.h"
 #include "optics/sweep.h"
@@ -107,7 +108,7 @@ Polyline Profile(double vertex, double radius, double aperture) {
   for (int i = 0; i < kProfilePoints; ++i) {
     // Denser towards the rim, where a clipped surface turns steep.
     const double t = -1 + 2.0 * i / (kProfilePoints - 1);
-    const double y = aperture * std::sin(t * M_PI / 2);
+    const double y = aperture * std::sin(t * std::numbers::pi / 2);
     p.push_back({vertex + Sag(y, radius), y});
   }
   return p;

@@ -117,9 +117,12 @@ void TextPanel(TextCanvas& canvas, const Plot& plot, const Panel& panel, int col
   for (int r = plotRow; r < axisRow; ++r) canvas.Put(plotCol - 1, r, "│");
   canvas.Put(plotCol - 1, axisRow, "└");
   for (int c = plotCol; c < plotCol + plotCols; ++c) canvas.Put(c, axisRow, "─");
+  // Every tick labelled when they are two rows apart or more, else every
+  // second or third.
+  const std::size_t stride = 1 + plot.y.values.size() / static_cast<std::size_t>(plotRows / 2 + 1);
   for (std::size_t i = 0; i < plot.y.values.size(); ++i) {
     const int r = static_cast<int>(Y(plot.y.values[i]) / 4);
-    if (r < plotRow || r >= axisRow) continue;
+    if (r < plotRow || r >= axisRow || i % stride != 0) continue;
     canvas.Put(plotCol - 1, r, "┤");
     const std::string& label = plot.y.labels[i];
     canvas.Write(std::max(col0, plotCol - 2 - static_cast<int>(label.size())), r, label);
