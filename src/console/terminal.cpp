@@ -1,6 +1,5 @@
 #include "console/terminal.h"
 
-
 namespace vitraro {
 
 namespace {
