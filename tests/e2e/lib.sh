@@ -66,6 +66,36 @@ wait_exit() {
   cat "$WORK/status"
 }
 
+# The closing waits of the program pause a moment and then throw away the keys
+# typed so far; on a busy machine a key can land in that pause. These press
+# the key again when nothing has come of it after a while.
+# press_until_exit KEY: until the program has ended; prints its status.
+press_until_exit() {
+  local tries=0 i
+  while [ "$tries" -lt 10 ]; do
+    keys "$1"
+    for i in $(seq 20); do
+      [ -s "$WORK/status" ] && { cat "$WORK/status"; return; }
+      sleep 0.05
+    done
+    tries=$((tries + 1))
+  done
+  fail "the program did not end"
+}
+# press_until KEY TEXT: until the screen shows TEXT.
+press_until() {
+  local tries=0 i text="${2%"${2##*[! ]}"}"
+  while [ "$tries" -lt 8 ]; do
+    keys "$1"
+    for i in $(seq 30); do
+      screen_text | grep -qF -- "$text" && return
+      sleep 0.05
+    done
+    tries=$((tries + 1))
+  done
+  fail "timed out waiting for: $2"
+}
+
 expect_row() { # expect_row N TEXT
   local got
   got=$(row "$1")
