@@ -39,7 +39,7 @@ CLI::Validator TermValidator(bool parameter) {
         if (parameter ? ParseSolveParameter(text, why).has_value() : ParseSolveGoal(text, why).has_value()) return std::string();
         return why;
       },
-      parameter ? "PARAM" : "GOAL");
+      "", parameter ? "PARAM" : "GOAL");
 }
 
 std::string Text(Extended x) { return WriteForm(StoreDouble(x)); }
@@ -225,18 +225,23 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   CLI::App* solve = app.add_subcommand(
       "solve", "Change surfaces, thicknesses or spacings (sample 0) until the first-order data meet the goals, and "
                "write the new design");
-  solve->add_option("DESIGN", options->design, "the design file to start from")->required();
+  solve->add_option("DESIGN", options->design, "the design file to start from")->required()->type_name("FILE");
   solve->add_option("--vary", options->vary, "surface:S, thickness:E or spacing:E (repeat for more)")
       ->required()
+      ->type_name("PARAM")
       ->check(TermValidator(true));
   solve
       ->add_option("--target", options->targets,
                    "efl=V, bfd=V, ffd=V, focal=V (metres; NAME@W=V at wavelength W, else the first) or achromat "
                    "(repeat for more; at least as many goals as parameters)")
       ->required()
+      ->type_name("GOAL")
       ->check(TermValidator(false));
-  solve->add_option("-o,--output", options->output, "the design file to write the solved design to")->required();
-  solve->add_option("--ray", options->ray, "ANGLE,HEIGHT: the input ray of a focal goal, as entry 9 takes it");
+  solve->add_option("-o,--output", options->output, "the design file to write the solved design to")
+      ->required()
+      ->type_name("FILE");
+  solve->add_option("--ray", options->ray, "the input ray of a focal goal, as entry 9 takes it")
+      ->type_name("ANGLE,HEIGHT");
   solve->add_flag("--json", options->json, "the result as JSON");
   solve->add_flag("--progress", options->progress,
                   "report each step on standard error even when it is not a terminal");
