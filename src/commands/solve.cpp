@@ -75,6 +75,12 @@ nlohmann::json GoalJson(const SolveGoal& g, const GoalValue& v, const Design& d)
   return j;
 }
 
+// A parameter varied in a range has more samples than sample 0, which alone
+// the solve changes.
+Integer SampleCount(const Design& d, const SolveParameter& p) {
+  return p.surface ? d.CurvatureSampleCount(p.slot) : d.DistanceSampleCount(p.slot);
+}
+
 bool StandardErrorIsTerminal(std::ostream& err) { return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1; }
 
 int RunSolve(const SolveOptions& o, CommandStreams streams) {
@@ -189,7 +195,8 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
     j["parameters"] = nlohmann::json::array();
     for (std::size_t k = 0; k < parameters.size(); ++k)
       j["parameters"].push_back({{"parameter", o.vary[k]}, {"name", ParameterWords(parameters[k])}, {"start", start[k]},
-                                 {"value", written[k]}, {"text", WriteForm(written[k])}});
+                                 {"value", written[k]}, {"text", WriteForm(written[k])},
+                                 {"samples", SampleCount(d, parameters[k])}});
     j["goals"] = nlohmann::json::array();
     for (std::size_t k = 0; k < goals.size(); ++k) j["goals"].push_back(GoalJson(goals[k], values[k], d));
     streams.out << j.dump(2) << "\n";
@@ -201,9 +208,12 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
       head += ": the goals cannot all be met; the sum of squares of their relative residuals is least after " +
               std::to_string(outcome.iterations) + (outcome.iterations == 1 ? " step" : " steps");
     streams.out << head << "\n";
-    for (std::size_t k = 0; k < parameters.size(); ++k)
-      streams.out << ParameterWords(parameters[k]) << " = " << WriteForm(written[k]) << " (was " << WriteForm(start[k])
-                  << ")\n";
+    for (std::size_t k = 0; k < parameters.size(); ++k) {
+      streams.out << ParameterWords(parameters[k]) << " = " << WriteForm(written[k]) << " (was " << WriteForm(start[k]);
+      if (const Integer samples = SampleCount(d, parameters[k]); samples > 1)
+        streams.out << "; sample 0 of " << samples << ", the others unchanged";
+      streams.out << ")\n";
+    }
     for (std::size_t k = 0; k < goals.size(); ++k) streams.out << GoalLine(goals[k], values[k], d) << "\n";
     streams.out << "written to " << o.output << "\n";
   }

@@ -292,6 +292,35 @@ TEST_F(SolveCommand, ASpacingForABackFocalDistance) {
   EXPECT_EQ(changed, 1);
 }
 
+TEST_F(SolveCommand, OfAParameterVariedInARangeOnlySampleZeroChanges) {
+  // The spacing runs over 11 samples from .02 and surface 1 over 11 from
+  // .1; the solve works on sample 0 of both, as the focal-distance run
+  // starts.
+  Design d = TwoLenses(0.02);
+  d.VariedCount = 2;
+  d.DistanceSampleCount(2) = 11;
+  d.CurvatureSampleCount(1) = 11;
+  for (int k = 0; k <= 10; ++k) {
+    d.DistanceSamples(2, k) = 0.02 + 0.001 * k;
+    d.CurvatureSamples(1, k) = 0.1 + 0.01 * k;
+  }
+  Start(d);
+  ASSERT_EQ(Run({start, "--vary", "spacing:1", "--target", "bfd=.03", "-o", written}), kCommandDone) << err;
+  const Design solved = Written();
+  Design before;
+  LoadDesignFile(start, before);
+  EXPECT_EQ(solved.DistanceSampleCount(2), 11);
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(solved.DistanceSamples(2, k), before.DistanceSamples(2, k)) << k;
+  EXPECT_LE(Relative(*FirstOrderAt(solved, 1).bfd, 0.03), 1e-12);
+  EXPECT_NE(out.find("(was .02; sample 0 of 11, the others unchanged)"), std::string::npos) << out;
+  // The same spacing as for the design held constant at its sample 0.
+  ASSERT_EQ(Run({Start(TwoLenses(0.02)), "--vary", "spacing:1", "--target", "bfd=.03", "-o", dir / "constant.dsn"}),
+            kCommandDone);
+  Design constant;
+  LoadDesignFile(dir / "constant.dsn", constant);
+  EXPECT_EQ(solved.DistanceSamples(2, 0), constant.DistanceSamples(2, 0));
+}
+
 TEST_F(SolveCommand, TwoSurfacesOfAThickLensForItsFocalLengthAndBackFocalDistance) {
   const Double n = 1.5, t = 0.003, f = 0.1, b = 0.095;
   Start(Singlet(n, 0.05, -0.05, t));
