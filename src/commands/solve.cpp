@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "commands/command_line.h"
@@ -36,7 +36,8 @@ CLI::Validator TermValidator(bool parameter) {
   return CLI::Validator(
       [parameter](std::string& text) {
         std::string why;
-        if (parameter ? ParseSolveParameter(text, why).has_value() : ParseSolveGoal(text, why).has_value()) return std::string();
+        if (parameter ? ParseSolveParameter(text, why).has_value() : ParseSolveGoal(text, why).has_value())
+          return std::string();
         return why;
       },
       "", parameter ? "PARAM" : "GOAL");
@@ -60,8 +61,11 @@ std::string GoalLine(const SolveGoal& g, const GoalValue& v, const Design& d) {
 }
 
 nlohmann::json GoalJson(const SolveGoal& g, const GoalValue& v, const Design& d) {
-  nlohmann::json j = {{"goal", GoalWords(g)}, {"value", v.value}, {"residual", Double(v.residual)},
-                      {"relative", Double(v.relative)}, {"met", Met(v)}};
+  nlohmann::json j = {{"goal", GoalWords(g)},
+                      {"value", v.value},
+                      {"residual", Double(v.residual)},
+                      {"relative", Double(v.relative)},
+                      {"met", Met(v)}};
   if (g.kind == GoalKind::Achromat) {
     j["quantity"] = "achromat";
     j["wavelengths"] = {1, IndexOf(d.WavelengthCount)};
@@ -133,8 +137,8 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
   // were a thousandth of that length, or of its reciprocal.
   Extended length = 0;
   for (std::size_t k = 0; k < goals.size(); ++k)
-    length = std::fmax(length, std::fabs(Extended(goals[k].kind == GoalKind::Achromat ? startValues[k].value
-                                                                                     : goals[k].target)));
+    length = std::fmax(
+        length, std::fabs(Extended(goals[k].kind == GoalKind::Achromat ? startValues[k].value : goals[k].target)));
   if (length == 0)
     for (Double x : start) length = std::fmax(length, std::fabs(Extended(x)));
   if (length == 0) length = 1;
@@ -154,9 +158,9 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
       line += (k ? ", " : " ") + QuantityWords(goals[k]) + " " + Text(values[k].residual);
     streams.err << line << "\n";
   };
-  SolverOutcome outcome = SolveResiduals(
-      [&](const std::vector<Double>& u) { return evaluator.Residuals(evaluator.Values(u)); },
-      evaluator.Unknowns(start), settings, progress);
+  SolverOutcome outcome =
+      SolveResiduals([&](const std::vector<Double>& u) { return evaluator.Residuals(evaluator.Values(u)); },
+                     evaluator.Unknowns(start), settings, progress);
   outcome.x = evaluator.Values(outcome.x);
 
   // The values as the design file will hold them, and the goals there.
@@ -186,24 +190,31 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
     }
   }
 
-  const std::string counts = std::to_string(parameters.size()) + (parameters.size() == 1 ? " parameter, " : " parameters, ") +
+  const std::string counts = std::to_string(parameters.size()) +
+                             (parameters.size() == 1 ? " parameter, " : " parameters, ") +
                              std::to_string(goals.size()) + (goals.size() == 1 ? " goal" : " goals");
   if (o.json) {
-    nlohmann::json j = {{"method", method}, {"solved", solved}, {"met", outcome.met}, {"iterations", outcome.iterations}};
+    nlohmann::json j = {
+        {"method", method}, {"solved", solved}, {"met", outcome.met}, {"iterations", outcome.iterations}};
     if (!solved) j["reason"] = outcome.why;
     j["written"] = solved ? nlohmann::json(o.output) : nlohmann::json(nullptr);
     j["parameters"] = nlohmann::json::array();
     for (std::size_t k = 0; k < parameters.size(); ++k)
-      j["parameters"].push_back({{"parameter", o.vary[k]}, {"name", ParameterWords(parameters[k])}, {"start", start[k]},
-                                 {"value", written[k]}, {"text", WriteForm(written[k])},
+      j["parameters"].push_back({{"parameter", o.vary[k]},
+                                 {"name", ParameterWords(parameters[k])},
+                                 {"start", start[k]},
+                                 {"value", written[k]},
+                                 {"text", WriteForm(written[k])},
                                  {"samples", SampleCount(d, parameters[k])}});
     j["goals"] = nlohmann::json::array();
     for (std::size_t k = 0; k < goals.size(); ++k) j["goals"].push_back(GoalJson(goals[k], values[k], d));
     streams.out << j.dump(2) << "\n";
   } else if (solved) {
-    std::string head = outcome.method == SolverMethod::Newton ? "newton, " + counts : "least squares (levenberg-marquardt), " + counts;
+    std::string head =
+        outcome.method == SolverMethod::Newton ? "newton, " + counts : "least squares (levenberg-marquardt), " + counts;
     if (outcome.met)
-      head += ": every goal met after " + std::to_string(outcome.iterations) + (outcome.iterations == 1 ? " step" : " steps");
+      head += ": every goal met after " + std::to_string(outcome.iterations) +
+              (outcome.iterations == 1 ? " step" : " steps");
     else
       head += ": the goals cannot all be met; the sum of squares of their relative residuals is least after " +
               std::to_string(outcome.iterations) + (outcome.iterations == 1 ? " step" : " steps");
@@ -253,11 +264,8 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   solve->add_option("--ray", options->ray, "the input ray of a focal goal, as entry 9 takes it")
       ->type_name("ANGLE,HEIGHT");
   solve->add_flag("--json", options->json, "the result as JSON");
-  solve->add_flag("--progress", options->progress,
-                  "report each step on standard error even when it is not a terminal");
-  solve->callback([options, streams, &action] {
-    action = [options, streams] { return RunSolve(*options, streams); };
-  });
+  solve->add_flag("--progress", options->progress, "report each step on standard error even when it is not a terminal");
+  solve->callback([options, streams, &action] { action = [options, streams] { return RunSolve(*options, streams); }; });
 }
 
 } // namespace vitraro

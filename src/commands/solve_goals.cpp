@@ -101,7 +101,8 @@ std::vector<GoalValue> GoalEvaluator::Evaluate(const std::vector<Double>& x) {
   auto wavelength = [&](long w) -> const AtWavelength& { return at.at(w); };
   auto focal = [&](long w, const char* what) -> const FirstOrder& {
     const FirstOrder& f = wavelength(w).first;
-    if (f.Afocal()) throw EvaluationFailure(std::string("the system is afocal at ") + WavelengthWords(w) + ": no " + what);
+    if (f.Afocal())
+      throw EvaluationFailure(std::string("the system is afocal at ") + WavelengthWords(w) + ": no " + what);
     return f;
   };
 

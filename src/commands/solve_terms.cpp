@@ -35,7 +35,7 @@ struct GoalName {
   GoalKind kind;
 };
 const GoalName kGoalNames[] = {
-    {"efl", GoalKind::Efl},     {"bfd", GoalKind::Bfd},         {"ffd", GoalKind::Ffd},
+    {"efl", GoalKind::Efl},     {"bfd", GoalKind::Bfd},           {"ffd", GoalKind::Ffd},
     {"focal", GoalKind::Focal}, {"achromat", GoalKind::Achromat},
 };
 
@@ -74,8 +74,8 @@ std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why)
   const std::size_t at = left.find('@');
   const std::string name = Lower(left.substr(0, at));
 
-  const GoalName* found = std::find_if(std::begin(kGoalNames), std::end(kGoalNames),
-                                       [&](const GoalName& n) { return name == n.word; });
+  const GoalName* found =
+      std::find_if(std::begin(kGoalNames), std::end(kGoalNames), [&](const GoalName& n) { return name == n.word; });
   if (found == std::end(kGoalNames)) {
     why = quoted + "efl=V, bfd=V, ffd=V, focal=V (each also as NAME@W=V for wavelength W) or achromat is expected";
     return std::nullopt;

@@ -36,8 +36,8 @@ TEST(SolveTerms, ParametersNameSurfaceAndDistanceSlots) {
     long slot;
   };
   const Case cases[] = {
-      {"surface:1", true, 1}, {"surface:12", true, 12}, {"SURFACE:3", true, 3},
-      {"thickness:1", false, 1}, {"thickness:3", false, 5}, {"spacing:1", false, 2}, {"spacing:2", false, 4},
+      {"surface:1", true, 1},    {"surface:12", true, 12}, {"SURFACE:3", true, 3},  {"thickness:1", false, 1},
+      {"thickness:3", false, 5}, {"spacing:1", false, 2},  {"spacing:2", false, 4},
   };
   for (const Case& c : cases) {
     std::string why;
@@ -83,10 +83,18 @@ TEST(SolveTerms, GoalsReadTheirValueByTheInputRule) {
     const char* why;
   };
   const Refused refused[] = {
-      {"bfd", "needs its value"},       {"bfd=", "needs its value"},     {"bfd= ", "needs its value"},
-      {"bfd=abc", "not a number"},      {"bfd=1,2", "not a number"},     {"efl=1D999", "Overflow"},
-      {"bfd@0=.1", "wavelength number"}, {"bfd@=.1", "wavelength number"}, {"power=3", "is expected"},
-      {"achromat=1", "takes no wavelength"}, {"achromat@2", "takes no wavelength"}, {"=1", "is expected"},
+      {"bfd", "needs its value"},
+      {"bfd=", "needs its value"},
+      {"bfd= ", "needs its value"},
+      {"bfd=abc", "not a number"},
+      {"bfd=1,2", "not a number"},
+      {"efl=1D999", "Overflow"},
+      {"bfd@0=.1", "wavelength number"},
+      {"bfd@=.1", "wavelength number"},
+      {"power=3", "is expected"},
+      {"achromat=1", "takes no wavelength"},
+      {"achromat@2", "takes no wavelength"},
+      {"=1", "is expected"},
   };
   for (const Refused& r : refused) {
     std::string why;
@@ -373,8 +381,8 @@ TEST_F(SolveCommand, AnAchromaticCementedDoubletByItsLastSurface) {
   // m) / (n(blue) - n(red)). The thicknesses of the doublet move it a little.
   const Extended m = kAirIndex;
   auto power = [&](int glass, int front) {
-    return (d.RefractiveIndex(glass, 2) - m) * (1 / Extended(d.CurvatureSamples(front, 0)) -
-                                                1 / Extended(d.CurvatureSamples(front + 1, 0)));
+    return (d.RefractiveIndex(glass, 2) - m) *
+           (1 / Extended(d.CurvatureSamples(front, 0)) - 1 / Extended(d.CurvatureSamples(front + 1, 0)));
   };
   auto abbe = [&](int glass) {
     return (d.RefractiveIndex(glass, 2) - m) / (Extended(d.RefractiveIndex(glass, 3)) - d.RefractiveIndex(glass, 1));
@@ -448,7 +456,8 @@ TEST_F(SolveCommand, AGoalNoValueCanReachWritesNothing) {
   const Case cases[] = {
       // A BK 7 singlet at red and blue: its back focal distances differ by
       // more than 1.3 percent whatever its thickness.
-      {"achromat singlet", [] {
+      {"achromat singlet",
+       [] {
          Design d;
          SizeNewDesign(d, 1, 3);
          d.Wavelength(1) = Preset(656.3f);
@@ -460,7 +469,8 @@ TEST_F(SolveCommand, AGoalNoValueCanReachWritesNothing) {
          for (int w = 1; w <= 3; ++w) d.RefractiveIndex(1, w) = GlassIndex(CatalogueGlass(1), d.Wavelength(w));
          return d;
        }(),
-       {"--vary", "thickness:1", "--target", "achromat"}, "goal not met: achromat: bfd "},
+       {"--vary", "thickness:1", "--target", "achromat"},
+       "goal not met: achromat: bfd "},
       // No system has a focal length of 0.
       {"efl 0", TwoLenses(0.02), {"--vary", "spacing:1", "--target", "efl=0"}, "goal not met: efl=0: "},
   };
@@ -480,7 +490,7 @@ TEST_F(SolveCommand, AGoalNoValueCanReachWritesNothing) {
         << err;
     EXPECT_NE(err.find(c.goal), std::string::npos) << err;
     EXPECT_NE(err.find("\n  where " + std::string(c.arguments[1] == "thickness:1" ? "thickness of element 1 = "
-                                                                                   : "spacing after element 1 = ")),
+                                                                                  : "spacing after element 1 = ")),
               std::string::npos)
         << err;
     EXPECT_EQ(ReadFile(written), "kept\r\n");
@@ -495,11 +505,13 @@ TEST_F(SolveCommand, WhatTheDesignOrTheCommandLineDoesNotHaveIsAUsageError) {
   const Case cases[] = {
       {{"--vary", "surface:3", "--target", "bfd=.1"}, "the design has no surface 3 (element 2): it has 2 surfaces"},
       {{"--vary", "thickness:2", "--target", "bfd=.1"}, "the design has no thickness of element 2: it has 1 element"},
-      {{"--vary", "spacing:1", "--target", "bfd=.1"}, "the design has no spacing after element 1: element 1 is the last"},
+      {{"--vary", "spacing:1", "--target", "bfd=.1"},
+       "the design has no spacing after element 1: element 1 is the last"},
       {{"--vary", "radius:1", "--target", "bfd=.1"}, "surface:S, thickness:E or spacing:E is expected"},
       {{"--vary", "surface:1", "--target", "bfd@2=.1"}, "bfd@2 asks for wavelength 2, and the design has 1 wavelength"},
       {{"--vary", "surface:1", "--target", "achromat"}, "the design has one wavelength"},
-      {{"--vary", "surface:1", "--vary", "surface:2", "--target", "bfd=.1"}, "give at least as many goals as parameters"},
+      {{"--vary", "surface:1", "--vary", "surface:2", "--target", "bfd=.1"},
+       "give at least as many goals as parameters"},
       {{"--vary", "surface:1", "--vary", "surface:1", "--target", "bfd=.1", "--target", "efl=.1"}, "named twice"},
       {{"--vary", "surface:1", "--vary", "surface:2", "--target", "bfd=.1", "--target", "bfd=.2"}, "asked for twice"},
       {{"--vary", "surface:1", "--target", "focal=.1"}, "--ray ANGLE,HEIGHT"},
