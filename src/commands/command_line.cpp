@@ -12,7 +12,7 @@ namespace {
 
 // The commands, in the order "vitraro --help" lists them.
 const AddCommand kCommands[] = {
-    nullptr,
+    AddSolveCommand,
 };
 
 } // namespace
