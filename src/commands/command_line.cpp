@@ -12,6 +12,9 @@ namespace {
 
 // The commands, in the order "vitraro --help" lists them.
 const AddCommand kCommands[] = {
+    AddInfoCommand,
+    AddSweepCommand,
+    AddTableCommand,
     AddSolveCommand,
 };
 
@@ -69,7 +72,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     err << "vitraro: " << error.what() << "\n";
     return kCommandUsage;
   } catch (const RunTimeError& error) {
-    err << "vitraro: " << error.Message() << "\n";
+    err << "vitraro: " << ErrorLine(error) << "\n";
     return kCommandRefused;
   } catch (const std::bad_alloc&) {
     err << "vitraro: Out of memory\n";

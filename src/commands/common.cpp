@@ -1,6 +1,10 @@
 #include "commands/common.h"
 
+#include <charconv>
+#include <cstdio>
+
 #include "files/design_file.h"
+#include "files/file_system.h"
 #include "text/answer.h"
 
 namespace vitraro {
@@ -40,7 +44,54 @@ std::string ParameterName(bool surface, long slot) {
   const long element = (slot + 1) / 2;
   if (surface) return "surface " + std::to_string(slot) + " (element " + std::to_string(element) + ")";
   if (slot % 2 == 1) return "thickness of element " + std::to_string(element);
+  // Distance slot 0 (the spacing answer 1 at the options) lies in no
+  // light path; the run looks at it all the same.
+  if (slot == 0) return "distance slot 0 (unused)";
   return "spacing after element " + std::to_string(slot / 2);
+}
+
+std::string MediumName(const Design& d, long medium) {
+  const long last = IndexOf(Extended(d.MediumCount) - 1);
+  if (medium == 0) return "the input medium";
+  if (medium == last) return "the output medium";
+  if (medium % 2 == 1) return "the glass of element " + std::to_string((medium + 1) / 2);
+  return "the space after element " + std::to_string(medium / 2);
+}
+
+std::string Readable(double x, int digits) {
+  if (x == 0) return "0"; // a negative zero too
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*g", digits, x);
+  return text;
+}
+
+std::string Exact(double x) {
+  if (x == 0) return "0";
+  char text[40];
+  const auto end = std::to_chars(text, text + sizeof text, x).ptr;
+  return std::string(text, end);
+}
+
+std::string Exact(float x) {
+  if (x == 0) return "0";
+  char text[40];
+  const auto end = std::to_chars(text, text + sizeof text, x).ptr;
+  return std::string(text, end);
+}
+
+void WriteTextOutput(const std::string& path, std::string_view text, std::ostream& out) {
+  if (path == "-") {
+    out << text;
+    out.flush();
+    return;
+  }
+  try {
+    OutputFile file(path, Replacement::WholeFile, std::chrono::seconds(60));
+    file.Write(text);
+    file.Finish();
+  } catch (const RunTimeError& error) {
+    throw CommandRefusal(FileRefusal(path, error));
+  }
 }
 
 } // namespace vitraro

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "model/design.h"
@@ -35,6 +36,10 @@ struct CommandStreams {
 using CommandAction = std::function<int()>;
 using AddCommand = void (*)(CLI::App& app, CommandStreams streams, CommandAction& action);
 
+// The commands (info.cpp, sweep.cpp, table.cpp).
+void AddInfoCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+void AddSweepCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+void AddTableCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 // solve: surfaces, thicknesses or spacings changed until goals on the
 // first-order data are met, the new design written.
 void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
@@ -54,8 +59,28 @@ std::pair<Single, Single> ParseRay(const std::string& text, const std::string& o
 void SetRay(Design& d, Single angle, Single height);
 
 // A surface or distance slot in the user's words: "surface 2 (element 1)",
-// "thickness of element 3", "spacing after element 1".
+// "thickness of element 3", "spacing after element 1"; distance slot 0,
+// which lies in no light path, "distance slot 0 (unused)".
 std::string ParameterName(bool surface, long slot);
+
+// A medium slot in the user's words: "the input medium", "the glass of
+// element 2", "the space after element 1", "the output medium".
+std::string MediumName(const Design& d, long medium);
+
+// A number for a person: at most `digits` significant digits, plain or with
+// an "e" exponent ("0.1016949153", "-1.5e-07").
+std::string Readable(double x, int digits = 10);
+// A number for a program: the shortest text that reads back to the same
+// DOUBLE ("0.1", "9.8333333333333339").
+std::string Exact(double x);
+// The same for a SINGLE: the shortest text that gives the SINGLE back
+// ("0.0983051").
+std::string Exact(float x);
+
+// Writes the text to the file at path, or to out when path is "-". A file
+// takes the place of an old one of that name only once it is complete; a
+// failure is refused with "FILE: message".
+void WriteTextOutput(const std::string& path, std::string_view text, std::ostream& out);
 
 // "FILE: message" of a run-time error met while reading or writing a file.
 std::string FileRefusal(const std::string& path, const RunTimeError& error);

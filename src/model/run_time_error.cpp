@@ -15,4 +15,8 @@ std::string RunTimeError::Place() const {
   return text;
 }
 
+std::string ErrorLine(const RunTimeError& error) {
+  return error.Message() + " in module VITRARO  at address " + error.Place();
+}
+
 } // namespace vitraro

@@ -21,6 +21,10 @@ struct RunTimeError : std::runtime_error {
   std::string Place() const;
 };
 
+// The line the fatal display shows for it, which the commands write to
+// standard error: "<message> in module VITRARO  at address XXXX:XXXX".
+std::string ErrorLine(const RunTimeError& error);
+
 // Ctrl+C or Ctrl+Break while an answer is typed.
 struct BreakRequested {};
 

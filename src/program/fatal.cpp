@@ -22,10 +22,6 @@ void ShowErrorLine(Console& console, const RunTimeError& error) {
 
 } // namespace
 
-std::string ErrorLine(const RunTimeError& error) {
-  return error.Message() + " in module VITRARO  at address " + error.Place();
-}
-
 void FatalError(Console& console, Channels& files, const RunTimeError& error) {
   ShowErrorLine(console, error);
   files.CloseAll();

@@ -10,9 +10,6 @@
 
 namespace vitraro {
 
-// "<message> in module VITRARO  at address XXXX:XXXX"
-std::string ErrorLine(const RunTimeError& error);
-
 // Shows the error line, closes every channel, waits for a key after "Hit any
 // key to return to system" and ends the program with a non-zero status
 // (throws ProgramEnd).

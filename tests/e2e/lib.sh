@@ -2,10 +2,15 @@
 # tmux server of its own socket and kills only that server.
 set -u
 BINARY=$(realpath "${1:?usage: test_x.sh path/to/vitraro}")
-SOCKET="vitraro-e2e-$$-$(basename "$0" .sh)"
+# Every start gets a server of its own: a server just killed may still be
+# going away, and a new session on its socket would be lost with it.
+SOCKET_BASE="vitraro-e2e-$$-$(basename "$0" .sh)"
+SOCKETS=()
+SOCKET="$SOCKET_BASE"
 WORK=$(mktemp -d /tmp/vitraro-e2e-XXXXXX)
 cleanup() {
-  tmux -L "$SOCKET" kill-server 2>/dev/null
+  local s
+  for s in "${SOCKETS[@]}" "$SOCKET"; do tmux -L "$s" kill-server 2>/dev/null; done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -20,6 +25,8 @@ fail() {
 # start [columns rows]: runs the binary in $WORK; its exit status lands in $WORK/status.
 start() {
   local cols=${1:-80} rows=${2:-24}
+  SOCKET="$SOCKET_BASE-${#SOCKETS[@]}"
+  SOCKETS+=("$SOCKET")
   tmux -L "$SOCKET" -f /dev/null new-session -d -s main -x "$cols" -y "$rows" \
     "cd '$WORK' && '$BINARY' 2>'$WORK/stderr'; echo \$? > '$WORK/status'; sleep 30"
   tmux -L "$SOCKET" set-option -t main remain-on-exit on >/dev/null

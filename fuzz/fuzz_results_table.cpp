@@ -1,0 +1,51 @@
+// A results file read against a design, both from the input: the design
+// file's bytes, a NUL, the results file's bytes. Either the design is
+// refused, or the results file is refused naming its line, or the table has
+// one row per evaluation of the design's run with a finite value in every
+// cell; never a crash, a hang or an out-of-bounds access.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "commands/common.h"
+#include "commands/results_table.h"
+#include "fuzz_support.h"
+
+using namespace vitraro;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
+  if (!nul) return 0;
+  fuzz::MemoryFile designFile(data, static_cast<std::size_t>(nul - data));
+  const std::string_view results(reinterpret_cast<const char*>(nul + 1), size - static_cast<std::size_t>(nul + 1 - data));
+
+  Design d;
+  try {
+    d = LoadDesignForCommand(designFile.name());
+  } catch (const CommandRefusal&) {
+    return 0;
+  }
+  try {
+    const ResultsTable table = ReadResultsTable(d, results);
+    std::size_t evaluations = 0;
+    if (d.VariedCount == 0) evaluations = 1;
+    else if (d.VariedCount == 1) evaluations = 101;
+    else if (d.VariedCount == 2) evaluations = 121;
+    else if (d.VariedCount == 3) evaluations = 1331;
+    std::size_t passes = 0;
+    for ([[maybe_unused]] Single w : CountSingle(1, d.WavelengthCount)) ++passes;
+    if (table.rows.size() != evaluations * passes) std::abort();
+    for (const ResultsParameter& p : table.parameters)
+      if (p.name.empty()) std::abort();
+    for (const ResultsRow& row : table.rows) {
+      if (row.values.size() != table.parameters.size()) std::abort();
+      fuzz::MustBeFinite(row.wavelength);
+      fuzz::MustBeFinite(row.focalDistance);
+      for (Double v : row.values) fuzz::MustBeFinite(v);
+    }
+  } catch (const CommandRefusal& refusal) {
+    if (std::strncmp(refusal.what(), "line ", 5) != 0) std::abort();
+  }
+  return 0;
+}

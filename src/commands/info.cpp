@@ -1,0 +1,300 @@
+// vitraro info DESIGN [--ray ANGLE,HEIGHT] [--json]
+//
+// The first-order data of a saved design at every wavelength in it, from the
+// values entry 6 starts from: the system matrix and its determinant, power,
+// focal lengths, focal distances, principal planes, nodal points and the
+// total track; across wavelengths the chromatic focal shift; with a ray, the
+// ray traced through the system as entry 6 traces it.
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "commands/command_line.h"
+#include "commands/common.h"
+#include "optics/first_order.h"
+#include "optics/sweep.h"
+#include "text/number_text.h"
+
+namespace vitraro {
+
+namespace {
+
+struct InfoOptions {
+  std::string design, ray;
+  bool json = false;
+  CLI::Option* rayGiven = nullptr;
+};
+
+struct TracedRay {
+  Single angle = 0, height = 0; // as typed
+  Double reducedAngle = 0;      // as entry 9 stores it
+  Double outputAngle = 0, outputHeight = 0;
+  // Absent when the ray leaves parallel to the axis (or on it).
+  std::optional<Single> focalDistance;     // the results-file value, height / reduced angle
+  std::optional<Double> crossingDistance;  // where it crosses the axis, from the last vertex
+};
+
+struct AtWavelength {
+  Single w = 0;
+  Double wavelength = 0; // metres
+  Double inputIndex = 0, outputIndex = 0;
+  Matrix2 system;
+  Double determinant = 0;
+  FirstOrder firstOrder;
+  Double totalTrack = 0;
+  std::optional<TracedRay> ray;
+};
+
+struct Info {
+  std::vector<std::string> notes; // what the values are taken from
+  std::vector<std::string> varied;
+  std::vector<AtWavelength> wavelengths;
+  std::optional<Double> chromaticFocalShift;
+};
+
+Double Nanometres(Double metres) { return StoreDouble(Extended(metres) * 1e9L); }
+
+// The values entry 6 starts from, each zero that would divide refused with
+// the surface or medium it is.
+void CheckDesign(const Design& d) {
+  for (Single s : CountSingle(1, d.SurfaceCount))
+    if (d.CurvatureSamples(s, 0) == 0)
+      throw CommandRefusal(ParameterName(true, IndexOf(s)) +
+                           " has the value 0; a surface value divides the refraction, so it cannot be 0");
+  for (Single w : CountSingle(1, d.WavelengthCount))
+    for (Single m : CountSingle(0, Extended(d.MediumCount) - 1))
+      if (d.RefractiveIndex(m, w) == 0)
+        throw CommandRefusal("index of refraction N(" + DigitText(m) + ") is 0: " + MediumName(d, IndexOf(m)) +
+                             " has index 0 at wavelength " + DigitText(w) + " (" +
+                             Readable(Nanometres(d.Wavelength(w)), 7) + " nm)");
+}
+
+// The input ray through the system as entry 6 traces it. A ray that leaves
+// with reduced angle 0 never crosses the axis: entry 6 would stop on the
+// division, here it is reported without a focal distance.
+TracedRay Trace(Design& d, Single angle, Single height, Double outputIndex) {
+  TracedRay ray;
+  ray.angle = angle;
+  ray.height = height;
+  ray.reducedAngle = d.InputRayAngle;
+  d.OutputRayAngle = 1; // not 0, so that a failure before the trace is told apart
+  try {
+    const Evaluation e = EvaluateSystem(d);
+    ray.focalDistance = e.focalDistance;
+    ray.crossingDistance = StoreDouble(Extended(outputIndex) * e.outputHeight / e.outputAngle);
+  } catch (const RunTimeError&) {
+    if (d.OutputRayAngle != 0) throw;
+  }
+  ray.outputAngle = d.OutputRayAngle;
+  ray.outputHeight = d.OutputRayHeight;
+  return ray;
+}
+
+Info Gather(Design& d, const std::optional<std::pair<Single, Single>>& ray) {
+  Info info;
+  CheckDesign(d);
+  for (Single s : CountSingle(1, d.SurfaceCount))
+    if (d.CurvatureSampleCount(s) > 1) info.varied.push_back(ParameterName(true, IndexOf(s)));
+  for (Single x : CountSingle(1, d.DistanceCount)) {
+    if (d.DistanceSampleCount(x) > 1) info.varied.push_back(ParameterName(false, IndexOf(x)));
+    if (d.DistanceSamples(x, 0) == 0)
+      info.notes.push_back(ParameterName(false, IndexOf(x)) + " is 0 in the design; taken as " +
+                           WriteForm(kSmallestDistance) + ", as entry 6 takes it");
+  }
+
+  TakeFirstSamples(d);
+  if (ray) SetRay(d, ray->first, ray->second);
+  const long output = IndexOf(Extended(d.MediumCount) - 1);
+  for (Single w : CountSingle(1, d.WavelengthCount)) {
+    AtWavelength at;
+    at.w = w;
+    at.wavelength = d.Wavelength(w);
+    TakeIndices(d, w);
+    at.inputIndex = d.CurrentIndex(0);
+    at.outputIndex = d.CurrentIndex(output);
+    at.system = FormSystemMatrix(d);
+    at.determinant = DeterminantOf(at.system);
+    at.firstOrder = FirstOrderOf(at.system, at.inputIndex, at.outputIndex);
+    Extended track = 0;
+    for (Single x : CountSingle(1, d.DistanceCount)) track += d.CurrentDistance(x);
+    at.totalTrack = StoreDouble(track);
+    if (ray) at.ray = Trace(d, ray->first, ray->second, at.outputIndex);
+    info.wavelengths.push_back(at);
+  }
+
+  // The back focal distance at the longest wavelength less that at the
+  // shortest: positive when the longer wavelength comes to focus farther
+  // behind the last vertex.
+  if (info.wavelengths.size() > 1) {
+    const AtWavelength* shortest = &info.wavelengths.front();
+    const AtWavelength* longest = shortest;
+    for (const AtWavelength& at : info.wavelengths) {
+      if (at.wavelength < shortest->wavelength) shortest = &at;
+      if (at.wavelength > longest->wavelength) longest = &at;
+    }
+    if (shortest != longest && longest->firstOrder.bfd && shortest->firstOrder.bfd)
+      info.chromaticFocalShift = StoreDouble(Extended(*longest->firstOrder.bfd) - *shortest->firstOrder.bfd);
+  }
+  return info;
+}
+
+nlohmann::json Number(const std::optional<Double>& x) { return x ? nlohmann::json(*x) : nlohmann::json(nullptr); }
+
+std::string Json(const std::string& path, const Info& info) {
+  using nlohmann::json;
+  json wavelengths = json::array();
+  for (const AtWavelength& at : info.wavelengths) {
+    const FirstOrder& f = at.firstOrder;
+    json w = {
+        {"wavelength_m", at.wavelength},
+        {"input_index", at.inputIndex},
+        {"output_index", at.outputIndex},
+        {"system_matrix", {{at.system.a11, at.system.a12}, {at.system.a21, at.system.a22}}},
+        {"determinant", at.determinant},
+        {"power", f.power},
+        {"afocal", f.Afocal()},
+        {"efl", Number(f.efl)},
+        {"front_focal_length", Number(f.frontFocalLength)},
+        {"back_focal_length", Number(f.backFocalLength)},
+        {"bfd", Number(f.bfd)},
+        {"ffd", Number(f.ffd)},
+        {"front_principal_plane", Number(f.frontPrincipalPlane)},
+        {"back_principal_plane", Number(f.backPrincipalPlane)},
+        {"front_nodal_point", Number(f.frontNodalPoint)},
+        {"back_nodal_point", Number(f.backNodalPoint)},
+        {"total_track", at.totalTrack},
+    };
+    if (at.ray) {
+      const TracedRay& r = *at.ray;
+      w["ray"] = {
+          {"angle", r.angle},
+          {"height", r.height},
+          {"reduced_angle", r.reducedAngle},
+          {"output_reduced_angle", r.outputAngle},
+          {"output_height", r.outputHeight},
+          {"focal_distance", r.focalDistance ? json(*r.focalDistance) : json(nullptr)},
+          {"crossing_distance", Number(r.crossingDistance)},
+      };
+    }
+    wavelengths.push_back(w);
+  }
+  const json all = {
+      {"design", path},
+      {"varied", info.varied},
+      {"wavelengths", wavelengths},
+      {"chromatic_focal_shift", Number(info.chromaticFocalShift)},
+  };
+  // A file name need not be UTF-8: bytes that are not are shown as U+FFFD.
+  return all.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+// One line of the text table: label, value with its unit, what it means.
+void Line(std::string& text, const std::string& label, const std::string& value, const std::string& meaning = "") {
+  std::string line = "  " + label;
+  line.resize(std::max<std::size_t>(line.size() + 1, 28), ' ');
+  line += value;
+  if (!meaning.empty()) {
+    line.resize(std::max<std::size_t>(line.size() + 1, 50), ' ');
+    line += meaning;
+  }
+  text += line + "\n";
+}
+
+std::string Metres(Double x) { return Readable(x) + " m"; }
+
+std::string Text(const std::string& path, const Design& d, const Info& info) {
+  std::string text = "Design " + path + ": " + DigitText(d.ElementCount) +
+                     (d.ElementCount == 1 ? " element, " : " elements, ") + DigitText(d.WavelengthCount) +
+                     (d.WavelengthCount == 1 ? " wavelength\n" : " wavelengths\n");
+  if (!info.varied.empty()) {
+    text += "Varied in the design:";
+    for (std::size_t k = 0; k < info.varied.size(); ++k) text += (k ? ", " : " ") + info.varied[k];
+    text += ". Shown at sample 0 (the low end of each range), where entry 6 starts.\n";
+  }
+  for (const std::string& note : info.notes) text += "Note: " + note + ".\n";
+  text += "Distances in metres, positive in the direction of the light from the point\n"
+          "named, negative in front of it.\n";
+
+  for (const AtWavelength& at : info.wavelengths) {
+    const FirstOrder& f = at.firstOrder;
+    text += "\nWavelength " + DigitText(at.w) + ": " + Readable(Nanometres(at.wavelength), 7) +
+            " nm (input index " + Readable(at.inputIndex) + ", output index " + Readable(at.outputIndex) + ")\n";
+    // The matrix as two right-aligned columns.
+    const std::string cell[2][2] = {{Readable(at.system.a11), Readable(at.system.a12)},
+                                    {Readable(at.system.a21), Readable(at.system.a22)}};
+    const std::size_t width[2] = {std::max(cell[0][0].size(), cell[1][0].size()),
+                                  std::max(cell[0][1].size(), cell[1][1].size())};
+    for (int r = 0; r < 2; ++r)
+      Line(text, r == 0 ? "System matrix" : "",
+           std::string(width[0] - cell[r][0].size(), ' ') + cell[r][0] + "  " +
+               std::string(width[1] - cell[r][1].size(), ' ') + cell[r][1]);
+    Line(text, "Determinant", Readable(at.determinant));
+    Line(text, "Power", Readable(f.power) + " 1/m");
+    if (f.Afocal()) {
+      text += "  The system is afocal (power 0): it has no focal points,\n"
+              "  principal planes or nodal points.\n";
+    } else {
+      Line(text, "Effective focal length", Metres(*f.efl), "1 / power");
+      Line(text, "Front focal length", Metres(*f.frontFocalLength), "from the front principal point");
+      Line(text, "Back focal length", Metres(*f.backFocalLength), "from the back principal point");
+      Line(text, "Front focal distance", Metres(*f.ffd), "from the first vertex");
+      Line(text, "Back focal distance", Metres(*f.bfd), "from the last vertex");
+      Line(text, "Front principal plane", Metres(*f.frontPrincipalPlane), "from the first vertex");
+      Line(text, "Back principal plane", Metres(*f.backPrincipalPlane), "from the last vertex");
+      Line(text, "Front nodal point", Metres(*f.frontNodalPoint), "from the first vertex");
+      Line(text, "Back nodal point", Metres(*f.backNodalPoint), "from the last vertex");
+    }
+    Line(text, "Total track", Metres(at.totalTrack), "thicknesses and spacings");
+    if (at.ray) {
+      const TracedRay& r = *at.ray;
+      text += "  Ray of angle " + Readable(r.angle, 7) + " rad at height " + Readable(r.height, 7) +
+              " m (reduced angle " + Readable(r.reducedAngle) + ")\n";
+      Line(text, "  Output reduced angle", Readable(r.outputAngle));
+      Line(text, "  Output height", Metres(r.outputHeight));
+      if (r.focalDistance) {
+        Line(text, "  Focal distance", WriteForm(*r.focalDistance), "as in the results file");
+        Line(text, "  Axis crossing", Metres(*r.crossingDistance), "from the last vertex");
+      } else {
+        text += "    The ray leaves parallel to the axis: it has no focal distance\n"
+                "    (entry 6 would stop on a division by zero).\n";
+      }
+    }
+  }
+  text += "\n";
+  if (info.chromaticFocalShift)
+    text += "Chromatic focal shift: " + Metres(*info.chromaticFocalShift) +
+            " (back focal distance at the longest wavelength less that at the shortest)\n";
+  else if (info.wavelengths.size() == 1)
+    text += "Chromatic focal shift: none (one wavelength)\n";
+  else
+    text += "Chromatic focal shift: none (an afocal wavelength, or all wavelengths equal)\n";
+  return text;
+}
+
+int RunInfoCommand(const InfoOptions& o, CommandStreams streams) {
+  std::optional<std::pair<Single, Single>> ray;
+  if (o.rayGiven->count() > 0) ray = ParseRay(o.ray);
+  Design d = LoadDesignForCommand(o.design);
+  const Design saved = d;
+  const Info info = Gather(d, ray);
+  streams.out << (o.json ? Json(o.design, info) : Text(o.design, saved, info));
+  streams.out.flush();
+  return kCommandDone;
+}
+
+} // namespace
+
+void AddInfoCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
+  CLI::App* sub = app.add_subcommand(
+      "info", "First-order data of a saved design at each of its wavelengths");
+  auto o = std::make_shared<InfoOptions>();
+  sub->add_option("DESIGN", o->design, "design file saved by entry 8")->required();
+  o->rayGiven = sub->add_option("--ray", o->ray,
+                  "also trace this input ray as entry 6 does: angle (radians) and height (metres), e.g. 0,.001")
+                     ->type_name("ANGLE,HEIGHT");
+  sub->add_flag("--json", o->json, "print one JSON object instead of the table");
+  sub->callback([o, streams, &action] { action = [o, streams] { return RunInfoCommand(*o, streams); }; });
+}
+
+} // namespace vitraro

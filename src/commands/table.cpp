@@ -1,0 +1,109 @@
+// vitraro table DESIGN RESULTS [--csv]
+//
+// A results file shown with its labels: one row per evaluation, the
+// wavelength in nanometres, the value of every varied parameter and the focal
+// distance.
+#include "commands/table.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "commands/command_line.h"
+#include "commands/common.h"
+
+namespace vitraro {
+
+namespace {
+
+Double Nanometres(Double metres) { return StoreDouble(Extended(metres) * 1e9L); }
+
+struct TableOptions {
+  std::string design, results;
+  bool csv = false;
+};
+
+int RunTableCommand(const TableOptions& o, CommandStreams streams) {
+  const Design d = LoadDesignForCommand(o.design);
+  const ResultsTable table = ReadResultsFile(d, o.results);
+  streams.out << (o.csv ? ResultsCsv(table) : ResultsText(table));
+  streams.out.flush();
+  return kCommandDone;
+}
+
+} // namespace
+
+std::string CsvField(std::string_view text) {
+  std::string field = "\"";
+  for (char ch : text) {
+    if (ch == '"') field += '"';
+    field += ch;
+  }
+  return field + "\"";
+}
+
+std::string ResultsCsv(const ResultsTable& table) {
+  std::string csv = CsvField("wavelength (nm)");
+  for (const ResultsParameter& p : table.parameters) csv += "," + CsvField(p.name);
+  csv += "," + CsvField("focal distance") + "\r\n";
+  for (const ResultsRow& row : table.rows) {
+    csv += Exact(Nanometres(row.wavelength));
+    for (Double value : row.values) csv += "," + Exact(value);
+    csv += "," + Exact(row.focalDistance) + "\r\n";
+  }
+  return csv;
+}
+
+std::string ResultsText(const ResultsTable& table) {
+  std::string text;
+  for (const ResultsParameter& p : table.parameters)
+    if (!p.given)
+      text += "Note: " + p.name +
+              " is varied, but the run never gives it a sample\n"
+              "(under option 1 a distance right after a varied surface is skipped);\n"
+              "its column holds the value the run starts from.\n";
+
+  // Columns: header, then one text per row, right-aligned to the widest.
+  std::vector<std::vector<std::string>> columns;
+  auto column = [&](const std::string& header) -> std::vector<std::string>& {
+    columns.push_back({header});
+    return columns.back();
+  };
+  auto& wavelengths = column("wavelength (nm)");
+  for (const ResultsRow& row : table.rows) wavelengths.push_back(Readable(Nanometres(row.wavelength), 7));
+  for (std::size_t k = 0; k < table.parameters.size(); ++k) {
+    auto& values = column(table.parameters[k].name);
+    for (const ResultsRow& row : table.rows) values.push_back(Readable(row.values[k], 7));
+  }
+  auto& focal = column("focal distance");
+  for (const ResultsRow& row : table.rows) focal.push_back(Readable(row.focalDistance, 7));
+
+  std::vector<std::size_t> widths;
+  for (const auto& c : columns) {
+    std::size_t width = 0;
+    for (const auto& cell : c) width = std::max(width, cell.size());
+    widths.push_back(width);
+  }
+  const std::size_t rows = table.rows.size() + 1;
+  for (std::size_t r = 0; r < rows; ++r) {
+    std::string line;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      if (k > 0) line += "  ";
+      line += std::string(widths[k] - columns[k][r].size(), ' ') + columns[k][r];
+    }
+    text += line + "\n";
+  }
+  if (table.rows.empty()) text += "(no evaluations: the design's option runs none)\n";
+  return text;
+}
+
+void AddTableCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
+  CLI::App* sub = app.add_subcommand(
+      "table", "A results file of entry 6 with its labels, one row per evaluation");
+  auto o = std::make_shared<TableOptions>();
+  sub->add_option("DESIGN", o->design, "design file the results were made from")->required();
+  sub->add_option("RESULTS", o->results, "results file")->required();
+  sub->add_flag("--csv", o->csv, "write RFC 4180 CSV with a header row instead");
+  sub->callback([o, streams, &action] { action = [o, streams] { return RunTableCommand(*o, streams); }; });
+}
+
+} // namespace vitraro

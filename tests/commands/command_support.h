@@ -1,0 +1,35 @@
+// Shared pieces of the command tests: a command run with its output and
+// exit status, and designs saved to scratch files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/command_line.h"
+#include "files/design_file.h"
+#include "support/dialogue.h"
+
+namespace vitraro::testing {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+inline Outcome RunCommand(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  Outcome o;
+  o.status = RunCommandLine(arguments, out, err);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+// Whether a file of that name exists.
+inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+} // namespace vitraro::testing

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+
+#include "commands/command_support.h"
+#include "optics/optics_support.h"
+
+namespace vitraro {
+namespace {
+
+using nlohmann::json;
+using testing::RunCommand;
+
+// One thick element between media of index n1 (before) and n2 (after):
+// surfaces r1 and r2 (the value entered, which acts as the radius), glass of
+// index n, thickness t. The textbook first-order data, from the powers of the
+// two surfaces, not from matrices.
+struct ThickLens {
+  long double n1, n, n2, r1, r2, t;
+  long double P1() const { return (n - n1) / r1; }
+  long double P2() const { return (n2 - n) / r2; }
+  long double Power() const { return P1() + P2() - P1() * P2() * t / n; }
+  // Principal planes from the first and from the last vertex.
+  long double H() const { return n1 * P2() * t / (n * Power()); }
+  long double HBack() const { return -n2 * P1() * t / (n * Power()); }
+};
+
+// The first-order data a system of power P between media n and n' must
+// have, from its principal planes.
+struct Expected {
+  long double power, efl, ffl, bfl, ffd, bfd, h, hBack, nodal, nodalBack;
+};
+Expected FromPrincipalPlanes(long double power, long double n, long double n2, long double h, long double hBack) {
+  const long double f = -n / power, fBack = n2 / power;
+  return {power, 1 / power, f, fBack, h + f, hBack + fBack, h, hBack, h + f + fBack, hBack + f + fBack};
+}
+Expected Of(const ThickLens& l) { return FromPrincipalPlanes(l.Power(), l.n1, l.n2, l.H(), l.HBack()); }
+
+// Two thick elements a and b with a spacing s of index ns between them:
+// Gullstrand's combination of the two, each reduced to its power and
+// principal planes.
+Expected Of(const ThickLens& a, long double s, long double ns, const ThickLens& b) {
+  const long double e = -a.HBack() + s + b.H(); // from a's back to b's front principal plane
+  const long double power = a.Power() + b.Power() - e * a.Power() * b.Power() / ns;
+  const long double h = a.H() + a.n1 * e * b.Power() / (ns * power);
+  const long double hBack = b.HBack() - b.n2 * e * a.Power() / (ns * power);
+  return FromPrincipalPlanes(power, a.n1, b.n2, h, hBack);
+}
+
+class InfoCommandTest : public ::testing::Test {
+protected:
+  // A design of the given elements at one or more wavelengths; element k at
+  // wavelength w has glass index glass[k][w].
+  void Element(int e, long double r1, long double r2, long double t) {
+    d.CurvatureSamples(2 * e - 1, 0) = static_cast<Double>(r1);
+    d.CurvatureSamples(2 * e, 0) = static_cast<Double>(r2);
+    d.DistanceSamples(2 * e - 1, 0) = static_cast<Double>(t);
+  }
+  json Info(std::vector<std::string> more = {}) {
+    WriteDesignFile(path, d);
+    std::vector<std::string> arguments = {"info", path, "--json"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    const auto o = RunCommand(arguments);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return json::parse(o.out);
+  }
+
+  testing::ScratchDirectory dir;
+  std::string path = dir / "design";
+  Design d;
+};
+
+void ExpectFirstOrder(const json& w, const Expected& x) {
+  const auto near = [&](const char* key, long double expected) {
+    ASSERT_TRUE(w.at(key).is_number()) << key;
+    EXPECT_NEAR(w.at(key).get<double>(), static_cast<double>(expected), 1e-12 * std::fabs(expected) + 1e-15) << key;
+  };
+  EXPECT_FALSE(w.at("afocal").get<bool>());
+  near("power", x.power);
+  near("efl", x.efl);
+  near("front_focal_length", x.ffl);
+  near("back_focal_length", x.bfl);
+  near("ffd", x.ffd);
+  near("bfd", x.bfd);
+  near("front_principal_plane", x.h);
+  near("back_principal_plane", x.hBack);
+  near("front_nodal_point", x.nodal);
+  near("back_nodal_point", x.nodalBack);
+  EXPECT_NEAR(w.at("determinant").get<double>(), 1, 1e-14);
+}
+
+TEST_F(InfoCommandTest, TheWorkedExample) {
+  SizeNewDesign(d, 1, 1);
+  d.Wavelength(1) = 5.5e-7;
+  d.RefractiveIndex(0, 1) = 1;
+  d.RefractiveIndex(1, 1) = 1.5;
+  d.RefractiveIndex(2, 1) = 1;
+  Element(1, 0.1, -0.1, 0.01);
+  const json info = Info({"--ray", "0,.001"});
+  const json& w = info.at("wavelengths").at(0);
+  EXPECT_NEAR(w.at("power").get<double>(), 9.8333333333333333, 1e-14);
+  EXPECT_NEAR(w.at("efl").get<double>(), 0.10169491525423729, 1e-16);
+  const auto& m = w.at("system_matrix");
+  EXPECT_NEAR(m[0][0].get<double>(), 0.9666666666666667, 1e-15);
+  EXPECT_NEAR(m[0][1].get<double>(), 9.8333333333333333, 1e-14);
+  EXPECT_NEAR(m[1][0].get<double>(), -0.0066666666666666667, 1e-17);
+  EXPECT_NEAR(m[1][1].get<double>(), 0.9666666666666667, 1e-15);
+  ExpectFirstOrder(w, Of(ThickLens{1, 1.5, 1, 0.1, -0.1, 0.01}));
+  EXPECT_EQ(w.at("total_track").get<double>(), 0.01);
+  EXPECT_EQ(w.at("wavelength_m").get<double>(), 5.5e-7);
+
+  // The back focal distance is the program's focal distance times the output
+  // index, to the focal distance's single precision.
+  const json& ray = w.at("ray");
+  const double focal = ray.at("focal_distance").get<double>();
+  EXPECT_NEAR(focal * 1.0, w.at("bfd").get<double>(), 1e-7 * focal);
+  EXPECT_EQ(ray.at("focal_distance").get<double>(), static_cast<double>(static_cast<float>(focal)));
+  EXPECT_NEAR(ray.at("crossing_distance").get<double>(), w.at("bfd").get<double>(), 1e-16);
+  EXPECT_EQ(ray.at("height").get<double>(), static_cast<double>(0.001f));
+  EXPECT_TRUE(info.at("chromatic_focal_shift").is_null());
+}
+
+TEST_F(InfoCommandTest, ThickLensesAgainstTheirFormulas) {
+  struct Case {
+    const char* what;
+    ThickLens lens;
+  };
+  const Case cases[] = {
+      {"biconvex in air", {1.0003000497817993, 1.6, 1.0003000497817993, 0.05, -0.08, 0.006}},
+      {"negative meniscus from water into air", {1.333, 1.5, 1.0003000497817993, 0.05, 0.03, 0.003}},
+      {"biconcave, thick", {1, 1.7, 1, -0.04, 0.06, 0.02}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SizeNewDesign(d, 1, 1);
+    d.Wavelength(1) = 5.876e-7;
+    d.RefractiveIndex(0, 1) = static_cast<Double>(c.lens.n1);
+    d.RefractiveIndex(1, 1) = static_cast<Double>(c.lens.n);
+    d.RefractiveIndex(2, 1) = static_cast<Double>(c.lens.n2);
+    Element(1, c.lens.r1, c.lens.r2, c.lens.t);
+    const json info = Info();
+    ExpectFirstOrder(info.at("wavelengths").at(0), Of(c.lens));
+  }
+  // The meniscus is a negative lens: its back focal point lies in front of it.
+  EXPECT_LT(Of(cases[1].lens).bfd, 0);
+}
+
+// Two elements, the output medium water, at two wavelengths: each
+// wavelength against Gullstrand's combination, and the chromatic focal shift
+// from the two back focal distances.
+TEST_F(InfoCommandTest, TwoElementsIntoWaterAtTwoWavelengths) {
+  SizeNewDesign(d, 2, 2);
+  d.Wavelength(1) = 6.563e-7;
+  d.Wavelength(2) = 4.861e-7;
+  const long double glass1[] = {1.5143, 1.5224}, glass2[] = {1.6165, 1.6321}, space = 1.0003000497817993,
+                    water[] = {1.3311, 1.3371};
+  for (int w = 1; w <= 2; ++w) {
+    d.RefractiveIndex(0, w) = static_cast<Double>(space);
+    d.RefractiveIndex(1, w) = static_cast<Double>(glass1[w - 1]);
+    d.RefractiveIndex(2, w) = static_cast<Double>(space);
+    d.RefractiveIndex(3, w) = static_cast<Double>(glass2[w - 1]);
+    d.RefractiveIndex(4, w) = static_cast<Double>(water[w - 1]);
+  }
+  Element(1, 0.06, -0.05, 0.008);
+  d.DistanceSamples(2, 0) = 0.004;
+  Element(2, -0.045, -0.3, 0.003);
+  const json info = Info();
+
+  long double bfd[2];
+  for (int w = 0; w < 2; ++w) {
+    SCOPED_TRACE(w + 1);
+    const ThickLens a{space, glass1[w], space, 0.06, -0.05, 0.008};
+    const ThickLens b{space, glass2[w], water[w], -0.045, -0.3, 0.003};
+    const Expected x = Of(a, 0.004, space, b);
+    ExpectFirstOrder(info.at("wavelengths").at(w), x);
+    EXPECT_NEAR(info.at("wavelengths").at(w).at("total_track").get<double>(), 0.015, 1e-17);
+    bfd[w] = x.bfd;
+  }
+  // Longest wavelength (the first here) less the shortest.
+  EXPECT_NEAR(info.at("chromatic_focal_shift").get<double>(), static_cast<double>(bfd[0] - bfd[1]), 1e-14);
+}
+
+// An afocal pair: every product exact in binary, so the power is exactly 0.
+// Nothing after the power exists; none is printed as a number, in JSON or
+// as text; a ray parallel to the axis leaves parallel, without focal distance.
+TEST_F(InfoCommandTest, AnAfocalPairIsReportedAsAfocal) {
+  SizeNewDesign(d, 2, 2);
+  for (int w = 1; w <= 2; ++w) {
+    d.Wavelength(w) = 5e-7 + 1e-7 * w;
+    for (int m = 0; m <= 4; ++m) d.RefractiveIndex(m, w) = m % 2 ? 2 : 1;
+  }
+  Element(1, 0.5, -1, 1);
+  d.DistanceSamples(2, 0) = 0.25;
+  Element(2, 0.5, -1, 1);
+  const json info = Info({"--ray", "0,.001"});
+  for (const json& w : info.at("wavelengths")) {
+    EXPECT_EQ(w.at("power").get<double>(), 0);
+    EXPECT_TRUE(w.at("afocal").get<bool>());
+    for (const char* key : {"efl", "front_focal_length", "back_focal_length", "bfd", "ffd", "front_principal_plane",
+                            "back_principal_plane", "front_nodal_point", "back_nodal_point"})
+      EXPECT_TRUE(w.at(key).is_null()) << key;
+    EXPECT_EQ(w.at("ray").at("output_reduced_angle").get<double>(), 0);
+    EXPECT_TRUE(w.at("ray").at("focal_distance").is_null());
+    EXPECT_TRUE(w.at("ray").at("crossing_distance").is_null());
+  }
+  EXPECT_TRUE(info.at("chromatic_focal_shift").is_null());
+
+  const auto text = RunCommand({"info", path, "--ray", "0,.001"});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("afocal"), std::string::npos) << text.out;
+  EXPECT_FALSE(std::regex_search(text.out, std::regex("\\b(inf|nan)\\b", std::regex::icase))) << text.out;
+  for (const char* bad : {"Focal distance ", "Back focal distance"})
+    EXPECT_EQ(text.out.find(bad), std::string::npos) << bad << " in:\n" << text.out;
+}
+
+// The values entry 6 starts from: sample 0 of a varied parameter, a first
+// distance of 0 as 1e-6; the text says so.
+TEST_F(InfoCommandTest, VariedParametersAreTakenAtSampleZero) {
+  SizeNewDesign(d, 1, 1);
+  d.Wavelength(1) = 5.5e-7;
+  d.RefractiveIndex(1, 1) = 1.5;
+  Element(1, 0.1, -0.1, 0);
+  d.VariedCount = 1;
+  d.CurvatureSampleCount(1) = 101;
+  for (int j = 1; j <= 100; ++j) d.CurvatureSamples(1, j) = 0.1 + 0.001 * j;
+  const json info = Info();
+  EXPECT_EQ(info.at("varied"), json::array({"surface 1 (element 1)"}));
+  ExpectFirstOrder(info.at("wavelengths").at(0),
+                   Of(ThickLens{d.RefractiveIndex(0, 1), 1.5, d.RefractiveIndex(2, 1), 0.1, -0.1, 1e-6f}));
+
+  const auto text = RunCommand({"info", path});
+  EXPECT_NE(text.out.find("Varied in the design: surface 1 (element 1). Shown at sample 0"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("thickness of element 1 is 0 in the design; taken as .000001, as entry 6 takes it"),
+            std::string::npos)
+      << text.out;
+}
+
+// A design file name that is not UTF-8 still gives valid JSON.
+TEST_F(InfoCommandTest, AFileNameThatIsNotUtf8) {
+  testing::FillLens(d, 1, 1);
+  const std::string name = dir / "lens\xff.txt";
+  WriteDesignFile(name, d);
+  const auto o = RunCommand({"info", name, "--json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(json::parse(o.out).at("design").get<std::string>(), dir / "lens\xEF\xBF\xBD.txt");
+}
+
+// A zero that would divide is refused, naming the surface or the medium.
+TEST_F(InfoCommandTest, AZeroSurfaceOrIndexIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(Design&)> spoil;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"surface 3", [](Design& d) { d.CurvatureSamples(3, 0) = 0; },
+       "vitraro: surface 3 (element 2) has the value 0; a surface value divides the refraction, so it cannot be 0\n"},
+      {"a glass at wavelength 2", [](Design& d) { d.RefractiveIndex(3, 2) = 0; },
+       "vitraro: index of refraction N(3) is 0: the glass of element 2 has index 0 at wavelength 2 (600 nm)\n"},
+      {"the input medium", [](Design& d) { d.RefractiveIndex(0, 1) = 0; },
+       "vitraro: index of refraction N(0) is 0: the input medium has index 0 at wavelength 1 (500 nm)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::FillLens(d, 2, 2);
+    c.spoil(d);
+    WriteDesignFile(path, d);
+    const auto o = RunCommand({"info", path, "--json"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, c.message);
+    EXPECT_EQ(o.out, "");
+  }
+  // A refused --ray is a usage error; a missing design a refusal.
+  testing::FillLens(d, 1, 1);
+  WriteDesignFile(path, d);
+  auto o = RunCommand({"info", path, "--ray", "0"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "vitraro: --ray: \"0\": two numbers, ANGLE,HEIGHT, are expected\n");
+  o = RunCommand({"info", dir / "none"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "vitraro: " + dir / "none" + ": File not found\n");
+}
+
+} // namespace
+} // namespace vitraro

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# "cmake --install" with a prefix installs the binary and the manual page,
+# and the installed binary runs.
+set -u
+BUILD=$(realpath "${1:?usage: test_install.sh build-directory}")
+fail() { echo "FAIL: $*" >&2; exit 1; }
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$BUILD" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+[ -x "$prefix/bin/vitraro" ] || fail "no $prefix/bin/vitraro"
+out=$("$prefix/bin/vitraro" --version) || fail "the installed binary: exit $?"
+grep -qE '^vitraro [0-9]+\.[0-9]+\.[0-9]+$' <<<"$out" || fail "--version said: $out"
+page="$prefix/share/man/man1/vitraro.1.gz"
+[ -f "$page" ] || fail "no $page; installed: $(cd "$prefix" && find . -type f)"
+MANPATH="$prefix/share/man" MANWIDTH=80 man vitraro 2>/dev/null | grep -q "vitraro info DESIGN" ||
+  fail "man vitraro does not show the installed page"
+echo ok
