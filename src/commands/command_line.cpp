@@ -15,6 +15,7 @@ const AddCommand kCommands[] = {
     AddInfoCommand,
     AddSweepCommand,
     AddTableCommand,
+    AddSolveCommand,
     AddDrawCommand,
     AddPlotCommand,
 };

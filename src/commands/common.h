@@ -42,6 +42,9 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
 void AddInfoCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 void AddSweepCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 void AddTableCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+// solve: surfaces, thicknesses or spacings changed until goals on the
+// first-order data are met, the new design written.
+void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 
 // The design file at path, read as start-up reads old data: header, sizing,
 // the whole file. A file that cannot be read or that the design model cannot

@@ -185,7 +185,8 @@ std::string Json(const std::string& path, const Info& info) {
       {"wavelengths", wavelengths},
       {"chromatic_focal_shift", Number(info.chromaticFocalShift)},
   };
-  return all.dump(2) + "\n";
+  // A file name need not be UTF-8: bytes that are not are shown as U+FFFD.
+  return all.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 // One line of the text table: label, value with its unit, what it means.

@@ -26,8 +26,8 @@ long EvaluationsPerWavelength(Single option) {
 // them (t = 1, 3, ... MatrixCount: surface (t+1)/2, then distance (t-1)/2),
 // and which of them one scan gives a sample. Under option 1 a distance is
 // looked at only when the surface of the same step is not varied; under
-// options 2 and 3 both are looked at.
-// scan receives, for each line of an evaluation, the column of its parameter.
+// options 2 and 3 both are looked at. scan receives, for each parameter line
+// of an evaluation in turn, the column of its parameter.
 void ScanLayout(const Design& d, ResultsTable& table, std::vector<std::size_t>& scan) {
   if (!(d.VariedCount == 1 || d.VariedCount == 2 || d.VariedCount == 3)) return;
   const Single last = d.MatrixCount;

@@ -15,7 +15,48 @@ namespace vitraro {
 namespace {
 // Output is shown at most this often while the program computes.
 constexpr auto kFrame = std::chrono::milliseconds(33);
+
+// ncurses returns Escape followed by the byte b (Alt and that key) as the
+// code kAltCodes + b.
+constexpr int kAltCodes = 0x4000;
+
+// Tells ncurses Escape and a byte as one Alt key, for every byte whose
+// sequence is neither a key nor the start of a key of the terminal's
+// description (Escape [ and Escape O start cursor and function keys).
+void DefineAltKeys() {
+  for (int byte = 1; byte < 128; ++byte) {
+    if (byte == 27) continue;
+    const char sequence[] = {'\033', static_cast<char>(byte), '\0'};
+    if (key_defined(sequence) == 0) define_key(sequence, kAltCodes + byte);
+  }
+}
 } // namespace
+
+// What ncurses has already read or can read at once after an Escape: it
+// waited ESCDELAY for the byte after the Escape, and the rest of a control
+// sequence comes in the same write.
+class CursesTerminal::Followers : public EscapeFollowers {
+public:
+  explicit Followers(CursesTerminal& terminal) : terminal_(terminal) {}
+  std::optional<Key> Take() override {
+    nodelay(stdscr, TRUE);
+    const int ch = wgetch(stdscr);
+    nodelay(stdscr, FALSE);
+    if (ch == ERR) return std::nullopt;
+    if (ch == KEY_RESIZE) {
+      // A resize is no part of a key; the key loop redraws for it.
+      ungetch(ch);
+      return std::nullopt;
+    }
+    last_ = ch;
+    return terminal_.Translate(ch);
+  }
+  void PutBack() override { ungetch(last_); }
+
+private:
+  CursesTerminal& terminal_;
+  int last_ = ERR;
+};
 
 bool CursesTerminal::Usable(std::string& why) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
@@ -32,6 +73,7 @@ CursesTerminal::CursesTerminal() {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  DefineAltKeys();
   intrflush(stdscr, FALSE);
   active_ = true;
   wclear(stdscr);
@@ -89,12 +131,8 @@ void CursesTerminal::Changed(const Screen& screen, int row, int column) {
 Key CursesTerminal::Translate(int ch) {
   switch (ch) {
   case KEY_ENTER:
-  case '\r':
-  case '\n':
     return keys::kEnter;
   case KEY_BACKSPACE:
-  case 127:
-  case 8:
     return keys::kBackspace;
   case KEY_DC:
     return keys::kDelete;
@@ -116,8 +154,16 @@ Key CursesTerminal::Translate(int ch) {
     break;
   }
   if (ch >= KEY_F(1) && ch <= KEY_F(12)) return keys::kFunction1 + (ch - KEY_F(1));
-  if (ch >= 0 && ch <= 255) return ch;
+  if (ch >= 0 && ch <= 255) return KeyOfByte(static_cast<unsigned char>(ch));
+  if (ch >= kAltCodes && ch < kAltCodes + 128) return keys::Alt(KeyOfByte(static_cast<unsigned char>(ch - kAltCodes)));
   return keys::kOther;
+}
+
+Key CursesTerminal::KeyOfCode(int ch) {
+  const Key key = Translate(ch);
+  if (key != keys::kEscape) return key;
+  Followers followers(*this);
+  return KeyStartedByEscape(followers);
 }
 
 std::optional<Key> CursesTerminal::PollKey() {
@@ -131,7 +177,7 @@ std::optional<Key> CursesTerminal::PollKey() {
     nodelay(stdscr, FALSE);
   }
   if (ch == ERR) return std::nullopt;
-  return Translate(ch);
+  return KeyOfCode(ch);
 }
 
 Key CursesTerminal::WaitKey() {
@@ -154,7 +200,7 @@ Key CursesTerminal::WaitKey() {
       continue;
     }
     failedReads_ = 0;
-    return Translate(ch);
+    return KeyOfCode(ch);
   }
 }
 

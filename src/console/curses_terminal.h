@@ -34,7 +34,11 @@ public:
   bool TooSmall() const;
 
 private:
+  class Followers;
   Key Translate(int ch);
+  // The key of a code read from ncurses; an Escape takes with it what
+  // arrived together with it.
+  Key KeyOfCode(int ch);
   void Draw(const Screen& screen, int row, int column);
 
   const Screen* last_ = nullptr;

@@ -26,6 +26,10 @@ public:
   // Adds each text as an answer followed by Enter.
   ScriptedTerminal& Answer(std::initializer_list<std::string_view> answers);
   ScriptedTerminal& Press(Key key);
+  // Adds the bytes a terminal sends for one key press, arriving together
+  // (Escape and a character for an Alt key, a control sequence); they are
+  // read as a real terminal's are.
+  ScriptedTerminal& Send(std::string_view bytes);
 
   void Show(const Screen& screen, int row, int column) override;
   std::optional<Key> PollKey() override;
@@ -47,7 +51,14 @@ public:
   std::vector<std::string> screens;
 
 private:
-  std::deque<Key> keys_;
+  class Followers;
+  struct Input {
+    Key key;
+    bool withPrevious; // arrived in the same write as the input before it
+  };
+  Key TakeKey();
+
+  std::deque<Input> keys_;
   const Screen* shown_ = nullptr;
 };
 

@@ -7,7 +7,8 @@
 
 namespace vitraro {
 
-// A key: a character code 0..255, or one of the named keys below.
+// A key: a character code 0..255, or one of the named keys below, or either
+// of those with the Alt flag.
 using Key = int;
 namespace keys {
 inline constexpr Key kCtrlC = 3;
@@ -24,7 +25,32 @@ inline constexpr Key kDelete = 0x107;
 inline constexpr Key kInsert = 0x108;
 inline constexpr Key kFunction1 = 0x111; // F1..F12 follow
 inline constexpr Key kOther = 0x1FF;     // any other special key
+// Alt held with a key: the terminal sends Escape and then the key.
+inline constexpr Key kAlt = 0x1000;
+constexpr Key Alt(Key key) { return kAlt | key; }
 } // namespace keys
+
+// The key of one byte of terminal input: CR and LF are Enter, DEL and BS
+// are Backspace, every other byte is its character.
+Key KeyOfByte(unsigned char byte);
+
+// The keys that arrived together with an Escape. A terminal sends the bytes
+// of one key press at once, so what is already there belongs to that press.
+class EscapeFollowers {
+public:
+  virtual ~EscapeFollowers() = default;
+  // The next key already there, taken; none when nothing more has come.
+  virtual std::optional<Key> Take() = 0;
+  // Gives back the key taken last, which is no part of the press: it is read
+  // again as the start of a key of its own.
+  virtual void PutBack() = 0;
+};
+
+// The one key that an Escape makes together with what came with it: a lone
+// Escape; Alt and a character, Enter or Escape; or kOther for a control
+// sequence the terminal's description does not name (what arrived of it is
+// used up, so none of it is taken for typing).
+Key KeyStartedByEscape(EscapeFollowers& followers);
 
 class Terminal {
 public:

@@ -240,6 +240,16 @@ TEST_F(InfoCommandTest, VariedParametersAreTakenAtSampleZero) {
       << text.out;
 }
 
+// A design file name that is not UTF-8 still gives valid JSON.
+TEST_F(InfoCommandTest, AFileNameThatIsNotUtf8) {
+  testing::FillLens(d, 1, 1);
+  const std::string name = dir / "lens\xff.txt";
+  WriteDesignFile(name, d);
+  const auto o = RunCommand({"info", name, "--json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(json::parse(o.out).at("design").get<std::string>(), dir / "lens\xEF\xBF\xBD.txt");
+}
+
 // A zero that would divide is refused, naming the surface or the medium.
 TEST_F(InfoCommandTest, AZeroSurfaceOrIndexIsRefused) {
   struct Case {

@@ -108,6 +108,84 @@ TEST_F(ConsoleTest, KeyWaitsTakeAnyKeyAndPollingNeverWaits) {
   EXPECT_THROW(c.WaitForKey(), ScriptExhausted);
 }
 
+// What a terminal sends for one key press that starts with Escape, and the
+// key it makes.
+struct EscapeKey {
+  const char* name;
+  std::string_view bytes;
+  Key key;
+};
+const EscapeKey kEscapeKeys[] = {
+    {"Alt+x", "\033x", keys::Alt('x')},
+    {"Alt+c", "\033c", keys::Alt('c')},
+    {"Alt+Enter", "\033\r", keys::Alt(keys::kEnter)},
+    {"Alt+Backspace", "\033\x7f", keys::Alt(keys::kBackspace)},
+    {"Alt+[", "\033[", keys::Alt('[')},
+    {"Alt+O", "\033O", keys::Alt('O')},
+    {"Alt+Escape", "\033\033", keys::Alt(keys::kEscape)},
+    {"Alt+Up as a control sequence", "\033[1;3A", keys::kOther},
+    {"a control sequence with parameters", "\033[24;5~", keys::kOther},
+    {"Escape O with a modifier", "\033O5P", keys::kOther},
+    {"Escape before a control sequence", "\033\033[A", keys::kOther},
+    {"Alt and a character of two bytes", "\033\xc3\xa9", keys::kOther},
+    {"a lone Escape", "\033", keys::kEscape},
+};
+
+TEST_F(ConsoleTest, AKeyThatStartsWithEscapeIsOneKeyAtAWaitAndAtAPoll) {
+  for (const EscapeKey& sent : kEscapeKeys) {
+    SCOPED_TRACE(sent.name);
+    keys.Send(sent.bytes).Type("7");
+    c.WaitForKey();
+    EXPECT_EQ(keys.KeysLeft(), 1u);
+    EXPECT_EQ(c.ReadKey(), '7');
+
+    keys.Send(sent.bytes);
+    EXPECT_EQ(c.PollKey(), sent.key);
+    EXPECT_EQ(c.PollKey(), std::nullopt);
+
+    keys.Send(sent.bytes).Type("7");
+    EXPECT_EQ(c.ReadKey(), sent.key);
+    EXPECT_EQ(c.ReadKey(), '7');
+  }
+}
+
+TEST_F(ConsoleTest, EscapeAndAKeyPressedAfterItAreTwoKeys) {
+  keys.Press(keys::kEscape).Type("x").Press(keys::kEscape).Send("\033c");
+  EXPECT_EQ(c.ReadKey(), keys::kEscape);
+  EXPECT_EQ(c.ReadKey(), 'x');
+  EXPECT_EQ(c.PollKey(), keys::kEscape);
+  EXPECT_EQ(c.PollKey(), keys::Alt('c'));
+}
+
+TEST_F(ConsoleTest, AControlSequenceEndsBeforeAByteThatCannotBelongToIt) {
+  // Cut short by the next key in the same write: that key stays a key.
+  keys.Send("\033[1;\033x").Send("\033O\r");
+  EXPECT_EQ(c.ReadKey(), keys::kOther);
+  EXPECT_EQ(c.ReadKey(), keys::Alt('x'));
+  EXPECT_EQ(c.ReadKey(), keys::kOther);
+  EXPECT_EQ(c.ReadKey(), keys::kEnter);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+}
+
+TEST_F(ConsoleTest, EscapePrefixedKeysTypeNothingAndALoneEscapeClearsTheAnswer) {
+  for (const EscapeKey& sent : kEscapeKeys) {
+    SCOPED_TRACE(sent.name);
+    keys.Type("12").Send(sent.bytes).Type("3\n");
+    c.ClearScreen();
+    EXPECT_EQ(c.AskText("Name: "), sent.key == keys::kEscape ? "3" : "123");
+    EXPECT_EQ(Row(1), sent.key == keys::kEscape ? "Name: 3" : "Name: 123");
+  }
+  EXPECT_EQ(keys.bells, 0);
+}
+
+TEST_F(ConsoleTest, PastedTextIsTypedCharacterByCharacter) {
+  // A paste comes in one write, like the bytes of one key press.
+  keys.Send("1.5e2, 7").Press(keys::kEnter);
+  EXPECT_EQ(c.AskValues("N: ", {ValueKind::Single, ValueKind::Single}),
+            (std::vector<Value>{Single{150}, Single{7}}));
+  EXPECT_EQ(Row(1), "N: 1.5e2, 7");
+}
+
 TEST_F(ConsoleTest, TheFatalDisplayShowsTheErrorLineAndEndsAfterAKey) {
   keys.Press('x');
   c.MoveCursor(15, 15);

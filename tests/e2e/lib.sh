@@ -2,10 +2,15 @@
 # tmux server of its own socket and kills only that server.
 set -u
 BINARY=$(realpath "${1:?usage: test_x.sh path/to/vitraro}")
-SOCKET="vitraro-e2e-$$-$(basename "$0" .sh)"
+# Every start gets a server of its own: a server just killed may still be
+# going away, and a new session on its socket would be lost with it.
+SOCKET_BASE="vitraro-e2e-$$-$(basename "$0" .sh)"
+SOCKETS=()
+SOCKET="$SOCKET_BASE"
 WORK=$(mktemp -d /tmp/vitraro-e2e-XXXXXX)
 cleanup() {
-  tmux -L "$SOCKET" kill-server 2>/dev/null
+  local s
+  for s in "${SOCKETS[@]}" "$SOCKET"; do tmux -L "$s" kill-server 2>/dev/null; done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -20,6 +25,8 @@ fail() {
 # start [columns rows]: runs the binary in $WORK; its exit status lands in $WORK/status.
 start() {
   local cols=${1:-80} rows=${2:-24}
+  SOCKET="$SOCKET_BASE-${#SOCKETS[@]}"
+  SOCKETS+=("$SOCKET")
   tmux -L "$SOCKET" -f /dev/null new-session -d -s main -x "$cols" -y "$rows" \
     "cd '$WORK' && '$BINARY' 2>'$WORK/stderr'; echo \$? > '$WORK/status'; sleep 30"
   tmux -L "$SOCKET" set-option -t main remain-on-exit on >/dev/null
@@ -64,6 +71,36 @@ wait_exit() {
     sleep 0.05
   done
   cat "$WORK/status"
+}
+
+# The closing waits of the program pause a moment and then throw away the keys
+# typed so far; on a busy machine a key can land in that pause. These press
+# the key again when nothing has come of it after a while.
+# press_until_exit KEY: until the program has ended; prints its status.
+press_until_exit() {
+  local tries=0 i
+  while [ "$tries" -lt 10 ]; do
+    keys "$1"
+    for i in $(seq 20); do
+      [ -s "$WORK/status" ] && { cat "$WORK/status"; return; }
+      sleep 0.05
+    done
+    tries=$((tries + 1))
+  done
+  fail "the program did not end"
+}
+# press_until KEY TEXT: until the screen shows TEXT.
+press_until() {
+  local tries=0 i text="${2%"${2##*[! ]}"}"
+  while [ "$tries" -lt 8 ]; do
+    keys "$1"
+    for i in $(seq 30); do
+      screen_text | grep -qF -- "$text" && return
+      sleep 0.05
+    done
+    tries=$((tries + 1))
+  done
+  fail "timed out waiting for: $2"
 }
 
 expect_row() { # expect_row N TEXT

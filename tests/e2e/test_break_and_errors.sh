@@ -10,9 +10,7 @@ tmux -L "$SOCKET" send-keys -t main -l 12
 keys C-c
 wait_for "Hit any key to return to system"
 expect_row 10 "         How many lens elements: 12*Break*"
-sleep 0.5
-keys x
-status=$(wait_exit)
+status=$(press_until_exit x)
 [ "$status" != 0 ] || fail "a break ended with status 0"
 grep -qF '*Break*' "$WORK/stderr" || fail "the break is not on standard error"
 tmux -L "$SOCKET" kill-server
@@ -26,9 +24,7 @@ answer nothing-here
 wait_for "Hit any key to return to system"
 expect_row 15 "              Searching..."
 row 17 | grep -qE '^File not found in module VITRARO  at address [0-9A-F]{4}:[0-9A-F]{4}$' || fail "error line: $(row 17)"
-sleep 0.5
-keys Enter
-status=$(wait_exit)
+status=$(press_until_exit Enter)
 [ "$status" != 0 ] || fail "a fatal error ended with status 0"
 grep -qE '^File not found in module VITRARO  at address ' "$WORK/stderr" || fail "error line not on standard error"
 tmux -L "$SOCKET" kill-server

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's first session as a newcomer types it: the worked example in
 # the dialogue, entry 6, the design saved; then "vitraro info" and "vitraro
-# table" on what it wrote, with the numbers the README shows.
+# table" on what it wrote, and a "vitraro solve" of the back surface, with the
+# numbers the README shows.
 . "$(dirname "$0")/lib.sh"
 start
 wait_for "Do you wish to use the old data(y/n) :"
@@ -42,4 +43,12 @@ table=$("$BINARY" table lens.txt results.txt) || fail "table: exit $?"
 [ "$table" = "wavelength (nm)  focal distance
             550      0.09830508" ] || fail "table shows:
 $table"
+solved=$("$BINARY" solve lens.txt --vary surface:2 --target bfd=.12 -o lens-bfd.txt) || fail "solve: exit $?"
+[ "$solved" = "newton, 1 parameter, 1 goal: every goal met after 5 steps
+surface 2 (element 1) = -.1581818181818181 (was -.1)
+bfd=.12: .12, residual -1.387778780781446D-17
+written to lens-bfd.txt" ] || fail "solve shows:
+$solved"
+"$BINARY" info lens-bfd.txt | grep -qxF "  Back focal distance       0.12 m                from the last vertex" ||
+  fail "the solved design: $("$BINARY" info lens-bfd.txt)"
 echo ok

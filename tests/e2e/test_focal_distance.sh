@@ -38,9 +38,7 @@ case "$(row 16)" in
 esac
 expect_row 18 "Hit any key to return to menu"
 printf '9.830508E-02\r\n' | cmp - "$WORK/out.txt" || fail "results file after the error: $(od -c "$WORK/out.txt")"
-sleep 0.5
-keys Space
-wait_for "Selection: "
+press_until Space "Selection: "
 # The glass again, 1.5 at RED and 1.6 at BLUE; the run goes through.
 for a in 4 1 1 4 1.5 1.6; do answer "$a"; done
 answer 6

@@ -244,5 +244,16 @@ TEST_F(WavelengthsTest, ChangeWavelengthsNeedsCAndKeepsTheCount) {
   EXPECT_EQ(d.WavelengthCount, 3);
 }
 
+TEST_F(WavelengthsTest, AltCAtTheWarningCancelsAndLeavesNothingTyped) {
+  testing::SizeNewDesign(d, 1, 1);
+  d.Wavelength(1) = 1e-6;
+  for (std::string_view altC : {"\033c", "\033C"}) {
+    keys.Send(altC);
+    ChangeWavelengths(s);
+    EXPECT_EQ(d.Wavelength(1), 1e-6);
+    EXPECT_EQ(keys.KeysLeft(), 0u);
+  }
+}
+
 } // namespace
 } // namespace vitraro

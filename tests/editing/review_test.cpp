@@ -180,5 +180,18 @@ TEST_F(ReviewTest, ThreeElementsAlternateElementAndSpacePages) {
                             "Press a key for next parameter..."}));
 }
 
+TEST_F(ReviewTest, AnAltKeyOrAControlSequenceTurnsOnePage) {
+  SizeNewDesign(d, 2, 1);
+  const auto plain = Review(3);
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_NE(plain[1].find("Space range between elements  1  and  2 ="), std::string::npos) << plain[1];
+
+  keys.Send("\033x").Send("\033\r").Send("\033[1;3A");
+  ReviewDesign(s);
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+  const std::vector<std::string> again(keys.pages.begin() + 3, keys.pages.end());
+  EXPECT_EQ(again, plain);
+}
+
 } // namespace
 } // namespace vitraro

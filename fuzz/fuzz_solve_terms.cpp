@@ -1,0 +1,63 @@
+// The parameters and goals of a solve, as typed on the command line: any
+// text is read or refused with a reason, never more, and what is read names
+// a slot or a goal that reads back from its own words.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "commands/solve_terms.h"
+#include "text/answer.h"
+#include "text/number_text.h"
+#include "fuzz_support.h"
+
+using namespace vitraro;
+
+namespace {
+
+// Two elements at two wavelengths, for asking whether a parameter or goal
+// is in a design.
+const Design& TwoElements() {
+  static const Design d = [] {
+    Design d;
+    SizeNewDesign(d, 2, 2);
+    return d;
+  }();
+  return d;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), std::min<std::size_t>(size - 1, 1024));
+  std::string why;
+  if (data[0] % 2 == 0) {
+    const auto p = ParseSolveParameter(text, why);
+    if (!p) {
+      if (why.empty()) std::abort();
+      return 0;
+    }
+    if (p->slot < 1) std::abort();
+    const bool inDesign = p->slot <= (p->surface ? 4 : 3);
+    if (MissingParameter(TwoElements(), *p).empty() != inDesign) std::abort();
+    if (ParameterWords(*p).empty()) std::abort();
+    return 0;
+  }
+  const auto g = ParseSolveGoal(text, why);
+  if (!g) {
+    if (why.empty()) std::abort();
+    return 0;
+  }
+  fuzz::MustBeFinite(g->target);
+  if (g->wavelength < 1) std::abort();
+  const bool inDesign = g->kind == GoalKind::Achromat || g->wavelength <= 2;
+  if (MissingGoal(TwoElements(), *g).empty() != inDesign) std::abort();
+  // The goal's own words read back to the same goal, its target as the
+  // write form gives it.
+  std::string again;
+  const auto back = ParseSolveGoal(GoalWords(*g), again);
+  if (!back || back->kind != g->kind || back->wavelength != g->wavelength) std::abort();
+  if (back->target != std::get<Double>(LeadingNumber(WriteForm(g->target), ValueKind::Double))) std::abort();
+  return 0;
+}

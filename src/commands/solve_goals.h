@@ -1,0 +1,77 @@
+// The goals of a solve evaluated on a design whose parameters take trial
+// values: each value from the first-order data (or the focal distance of the
+// input ray) at its wavelength, with sample 0 of every surface and distance
+// taken as the focal-distance run takes it.
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "commands/solve_terms.h"
+#include "model/design.h"
+
+namespace vitraro {
+
+struct GoalValue {
+  // efl, bfd, ffd or focal distance (the output ray's height over its angle
+  // as DOUBLE, before the run rounds it to the SINGLE it writes); for
+  // achromat the back focal distance at the first wavelength.
+  Double value = 0;
+  // For achromat, the back focal distance at the last wavelength.
+  Double other = 0;
+  // value - target; for achromat value - other.
+  Extended residual = 0;
+  // The residual over the goal's scale: |target|, or for a target of 0 the
+  // |efl| at the goal's wavelength; for achromat the larger |bfd|.
+  Extended relative = 0;
+  // For focal: the focal distance as the run writes it.
+  Single focalDistance = 0;
+};
+
+class GoalEvaluator {
+public:
+  // The ray is needed by focal goals only: angle (radians) and height
+  // (metres) as entry 9 takes them.
+  GoalEvaluator(const Design& d, std::vector<SolveParameter> parameters, std::vector<SolveGoal> goals,
+                std::optional<std::pair<Single, Single>> ray);
+
+  // Sample 0 of each parameter in the design as loaded.
+  std::vector<Double> Start() const;
+
+  // The goals with the parameters at x. A point the optics cannot evaluate
+  // (a surface value of 0, an afocal system where a goal needs a focal
+  // length, an overflow) raises EvaluationFailure saying which.
+  std::vector<GoalValue> Evaluate(const std::vector<Double>& x);
+
+  // The relative residuals alone.
+  std::vector<Extended> Residuals(const std::vector<Double>& x);
+
+  // The unknowns the solver works on: a distance itself, and for a surface
+  // the reciprocal of its value (its curvature, as the value acts as the
+  // radius). The refraction depends linearly on the reciprocal, so Newton's
+  // method takes a surface from convex to concave through flat in one step,
+  // where the value itself would have to pass through infinity; and a
+  // surface value of 0 lies at an infinite unknown, out of every step's
+  // reach.
+  std::vector<Double> Unknowns(const std::vector<Double>& x) const;
+  // The parameter values of the unknowns: the start's unknowns give the
+  // start's values exactly. A surface whose unknown is 0 would be flat, with
+  // no value the design can hold: EvaluationFailure.
+  std::vector<Double> Values(const std::vector<Double>& unknowns) const;
+
+  // The design as loaded with sample 0 of each parameter set to x; nothing
+  // else changes.
+  Design WithValues(const std::vector<Double>& x) const;
+
+private:
+  void Give(Design& d, const std::vector<Double>& x) const;
+
+  Design design_;
+  Design work_;
+  std::vector<SolveParameter> parameters_;
+  std::vector<SolveGoal> goals_;
+  std::vector<Double> start_, startUnknowns_;
+};
+
+} // namespace vitraro

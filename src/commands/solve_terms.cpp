@@ -1,0 +1,160 @@
+#include "commands/solve_terms.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <iterator>
+
+#include "commands/common.h"
+#include "text/answer.h"
+#include "text/number_text.h"
+
+namespace vitraro {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// A whole number of digits only, 1 or more; larger than any design's slot
+// count counts as "too large" rather than failing to read.
+std::optional<long> WholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  long n = 0;
+  std::from_chars(text.data(), text.data() + text.size(), n);
+  if (n < 1) return std::nullopt;
+  return n;
+}
+
+struct GoalName {
+  const char* word;
+  GoalKind kind;
+};
+const GoalName kGoalNames[] = {
+    {"efl", GoalKind::Efl},     {"bfd", GoalKind::Bfd},           {"ffd", GoalKind::Ffd},
+    {"focal", GoalKind::Focal}, {"achromat", GoalKind::Achromat},
+};
+
+const char* WordOf(GoalKind kind) {
+  for (const GoalName& n : kGoalNames)
+    if (n.kind == kind) return n.word;
+  return "";
+}
+
+} // namespace
+
+std::optional<SolveParameter> ParseSolveParameter(std::string_view text, std::string& why) {
+  const std::size_t colon = text.find(':');
+  const std::string kind = Lower(text.substr(0, colon));
+  const bool known = kind == "surface" || kind == "thickness" || kind == "spacing";
+  if (colon == std::string_view::npos || !known) {
+    why = "\"" + std::string(text) + "\": surface:S, thickness:E or spacing:E is expected";
+    return std::nullopt;
+  }
+  const std::optional<long> n = WholeNumber(text.substr(colon + 1));
+  if (!n) {
+    why = "\"" + std::string(text) + "\": a " + (kind == "surface" ? "surface" : "element") +
+          " number from 1 up is expected after the colon";
+    return std::nullopt;
+  }
+  // Element E has the thickness slot 2E-1 and the spacing slot 2E after it.
+  if (kind == "surface") return SolveParameter{true, *n};
+  if (kind == "thickness") return SolveParameter{false, 2 * *n - 1};
+  return SolveParameter{false, 2 * *n};
+}
+
+std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why) {
+  const std::string quoted = "\"" + std::string(text) + "\": ";
+  const std::size_t equals = text.find('=');
+  const std::string_view left = text.substr(0, equals);
+  const std::size_t at = left.find('@');
+  const std::string name = Lower(left.substr(0, at));
+
+  const GoalName* found =
+      std::find_if(std::begin(kGoalNames), std::end(kGoalNames), [&](const GoalName& n) { return name == n.word; });
+  if (found == std::end(kGoalNames)) {
+    why = quoted + "efl=V, bfd=V, ffd=V, focal=V (each also as NAME@W=V for wavelength W) or achromat is expected";
+    return std::nullopt;
+  }
+  SolveGoal goal;
+  goal.kind = found->kind;
+  if (goal.kind == GoalKind::Achromat) {
+    if (at != std::string_view::npos || equals != std::string_view::npos) {
+      why = quoted + "achromat takes no wavelength and no value: it makes the back focal distances at the first "
+                     "and the last wavelength equal";
+      return std::nullopt;
+    }
+    return goal;
+  }
+  if (at != std::string_view::npos) {
+    const std::optional<long> w = WholeNumber(left.substr(at + 1));
+    if (!w) {
+      why = quoted + "a wavelength number from 1 up is expected after @";
+      return std::nullopt;
+    }
+    goal.wavelength = *w;
+  }
+  if (equals == std::string_view::npos) {
+    why = quoted + "the goal needs its value in metres, as in " + name + "=.05";
+    return std::nullopt;
+  }
+  const std::string_view value = text.substr(equals + 1);
+  // The input rule reads an empty field as 0; a goal without its value is
+  // more likely a slip than a target of 0, so it is refused.
+  if (value.find_first_not_of(" \t") == std::string_view::npos) {
+    why = quoted + "the goal needs its value in metres after =";
+    return std::nullopt;
+  }
+  const ValueKind kinds[] = {ValueKind::Double};
+  const ParsedAnswer answer = ParseAnswer(value, kinds);
+  if (!answer.accepted) {
+    why = quoted + (answer.message.empty() ? "the value after = is not a number" : answer.message);
+    return std::nullopt;
+  }
+  goal.target = std::get<Double>(answer.values[0]);
+  return goal;
+}
+
+std::string MissingParameter(const Design& d, const SolveParameter& p) {
+  const std::string name = ParameterWords(p);
+  const Extended last = p.surface ? d.SurfaceCount : d.DistanceCount;
+  if (p.slot <= last) return "";
+  const std::string elements = WriteForm(d.ElementCount);
+  if (p.surface) return "the design has no " + name + ": it has " + WriteForm(d.SurfaceCount) + " surfaces";
+  if (p.slot % 2 == 0 && p.slot / 2 <= Extended(d.ElementCount))
+    return "the design has no " + name + ": element " + std::to_string(p.slot / 2) + " is the last";
+  return "the design has no " + name + ": it has " + elements + (d.ElementCount == 1 ? " element" : " elements");
+}
+
+std::string MissingGoal(const Design& d, const SolveGoal& g) {
+  if (g.kind == GoalKind::Achromat) {
+    if (d.WavelengthCount >= 2) return "";
+    return "achromat compares the first and the last wavelength, and the design has one wavelength";
+  }
+  if (g.wavelength <= Extended(d.WavelengthCount)) return "";
+  return QuantityWords(g) + " asks for wavelength " + std::to_string(g.wavelength) + ", and the design has " +
+         WriteForm(d.WavelengthCount) + (d.WavelengthCount == 1 ? " wavelength" : " wavelengths");
+}
+
+bool SameQuantity(const SolveGoal& a, const SolveGoal& b) {
+  return a.kind == b.kind && (a.kind == GoalKind::Achromat || a.wavelength == b.wavelength);
+}
+
+std::string ParameterWords(const SolveParameter& p) { return ParameterName(p.surface, p.slot); }
+
+std::string QuantityWords(const SolveGoal& g) {
+  std::string words = WordOf(g.kind);
+  if (g.kind != GoalKind::Achromat && g.wavelength != 1) words += "@" + std::to_string(g.wavelength);
+  return words;
+}
+
+std::string GoalWords(const SolveGoal& g) {
+  if (g.kind == GoalKind::Achromat) return QuantityWords(g);
+  return QuantityWords(g) + "=" + WriteForm(g.target);
+}
+
+} // namespace vitraro

@@ -1,0 +1,80 @@
+// Meeting goals by changing parameters: damped Newton's method when there are
+// as many goals as parameters, least squares (Levenberg-Marquardt) when there
+// are more, on a function that gives the residual of every goal at a point.
+//
+// Each residual is relative to its goal's own scale, so one tolerance serves
+// every goal: a goal is met when |residual| <= tolerance. The parameters are
+// DOUBLE values, as the design holds them; every point the solver tries is a
+// point of DOUBLE values, and the function is evaluated exactly there. The
+// derivatives are central differences with a step proportional to each
+// parameter's size.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/kinds.h"
+
+namespace vitraro {
+
+// The function cannot be evaluated at the point tried (a zero surface value,
+// an afocal system where a focal length is needed, an overflow); the message
+// says which.
+struct EvaluationFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+using ResidualFunction = std::function<std::vector<Extended>(const std::vector<Double>& x)>;
+
+enum class SolverMethod { Newton, LeastSquares };
+
+struct SolverSettings {
+  Extended tolerance = 1e-12;
+  int maxIterations = 100;
+  // The size below which a parameter's difference step does not shrink (a
+  // distance may start at 0): the step is kDifferenceStep times the larger of
+  // |x| and this size.
+  std::vector<Double> sizes;
+  // The parameters' names for messages ("parameter 1" where none is given).
+  std::vector<std::string> names;
+};
+
+// Relative step of the central differences: about the cube root of the
+// DOUBLE precision, which balances the rounding of the two evaluations
+// against the curvature of the function.
+inline constexpr Double kDifferenceStep = 6e-6;
+
+// One accepted point: iteration 0 is the start.
+struct SolverProgress {
+  int iteration = 0;
+  const std::vector<Double>& x;
+  const std::vector<Extended>& residuals;
+  std::string step; // how the point was reached: "newton", "newton x1/4", "levenberg-marquardt mu=.001"
+};
+
+struct SolverOutcome {
+  SolverMethod method = SolverMethod::Newton;
+  // Every residual within the tolerance.
+  bool met = false;
+  // For least squares: no step lowers the sum of squares any more, the goals
+  // being met as nearly as they can be at once.
+  bool leastSquares = false;
+  std::vector<Double> x;
+  std::vector<Extended> residuals;
+  int iterations = 0;
+  // Why the solver stopped short when neither of the above holds.
+  std::string why;
+  bool Solved() const { return met || leastSquares; }
+};
+
+// Solves from the start point; the method follows from the number of
+// residuals against the number of parameters (at least as many residuals).
+// A start at which the function cannot be evaluated raises its
+// EvaluationFailure; a failure at a point tried later only rejects that
+// point.
+SolverOutcome SolveResiduals(const ResidualFunction& f, std::vector<Double> start, const SolverSettings& settings,
+                             const std::function<void(const SolverProgress&)>& progress = {});
+
+} // namespace vitraro

@@ -1,0 +1,557 @@
+// vitraro solve: the parameters and goals as typed, the solver on functions
+// whose roots are known, and the command on lens designs whose answers are
+// known in closed form, each checked on the design file it writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "commands/command_line.h"
+#include "commands/common.h"
+#include "commands/solve_terms.h"
+#include "commands/solver.h"
+#include "editing/glass.h"
+#include "files/design_file.h"
+#include "optics/first_order.h"
+#include "optics/sweep.h"
+#include "optics/system.h"
+#include "support/dialogue.h"
+#include "text/number_text.h"
+
+namespace vitraro {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchDirectory;
+using testing::WriteFile;
+
+// ---- the words of a solve ----
+
+TEST(SolveTerms, ParametersNameSurfaceAndDistanceSlots) {
+  struct Case {
+    const char* text;
+    bool surface;
+    long slot;
+  };
+  const Case cases[] = {
+      {"surface:1", true, 1},    {"surface:12", true, 12}, {"SURFACE:3", true, 3},  {"thickness:1", false, 1},
+      {"thickness:3", false, 5}, {"spacing:1", false, 2},  {"spacing:2", false, 4},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const auto p = ParseSolveParameter(c.text, why);
+    ASSERT_TRUE(p) << c.text << ": " << why;
+    EXPECT_EQ(p->surface, c.surface) << c.text;
+    EXPECT_EQ(p->slot, c.slot) << c.text;
+  }
+  for (const char* refused : {"surface", "surface:", "surface:0", "surface:-1", "surface:1.5", "surface:2x",
+                              "surface: 2", "radius:1", "thickness", ":3", "", "spacing:9999999999"}) {
+    std::string why;
+    EXPECT_FALSE(ParseSolveParameter(refused, why)) << refused;
+    EXPECT_NE(why.find('"' + std::string(refused) + '"'), std::string::npos) << why;
+  }
+}
+
+TEST(SolveTerms, GoalsReadTheirValueByTheInputRule) {
+  struct Case {
+    const char* text;
+    GoalKind kind;
+    long wavelength;
+    Double target;
+  };
+  const Case cases[] = {
+      {"efl=.1", GoalKind::Efl, 1, 0.1},
+      {"bfd@3=.05", GoalKind::Bfd, 3, 0.05},
+      {"ffd=-2.5D-2", GoalKind::Ffd, 1, -0.025},
+      {"focal@2=1 000", GoalKind::Focal, 2, 1000}, // blanks inside a number are ignored
+      {"BFD=5e-2", GoalKind::Bfd, 1, 0.05},
+      {"efl=0", GoalKind::Efl, 1, 0},
+      {"achromat", GoalKind::Achromat, 1, 0},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const auto g = ParseSolveGoal(c.text, why);
+    ASSERT_TRUE(g) << c.text << ": " << why;
+    EXPECT_EQ(g->kind, c.kind) << c.text;
+    EXPECT_EQ(g->wavelength, c.wavelength) << c.text;
+    EXPECT_EQ(g->target, c.target) << c.text;
+  }
+  struct Refused {
+    const char* text;
+    const char* why;
+  };
+  const Refused refused[] = {
+      {"bfd", "needs its value"},
+      {"bfd=", "needs its value"},
+      {"bfd= ", "needs its value"},
+      {"bfd=abc", "not a number"},
+      {"bfd=1,2", "not a number"},
+      {"efl=1D999", "Overflow"},
+      {"bfd@0=.1", "wavelength number"},
+      {"bfd@=.1", "wavelength number"},
+      {"power=3", "is expected"},
+      {"achromat=1", "takes no wavelength"},
+      {"achromat@2", "takes no wavelength"},
+      {"=1", "is expected"},
+  };
+  for (const Refused& r : refused) {
+    std::string why;
+    EXPECT_FALSE(ParseSolveGoal(r.text, why)) << r.text;
+    EXPECT_NE(why.find(r.why), std::string::npos) << r.text << ": " << why;
+  }
+}
+
+// ---- the solver ----
+
+TEST(Solver, NewtonFindsTheRootOfTwoEquations) {
+  // x^2 + y^2 = 5 and x y = 2 have the root (2, 1) near the start.
+  auto f = [](const std::vector<Double>& v) {
+    const Extended x = v[0], y = v[1];
+    return std::vector<Extended>{(x * x + y * y - 5) / 5, (x * y - 2) / 2};
+  };
+  const SolverOutcome out = SolveResiduals(f, {3, 0.5}, SolverSettings{});
+  EXPECT_TRUE(out.met) << out.why;
+  EXPECT_EQ(out.method, SolverMethod::Newton);
+  EXPECT_NEAR(out.x[0], 2, 1e-11);
+  EXPECT_NEAR(out.x[1], 1, 1e-11);
+  EXPECT_LT(out.iterations, 15);
+}
+
+TEST(Solver, APointThatCannotBeEvaluatedOnlyShortensTheStep) {
+  // x^3 = 8 from 0.5: the first Newton step overshoots to about 11, where
+  // the function refuses to be evaluated; the halved steps get there.
+  int refused = 0;
+  auto f = [&](const std::vector<Double>& v) {
+    if (v[0] > 6) {
+      ++refused;
+      throw EvaluationFailure("too far");
+    }
+    const Extended x = v[0];
+    return std::vector<Extended>{(x * x * x - 8) / 8};
+  };
+  const SolverOutcome out = SolveResiduals(f, {0.5}, SolverSettings{});
+  EXPECT_TRUE(out.met) << out.why;
+  EXPECT_NEAR(out.x[0], 2, 1e-11);
+  EXPECT_GT(refused, 0);
+  // A start that cannot be evaluated is the caller's to report.
+  EXPECT_THROW(SolveResiduals(f, {7}, SolverSettings{}), EvaluationFailure);
+}
+
+TEST(Solver, NoRootStopsWhereNoStepImproves) {
+  // x^2 + 1 = 0 has no real root; the residual is least at x = 0.
+  auto f = [](const std::vector<Double>& v) {
+    const Extended x = v[0];
+    return std::vector<Extended>{x * x + 1};
+  };
+  const SolverOutcome out = SolveResiduals(f, {0.7}, SolverSettings{});
+  EXPECT_FALSE(out.Solved());
+  EXPECT_NE(out.why.find("no step brings the goals nearer"), std::string::npos) << out.why;
+  EXPECT_NEAR(out.residuals[0], 1, 1e-6);
+}
+
+TEST(Solver, MoreGoalsThanParametersIsLeastSquares) {
+  // x = 1 and x = 3 at once: the sum of squares is least at x = 2; three
+  // consistent goals on two parameters are all met.
+  auto inconsistent = [](const std::vector<Double>& v) {
+    return std::vector<Extended>{Extended(v[0]) - 1, Extended(v[0]) - 3};
+  };
+  const SolverOutcome best = SolveResiduals(inconsistent, {10}, SolverSettings{});
+  EXPECT_EQ(best.method, SolverMethod::LeastSquares);
+  EXPECT_TRUE(best.leastSquares);
+  EXPECT_FALSE(best.met);
+  EXPECT_NEAR(best.x[0], 2, 1e-9);
+
+  auto consistent = [](const std::vector<Double>& v) {
+    const Extended x = v[0], y = v[1];
+    return std::vector<Extended>{x + y - 3, x - y - 1, x * y - 2};
+  };
+  const SolverOutcome met = SolveResiduals(consistent, {5, -4}, SolverSettings{});
+  EXPECT_TRUE(met.met) << met.why;
+  EXPECT_NEAR(met.x[0], 2, 1e-11);
+  EXPECT_NEAR(met.x[1], 1, 1e-11);
+}
+
+// ---- the command on lens designs ----
+
+// The first-order data of a design at wavelength w, evaluated as the
+// focal-distance run takes its values.
+FirstOrder FirstOrderAt(Design d, Single w) {
+  TakeFirstSamples(d);
+  TakeIndices(d, w);
+  const Matrix2 s = FormSystemMatrix(d);
+  return FirstOrderOf(s, d.CurrentIndex(0), d.CurrentIndex(StoreSingle(Extended(d.MediumCount) - 1)));
+}
+
+Extended Relative(Extended value, Extended target) { return std::fabs(value - target) / std::fabs(target); }
+
+// One element of glass n between surface values r1 and r2, thickness t, in
+// air, at one wavelength.
+Design Singlet(Double n, Double r1, Double r2, Double t) {
+  Design d;
+  SizeNewDesign(d, 1, 1);
+  d.CurvatureSamples(1, 0) = r1;
+  d.CurvatureSamples(2, 0) = r2;
+  d.DistanceSamples(1, 0) = t;
+  d.RefractiveIndex(1, 1) = n;
+  d.Wavelength(1) = 5.5e-7;
+  return d;
+}
+
+// Two equal elements of glass 1.5 in air, the spacing between them s.
+Design TwoLenses(Double s) {
+  Design d;
+  SizeNewDesign(d, 2, 1);
+  const Double surfaces[] = {0.1, -0.1, 0.1, -0.1};
+  for (int k = 0; k < 4; ++k) d.CurvatureSamples(k + 1, 0) = surfaces[k];
+  d.DistanceSamples(1, 0) = 0.005;
+  d.DistanceSamples(2, 0) = s;
+  d.DistanceSamples(3, 0) = 0.005;
+  d.RefractiveIndex(1, 1) = 1.5;
+  d.RefractiveIndex(2, 1) = Double{kAirIndex};
+  d.RefractiveIndex(3, 1) = 1.5;
+  d.Wavelength(1) = 5.5e-7;
+  return d;
+}
+
+// The preset wavelengths red, yellow and blue as the wavelength dialogue
+// stores them.
+Double Preset(Single nanometres) { return StoreDouble(Extended(nanometres) * std::pow(10.0L, -9.0L)); }
+
+// A cemented doublet at red, yellow and blue: a biconvex crown (BK 7) and a
+// flint (SF 11) sharing surface value r2, the flint's back surface r4.
+Design CementedDoublet(Double r4) {
+  Design d;
+  SizeNewDesign(d, 2, 3);
+  d.Wavelength(1) = Preset(656.3f);
+  d.Wavelength(2) = Preset(589.3f);
+  d.Wavelength(3) = Preset(486.1f);
+  const Double surfaces[] = {0.06, -0.045, -0.045, r4};
+  for (int k = 0; k < 4; ++k) d.CurvatureSamples(k + 1, 0) = surfaces[k];
+  d.DistanceSamples(1, 0) = 0.004;
+  d.DistanceSamples(2, 0) = 0; // cemented
+  d.DistanceSamples(3, 0) = 0.002;
+  for (int w = 1; w <= 3; ++w) {
+    d.RefractiveIndex(1, w) = GlassIndex(CatalogueGlass(1), d.Wavelength(w));
+    d.RefractiveIndex(2, w) = Double{kAirIndex};
+    d.RefractiveIndex(3, w) = GlassIndex(CatalogueGlass(2), d.Wavelength(w));
+  }
+  return d;
+}
+
+class SolveCommand : public ::testing::Test {
+protected:
+  int Run(std::vector<std::string> arguments) {
+    std::ostringstream o, e;
+    arguments.insert(arguments.begin(), "solve");
+    const int status = RunCommandLine(arguments, o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  }
+  std::string Start(const Design& d) {
+    WriteDesignFile(start, d);
+    return start;
+  }
+  Design Written() {
+    Design d;
+    LoadDesignFile(written, d);
+    return d;
+  }
+  std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream text(ReadFile(path));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  ScratchDirectory dir;
+  std::string start = dir / "start.dsn";
+  std::string written = dir / "solved.dsn";
+  std::string out, err;
+};
+
+TEST_F(SolveCommand, ASpacingForABackFocalDistance) {
+  Start(TwoLenses(0.02));
+  ASSERT_EQ(Run({start, "--vary", "spacing:1", "--target", "bfd=.03", "-o", written}), kCommandDone) << err;
+  EXPECT_EQ(err, ""); // no steps reported when standard error is no terminal
+
+  const Design d = Written();
+  EXPECT_LE(Relative(*FirstOrderAt(d, 1).bfd, 0.03), 1e-12);
+  // Two thin lenses of focal length f = 0.1 have the back focal distance
+  // f (f - s) / (2 f - s), 0.03 at s = 0.057; the thicknesses move it.
+  EXPECT_GT(d.DistanceSamples(2, 0), 0.04);
+  EXPECT_LT(d.DistanceSamples(2, 0), 0.065);
+  EXPECT_NE(out.find("spacing after element 1 = " + WriteForm(d.DistanceSamples(2, 0)) + " (was .02)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("bfd=.03: "), std::string::npos) << out;
+
+  // Everything but the spacing's line is as it was.
+  const std::vector<std::string> before = Lines(start), after = Lines(written);
+  ASSERT_EQ(before.size(), after.size());
+  int changed = 0;
+  for (std::size_t k = 0; k < before.size(); ++k)
+    if (before[k] != after[k]) {
+      ++changed;
+      EXPECT_EQ(after[k], WriteForm(d.DistanceSamples(2, 0)) + "\r") << "line " << k + 1;
+    }
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(SolveCommand, OfAParameterVariedInARangeOnlySampleZeroChanges) {
+  // The spacing runs over 11 samples from .02 and surface 1 over 11 from
+  // .1; the solve works on sample 0 of both, as the focal-distance run
+  // starts.
+  Design d = TwoLenses(0.02);
+  d.VariedCount = 2;
+  d.DistanceSampleCount(2) = 11;
+  d.CurvatureSampleCount(1) = 11;
+  for (int k = 0; k <= 10; ++k) {
+    d.DistanceSamples(2, k) = 0.02 + 0.001 * k;
+    d.CurvatureSamples(1, k) = 0.1 + 0.01 * k;
+  }
+  Start(d);
+  ASSERT_EQ(Run({start, "--vary", "spacing:1", "--target", "bfd=.03", "-o", written}), kCommandDone) << err;
+  const Design solved = Written();
+  Design before;
+  LoadDesignFile(start, before);
+  EXPECT_EQ(solved.DistanceSampleCount(2), 11);
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(solved.DistanceSamples(2, k), before.DistanceSamples(2, k)) << k;
+  EXPECT_LE(Relative(*FirstOrderAt(solved, 1).bfd, 0.03), 1e-12);
+  EXPECT_NE(out.find("(was .02; sample 0 of 11, the others unchanged)"), std::string::npos) << out;
+  // The same spacing as for the design held constant at its sample 0.
+  ASSERT_EQ(Run({Start(TwoLenses(0.02)), "--vary", "spacing:1", "--target", "bfd=.03", "-o", dir / "constant.dsn"}),
+            kCommandDone);
+  Design constant;
+  LoadDesignFile(dir / "constant.dsn", constant);
+  EXPECT_EQ(solved.DistanceSamples(2, 0), constant.DistanceSamples(2, 0));
+}
+
+TEST_F(SolveCommand, TwoSurfacesOfAThickLensForItsFocalLengthAndBackFocalDistance) {
+  const Double n = 1.5, t = 0.003, f = 0.1, b = 0.095;
+  Start(Singlet(n, 0.05, -0.05, t));
+  ASSERT_EQ(Run({start, "--vary", "surface:1", "--vary", "surface:2", "--target", "efl=.1", "--target", "bfd=.095",
+                 "-o", written, "--json"}),
+            kCommandDone)
+      << err;
+
+  // The thick lens in a medium of index m: p1 = (n - m) / r1, p2 = (m - n) / r2,
+  // power p1 + p2 - t p1 p2 / n, back focal distance m (1 - t p1 / n) / power.
+  const Extended m = kAirIndex;
+  const Extended p1 = n * (1 - b / (m * f)) / t;
+  const Extended p2 = (1 / Extended(f) - p1) / (1 - t * p1 / n);
+  const Extended r1 = (n - m) / p1, r2 = (m - n) / p2;
+
+  const Design d = Written();
+  EXPECT_LE(Relative(d.CurvatureSamples(1, 0), r1), 1e-10) << d.CurvatureSamples(1, 0) << " " << double(r1);
+  EXPECT_LE(Relative(d.CurvatureSamples(2, 0), r2), 1e-10) << d.CurvatureSamples(2, 0) << " " << double(r2);
+  const FirstOrder first = FirstOrderAt(d, 1);
+  EXPECT_LE(Relative(*first.efl, f), 1e-12);
+  EXPECT_LE(Relative(*first.bfd, b), 1e-12);
+
+  const nlohmann::json j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["method"], "newton");
+  EXPECT_EQ(j["solved"], true);
+  EXPECT_EQ(j["written"], written);
+  ASSERT_EQ(j["parameters"].size(), 2u);
+  EXPECT_EQ(j["parameters"][0]["name"], "surface 1 (element 1)");
+  EXPECT_EQ(j["parameters"][0]["value"].get<double>(), d.CurvatureSamples(1, 0));
+  EXPECT_EQ(j["parameters"][1]["text"], WriteForm(d.CurvatureSamples(2, 0)));
+  ASSERT_EQ(j["goals"].size(), 2u);
+  EXPECT_EQ(j["goals"][1]["goal"], "bfd=.095");
+  EXPECT_EQ(j["goals"][1]["value"].get<double>(), *first.bfd);
+  EXPECT_EQ(j["goals"][1]["met"], true);
+}
+
+TEST_F(SolveCommand, AnAchromaticCementedDoubletByItsLastSurface) {
+  Start(CementedDoublet(-0.3));
+  ASSERT_EQ(Run({start, "--vary", "surface:4", "--target", "achromat", "-o", written}), kCommandDone) << err;
+
+  const Design d = Written();
+  const Double red = *FirstOrderAt(d, 1).bfd, blue = *FirstOrderAt(d, 3).bfd;
+  EXPECT_LE(Relative(red, blue), 1e-12) << red << " " << blue;
+  EXPECT_NE(out.find("achromat: bfd " + WriteForm(red) + " at wavelength 1, " + WriteForm(blue) + " at wavelength 3"),
+            std::string::npos)
+      << out;
+
+  // Thin lenses in contact are achromatic when the crown and the flint share
+  // the power P as P V1 / (V1 - V2) and -P V2 / (V1 - V2), V = (n(yellow) -
+  // m) / (n(blue) - n(red)). The thicknesses of the doublet move it a little.
+  const Extended m = kAirIndex;
+  auto power = [&](int glass, int front) {
+    return (d.RefractiveIndex(glass, 2) - m) *
+           (1 / Extended(d.CurvatureSamples(front, 0)) - 1 / Extended(d.CurvatureSamples(front + 1, 0)));
+  };
+  auto abbe = [&](int glass) {
+    return (d.RefractiveIndex(glass, 2) - m) / (Extended(d.RefractiveIndex(glass, 3)) - d.RefractiveIndex(glass, 1));
+  };
+  const Extended crown = power(1, 1), flint = power(3, 3), v1 = abbe(1), v2 = abbe(3);
+  const Extended total = crown + flint;
+  EXPECT_LE(Relative(crown, total * v1 / (v1 - v2)), 0.03) << double(crown);
+  EXPECT_LE(Relative(flint, -total * v2 / (v1 - v2)), 0.03) << double(flint);
+  EXPECT_LT(flint, 0);
+}
+
+TEST_F(SolveCommand, TheFocalDistanceOfTheInputRay) {
+  Start(Singlet(1.5, 0.05, -0.05, 0.003));
+  ASSERT_EQ(Run({start, "--vary", "surface:2", "--target", "focal=.06", "--ray", "0.01,.002", "-o", written}),
+            kCommandDone)
+      << err;
+  Design d = Written();
+  SetRay(d, 0.01f, 0.002f);
+  TakeFirstSamples(d);
+  TakeIndices(d, 1);
+  const Evaluation e = EvaluateSystem(d);
+  EXPECT_LE(Relative(Extended(e.outputHeight) / e.outputAngle, 0.06), 1e-12);
+  EXPECT_EQ(e.focalDistance, 0.06f);
+  EXPECT_NE(out.find("(the run writes .06)"), std::string::npos) << out;
+}
+
+TEST_F(SolveCommand, EachStepIsReportedOnStandardErrorWhenAsked) {
+  Start(Singlet(1.5, 0.05, -0.05, 0.003));
+  ASSERT_EQ(Run({start, "--vary", "thickness:1", "--target", "efl=.04", "-o", written, "--json", "--progress"}),
+            kCommandDone)
+      << err;
+  const nlohmann::json j = nlohmann::json::parse(out);
+  const int steps = j["iterations"];
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), steps + 1) << err;
+  EXPECT_EQ(err.rfind("step 0 (start): thickness of element 1 = .003; residuals efl ", 0), 0u) << err;
+  EXPECT_NE(err.find("step " + std::to_string(steps) + " ("), std::string::npos) << err;
+}
+
+TEST_F(SolveCommand, MoreGoalsThanParametersAreMetAsNearlyAsTheyCanBe) {
+  // One surface cannot give both: the solve says so and writes the point
+  // where the sum of squares of the relative residuals is least.
+  Start(Singlet(1.5, 0.05, -0.05, 0.003));
+  ASSERT_EQ(Run({start, "--vary", "surface:2", "--target", "efl=.1", "--target", "bfd=.095", "-o", written}),
+            kCommandDone)
+      << err;
+  EXPECT_EQ(out.rfind("least squares (levenberg-marquardt), 1 parameter, 2 goals: the goals cannot all be met", 0), 0u)
+      << out;
+
+  const Design d = Written();
+  auto sum = [&](Double r2) {
+    Design trial = d;
+    trial.CurvatureSamples(2, 0) = r2;
+    const FirstOrder f = FirstOrderAt(trial, 1);
+    const Extended a = (*f.efl - 0.1L) / 0.1L, b = (*f.bfd - 0.095L) / 0.095L;
+    return a * a + b * b;
+  };
+  const Double best = d.CurvatureSamples(2, 0);
+  EXPECT_LT(sum(best), sum(best * (1 + 1e-4)));
+  EXPECT_LT(sum(best), sum(best * (1 - 1e-4)));
+  EXPECT_GT(sum(best), 1e-6);
+}
+
+TEST_F(SolveCommand, AGoalNoValueCanReachWritesNothing) {
+  struct Case {
+    const char* name;
+    Design design;
+    std::vector<std::string> arguments;
+    const char* goal;
+  };
+  const Case cases[] = {
+      // A BK 7 singlet at red and blue: its back focal distances differ by
+      // more than 1.3 percent whatever its thickness.
+      {"achromat singlet",
+       [] {
+         Design d;
+         SizeNewDesign(d, 1, 3);
+         d.Wavelength(1) = Preset(656.3f);
+         d.Wavelength(2) = Preset(589.3f);
+         d.Wavelength(3) = Preset(486.1f);
+         d.CurvatureSamples(1, 0) = 0.05;
+         d.CurvatureSamples(2, 0) = -0.05;
+         d.DistanceSamples(1, 0) = 0.003;
+         for (int w = 1; w <= 3; ++w) d.RefractiveIndex(1, w) = GlassIndex(CatalogueGlass(1), d.Wavelength(w));
+         return d;
+       }(),
+       {"--vary", "thickness:1", "--target", "achromat"},
+       "goal not met: achromat: bfd "},
+      // No system has a focal length of 0.
+      {"efl 0", TwoLenses(0.02), {"--vary", "spacing:1", "--target", "efl=0"}, "goal not met: efl=0: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.design);
+    WriteFile(written, "kept\r\n");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), start);
+    arguments.insert(arguments.end(), {"-o", written});
+    EXPECT_EQ(Run(arguments), kCommandRefused);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.rfind("vitraro: no solution, nothing written (newton, 1 parameter, 1 goal): no step brings the "
+                        "goals nearer",
+                        0),
+              0u)
+        << err;
+    EXPECT_NE(err.find(c.goal), std::string::npos) << err;
+    EXPECT_NE(err.find("\n  where " + std::string(c.arguments[1] == "thickness:1" ? "thickness of element 1 = "
+                                                                                  : "spacing after element 1 = ")),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ReadFile(written), "kept\r\n");
+  }
+}
+
+TEST_F(SolveCommand, WhatTheDesignOrTheCommandLineDoesNotHaveIsAUsageError) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--vary", "surface:3", "--target", "bfd=.1"}, "the design has no surface 3 (element 2): it has 2 surfaces"},
+      {{"--vary", "thickness:2", "--target", "bfd=.1"}, "the design has no thickness of element 2: it has 1 element"},
+      {{"--vary", "spacing:1", "--target", "bfd=.1"},
+       "the design has no spacing after element 1: element 1 is the last"},
+      {{"--vary", "radius:1", "--target", "bfd=.1"}, "surface:S, thickness:E or spacing:E is expected"},
+      {{"--vary", "surface:1", "--target", "bfd@2=.1"}, "bfd@2 asks for wavelength 2, and the design has 1 wavelength"},
+      {{"--vary", "surface:1", "--target", "achromat"}, "the design has one wavelength"},
+      {{"--vary", "surface:1", "--vary", "surface:2", "--target", "bfd=.1"},
+       "give at least as many goals as parameters"},
+      {{"--vary", "surface:1", "--vary", "surface:1", "--target", "bfd=.1", "--target", "efl=.1"}, "named twice"},
+      {{"--vary", "surface:1", "--vary", "surface:2", "--target", "bfd=.1", "--target", "bfd=.2"}, "asked for twice"},
+      {{"--vary", "surface:1", "--target", "focal=.1"}, "--ray ANGLE,HEIGHT"},
+      {{"--vary", "surface:1", "--target", "focal=.1", "--ray", "1 2"}, "--ray"},
+      {{"--vary", "surface:1", "--target", "bfd=.1x"}, "not a number"},
+  };
+  Start(Singlet(1.5, 0.05, -0.05, 0.003));
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), start);
+    arguments.insert(arguments.end(), {"-o", written});
+    EXPECT_EQ(Run(arguments), kCommandUsage) << c.message;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(written)) << c.message;
+  }
+  // Without -o there is nowhere to write.
+  EXPECT_EQ(Run({start, "--vary", "surface:1", "--target", "bfd=.1"}), kCommandUsage);
+  EXPECT_NE(err.find("--output"), std::string::npos) << err;
+}
+
+TEST_F(SolveCommand, ADesignThatCannotBeEvaluatedIsRefused) {
+  struct Case {
+    Design design;
+    const char* message;
+  };
+  const Case cases[] = {
+      // A surface value of 0 the solve does not change.
+      {Singlet(1.5, 0.05, 0, 0.003), "cannot be evaluated: Division by zero at wavelength 1"},
+      // Glass of the index of air refracts nothing: no back focal distance.
+      {Singlet(Double{kAirIndex}, 0.05, -0.05, 0.003), "cannot be evaluated: the system is afocal at wavelength 1"},
+  };
+  for (const Case& c : cases) {
+    Start(c.design);
+    EXPECT_EQ(Run({start, "--vary", "surface:1", "--target", "bfd=.1", "-o", written}), kCommandRefused);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(written));
+  }
+  EXPECT_EQ(Run({dir / "none.dsn", "--vary", "surface:1", "--target", "bfd=.1", "-o", written}), kCommandRefused);
+  EXPECT_NE(err.find("none.dsn: "), std::string::npos) << err;
+}
+
+} // namespace
+} // namespace vitraro
