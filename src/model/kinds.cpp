@@ -14,6 +14,13 @@ void RaiseDivisionError(Extended a, Extended b, SourcePlace where) {
   throw RunTimeError("Overflow", where);
 }
 
+Double StoreDoubleBeyondRange(Extended x, SourcePlace where) {
+  // Up to half a unit beyond the largest DOUBLE the value still rounds to it.
+  const Double r = static_cast<Double>(x);
+  if (__builtin_isfinite(r)) return r;
+  RaiseOverflow(where);
+}
+
 Integer StoreInteger(Extended x, SourcePlace where) {
   if (!std::isfinite(x)) throw RunTimeError("Overflow", where);
   Extended r = std::nearbyint(x);
