@@ -34,9 +34,18 @@ void Console::Print(std::string_view text, bool lineEnd) {
   Changed();
 }
 
-void Console::Print(Single x, bool lineEnd) { Print(PrintForm(x), lineEnd); }
-void Console::Print(Double x, bool lineEnd) { Print(PrintForm(x), lineEnd); }
-void Console::Print(Integer x, bool lineEnd) { Print(PrintForm(x), lineEnd); }
+void Console::Print(Single x, bool lineEnd) {
+  NumberRoom room;
+  Print(PrintForm(x, room), lineEnd);
+}
+void Console::Print(Double x, bool lineEnd) {
+  NumberRoom room;
+  Print(PrintForm(x, room), lineEnd);
+}
+void Console::Print(Integer x, bool lineEnd) {
+  NumberRoom room;
+  Print(PrintForm(x, room), lineEnd);
+}
 
 std::optional<Key> Console::PollKey() {
   Changed();

@@ -1,5 +1,6 @@
 #include "files/channels.h"
 
+#include <cstring>
 #include <optional>
 
 #include "files/reading_rule.h"
@@ -14,13 +15,30 @@ constexpr std::size_t kBufferedBytes = 1 << 16;
 } // namespace
 
 void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers) {
-  bool first = true;
-  for (const Number& n : numbers) {
-    if (!first) out.append(",");
-    first = false;
-    std::visit([&](auto x) { out.append(WriteForm(x)); }, n);
+  // The line is gathered on the stack and appended at once (a long one in
+  // parts).
+  NumberRoom room;
+  char line[256];
+  char* at = line;
+  try {
+    for (const Number& n : numbers) {
+      if (line + sizeof line - at < static_cast<std::ptrdiff_t>(sizeof room + 3)) {
+        out.append(line, at);
+        at = line;
+      }
+      if (&n != numbers.begin()) *at++ = ',';
+      const std::string_view text = std::visit([&](auto x) { return WriteForm(x, room); }, n);
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    }
+  } catch (...) {
+    // A number without a text (no finite value): the line so far stays.
+    out.append(line, at);
+    throw;
   }
-  out.append("\r\n");
+  *at++ = '\r';
+  *at++ = '\n';
+  out.append(line, at);
 }
 
 void AppendPrintedRecord(std::string& out, std::initializer_list<Item> items, bool lineEnd) {
@@ -29,8 +47,10 @@ void AppendPrintedRecord(std::string& out, std::initializer_list<Item> items, bo
         [&](auto x) {
           if constexpr (std::is_same_v<decltype(x), std::string_view>)
             out.append(x);
-          else
-            out.append(PrintForm(x));
+          else {
+            NumberRoom room;
+            out.append(PrintForm(x, room));
+          }
         },
         item);
   }

@@ -1,6 +1,7 @@
 #include "text/number_text.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -53,13 +54,19 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The `count` (even) lowest decimal digits of n, leading zeros included.
-void WriteDigits(char* out, std::uint64_t n, int count) {
-  for (int k = count - 2; k >= 0; k -= 2) {
-    std::memcpy(out + k, kDigitPairs + 2 * (n % 100), 2);
-    n /= 100;
-  }
+// The eight decimal digits of n (below 10^8), leading zeros included.
+void WriteEightDigits(char* out, std::uint32_t n) {
+  const std::uint32_t high = n / 10000, low = n % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
 }
+
+constexpr std::uint64_t kPowersOfTenWhole[] = {1,         10,         100,         1000,         10000,
+                                               100000,    1000000,    10000000,    100000000,    1000000000,
+                                               10000000000, 100000000000, 1000000000000, 10000000000000,
+                                               100000000000000, 1000000000000000};
 
 } // namespace
 
@@ -97,10 +104,12 @@ SixteenDigits RoundToSixteenDigitsExactly(double v) {
 // number to the scaled value is the true one's, and no half, unless the
 // scaled value lies within 2^-10 of a half.
 SixteenDigits RoundToSixteenDigits(double v) {
-  int binary;
-  std::frexp(v, &binary); // v = f 2^binary, 1/2 <= f < 1
-  // floor(log10(v)) is this estimate or one more.
-  int lead = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+  // v = f 2^binary with 1 <= f < 2 (for a subnormal v, far below the exact
+  // powers, the estimate is only low). The whole-number product is
+  // floor(binary log10(2)) for every exponent of a DOUBLE, so floor(log10(v))
+  // is this estimate or one more.
+  const int binary = static_cast<int>((std::bit_cast<std::uint64_t>(v) >> 52) & 0x7FF) - 1023;
+  int lead = (binary * 78913) >> 18;
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int scale = 15 - lead;
     if (scale < -kLargestExactPower || scale > kLargestExactPower) break;
@@ -110,11 +119,14 @@ SixteenDigits RoundToSixteenDigits(double v) {
       continue;
     }
     if (scaled < Extended(kTenTo15)) break;
-    // The nearest whole number: at 2^63 the spacing of extended values is 1.
-    const Extended whole = (scaled + 0x1p63L) - 0x1p63L;
-    const Extended rest = scaled - whole; // exact, -1/2 <= rest <= 1/2
+    // The nearest whole number: from 2^63 on, the spacing of extended values
+    // is 1, so the sum holds 2^63 + that number in its 64-bit significand.
+    const Extended shifted = scaled + 0x1p63L;
+    const Extended rest = scaled - (shifted - 0x1p63L); // exact, -1/2 <= rest <= 1/2
     if (__builtin_fabsl(rest) > 0.5L - 0x1p-10L) break;
-    std::uint64_t digits = static_cast<std::uint64_t>(whole);
+    std::uint64_t significand;
+    std::memcpy(&significand, &shifted, sizeof significand);
+    std::uint64_t digits = significand - (std::uint64_t{1} << 63);
     if (digits == kTenTo16) {
       digits = kTenTo15;
       ++lead;
@@ -130,21 +142,22 @@ namespace {
 // digits; `letter` marks the exponent layout. Returns the end of the text.
 char* WriteDigitText(char* out, double magnitude, int places, char letter) {
   SixteenDigits g = RoundToSixteenDigits(magnitude);
-  std::uint64_t kept = g.digits;
+  // The digits kept, right-aligned in sixteen places (with room behind them,
+  // so that every copy below may take sixteen bytes).
+  char all[48];
   if (places < 16) {
     // The first P+1 digits; digit P+1 decides, half up.
-    std::uint64_t unit = 1, top = 1;
-    for (int k = places; k < 15; ++k) unit *= 10;
-    for (int k = 0; k < places; ++k) top *= 10;
-    const std::uint64_t withNext = g.digits / unit;
-    kept = withNext / 10 + (withNext % 10 >= 5 ? 1 : 0);
-    if (kept == top) {
+    const std::uint64_t withNext = g.digits / kPowersOfTenWhole[15 - places];
+    std::uint64_t kept = withNext / 10 + (withNext % 10 >= 5 ? 1 : 0);
+    if (kept == kPowersOfTenWhole[places]) {
       kept /= 10;
       ++g.lead;
     }
+    WriteEightDigits(all + 8, static_cast<std::uint32_t>(kept)); // P is at most 8 here
+  } else {
+    WriteEightDigits(all, static_cast<std::uint32_t>(g.digits / 100000000));
+    WriteEightDigits(all + 8, static_cast<std::uint32_t>(g.digits % 100000000));
   }
-  char all[16];
-  WriteDigits(all, kept, 16);
   const char* d = all + 16 - places;
   int n = places;
   while (n > 1 && d[n - 1] == '0') --n;
@@ -154,7 +167,7 @@ char* WriteDigitText(char* out, double magnitude, int places, char letter) {
     *s++ = d[0];
     if (n > 1) {
       *s++ = '.';
-      std::memcpy(s, d + 1, n - 1);
+      std::memcpy(s, d + 1, 16);
       s += n - 1;
     }
     *s++ = letter;
@@ -168,20 +181,20 @@ char* WriteDigitText(char* out, double magnitude, int places, char letter) {
     s += 2;
   } else if (n + e <= 0) {
     *s++ = '.';
-    std::memset(s, '0', -(n + e));
+    std::memset(s, '0', 16);
     s += -(n + e);
-    std::memcpy(s, d, n);
+    std::memcpy(s, d, 16);
     s += n;
   } else if (e >= 0) {
-    std::memcpy(s, d, n);
+    std::memcpy(s, d, 16);
     s += n;
-    std::memset(s, '0', e);
+    std::memset(s, '0', 16);
     s += e;
   } else {
-    std::memcpy(s, d, n + e);
+    std::memcpy(s, d, 16);
     s += n + e;
     *s++ = '.';
-    std::memcpy(s, d + n + e, -e);
+    std::memcpy(s, d + n + e, 16);
     s += -e;
   }
   return s;

@@ -19,8 +19,9 @@
 namespace vitraro {
 
 // Room for the text of any one number in either form (at most 24
-// characters), for callers that take the text at once without a string.
-using NumberRoom = std::array<char, 32>;
+// characters, with room behind them for the writing), for callers that take
+// the text at once without a string.
+using NumberRoom = std::array<char, 48>;
 
 std::string DigitText(Single x);
 std::string DigitText(Double x);

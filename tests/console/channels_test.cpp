@@ -43,6 +43,24 @@ TEST(Channels, RecordsAreWrittenInWriteAndPrintFormWithCrLf) {
   EXPECT_EQ(ReadFile(dir / "out"), "1,3,-.05,101\r\n.00000055\r\nCurvature Range  1 = .05 \r\nno end");
 }
 
+// A line of many long numbers, gathered in parts, is the numbers joined by
+// ","; a number without a text ends the record with the line so far written.
+TEST(Channels, LongRecordsAndANumberWithoutText) {
+  ScratchDirectory dir;
+  Channels files;
+  files.OpenForWriting(dir / "out", 1);
+  const Double third = StoreDouble(-1.0L / 3.0L);
+  files.WriteRecord(1, {third, third, third, third, third, third, third, third, third, third, third, third, third,
+                        third, third, Single{2}, Integer{-7}});
+  EXPECT_EQ(ErrorOf([&] { files.WriteRecord(1, {Double{1.5}, std::numeric_limits<Double>::infinity(), Double{2}}); }),
+            "Overflow");
+  files.CloseChannel(1);
+  std::string want;
+  for (int k = 0; k < 15; ++k) want += "-.3333333333333333,";
+  want += "2,-7\r\n1.5,";
+  EXPECT_EQ(ReadFile(dir / "out"), want);
+}
+
 struct ReadCase {
   const char* bytes;
   std::vector<Double> values;
