@@ -9,7 +9,9 @@ namespace {
 constexpr std::size_t kLongestAnswer = 255;
 }
 
-void Console::Changed() { terminal_.Changed(screen_, screen_.Row(), screen_.Column()); }
+void Console::Changed() {
+  if (held_ == 0) terminal_.Changed(screen_, screen_.Row(), screen_.Column());
+}
 
 void Console::Show() { terminal_.Show(screen_, screen_.Row(), screen_.Column()); }
 
