@@ -99,7 +99,12 @@ Matrix2 FormChain(Count count, const Index& index, const Curvature& curvature, c
   else
     MultiplyChain<true>(count, element, product);
 
-  const long system = IndexOf(count);
+  const long system = [count] {
+    if constexpr (std::is_integral_v<Count>)
+      return static_cast<long>(count);
+    else
+      return IndexOf(count);
+  }();
   return Matrix2{product(system, 1, 1), product(system, 1, 2), product(system, 2, 1), product(system, 2, 2)};
 }
 
