@@ -209,6 +209,7 @@ void BM_CalculateFocalDistance(benchmark::State& state) {
   for (auto _ : state) {
     keys.Answer({results.name});
     CalculateFocalDistance(s);
+    keys.screens.clear(); // the screens of the file prompt, kept by the test terminal
   }
   // What the last run wrote: every line, and the focal-distance lines (one
   // per evaluation, the only lines without a comma).

@@ -1,5 +1,8 @@
 #include "files/channels.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -14,9 +17,51 @@ namespace {
 constexpr std::size_t kBufferedBytes = 1 << 16;
 } // namespace
 
-void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers) {
-  // The line is gathered on the stack and appended at once (a long one in
-  // parts).
+namespace {
+
+// The write forms of the numbers a file was last given, by kind and bit
+// pattern: a results file repeats its wavelength on every parameter line and
+// each sample value on many, and the text of a value is always the same.
+class WrittenTexts {
+public:
+  // The write form of the number, from the table or made and kept there.
+  std::string_view Of(const Number& n, NumberRoom& room) {
+    const std::uint64_t key = std::visit(
+        [](auto x) -> std::uint64_t {
+          using T = decltype(x);
+          if constexpr (std::is_same_v<T, Double>)
+            return std::bit_cast<std::uint64_t>(x);
+          else if constexpr (std::is_same_v<T, Single>)
+            return std::uint64_t{std::bit_cast<std::uint32_t>(x)} | std::uint64_t{1} << 62;
+          else
+            return std::uint64_t{static_cast<std::uint16_t>(x)} | std::uint64_t{1} << 61;
+        },
+        n);
+    // Double patterns differ most in their low bits, the others in their
+    // only ones: folded, they spread over the entries.
+    Entry& e = entries_[(key ^ key >> 17 ^ key >> 29) % kEntries];
+    if (e.size == 0 || e.key != key) {
+      const std::string_view text = std::visit([&](auto x) { return WriteForm(x, room); }, n);
+      e.key = key;
+      e.size = static_cast<unsigned char>(text.size());
+      std::memcpy(e.text, text.data(), text.size());
+    }
+    return std::string_view(e.text, e.size);
+  }
+
+private:
+  static constexpr std::size_t kEntries = 32;
+  struct Entry {
+    std::uint64_t key = 0;
+    unsigned char size = 0; // 0: empty
+    char text[31];
+  };
+  std::array<Entry, kEntries> entries_{};
+};
+
+// The line of the numbers in write form, gathered on the stack and appended
+// at once (a long one in parts); the texts from the table when one is given.
+void AppendNumbers(std::string& out, std::initializer_list<Number> numbers, WrittenTexts* texts) {
   NumberRoom room;
   char line[256];
   char* at = line;
@@ -27,7 +72,8 @@ void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers
         at = line;
       }
       if (&n != numbers.begin()) *at++ = ',';
-      const std::string_view text = std::visit([&](auto x) { return WriteForm(x, room); }, n);
+      const std::string_view text =
+          texts ? texts->Of(n, room) : std::visit([&](auto x) { return WriteForm(x, room); }, n);
       std::memcpy(at, text.data(), text.size());
       at += text.size();
     }
@@ -39,6 +85,12 @@ void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers
   *at++ = '\r';
   *at++ = '\n';
   out.append(line, at);
+}
+
+} // namespace
+
+void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers) {
+  AppendNumbers(out, numbers, nullptr);
 }
 
 void AppendPrintedRecord(std::string& out, std::initializer_list<Item> items, bool lineEnd) {
@@ -64,6 +116,7 @@ struct Channels::File {
   // Writing: the file and the text not yet written to it.
   std::optional<OutputFile> output;
   std::string out;
+  WrittenTexts written;
 
   bool reading() const { return input.has_value(); }
 
@@ -141,7 +194,7 @@ void Channels::CloseAll() {
 
 void Channels::WriteRecord(int channel, std::initializer_list<Number> numbers) {
   File& file = OpenFor(channel, false);
-  AppendWrittenRecord(file.out, numbers);
+  AppendNumbers(file.out, numbers, &file.written);
   file.Appended();
 }
 
