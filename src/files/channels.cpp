@@ -121,10 +121,15 @@ struct Channels::File {
   bool reading() const { return input.has_value(); }
 
   void Flush() {
-    // The text goes whether or not the write succeeds.
-    std::string text;
-    text.swap(out);
-    output->Write(text);
+    // The text goes whether or not the write succeeds; the room it took is
+    // kept for the text to come.
+    try {
+      output->Write(out);
+    } catch (...) {
+      out.clear();
+      throw;
+    }
+    out.clear();
   }
   void Appended() {
     if (out.size() >= kBufferedBytes) Flush();

@@ -21,16 +21,31 @@ Double StoreDoubleBeyondRange(Extended x, SourcePlace where) {
   RaiseOverflow(where);
 }
 
+namespace {
+
+// The nearest whole number, a half going to the even one (as nearbyint does
+// in the rounding mode the program runs in, without its cost of saving the
+// floating-point state): from 2^63 on, extended values are whole, and below
+// it adding 2^63 with the sign of x rounds away the fraction, which taking
+// it away again leaves exact.
+Extended NearestWhole(Extended x) {
+  if (!(__builtin_fabsl(x) < 0x1p63L)) return x;
+  const Extended shift = x < 0 ? -0x1p63L : 0x1p63L;
+  return (x + shift) - shift;
+}
+
+} // namespace
+
 Integer StoreInteger(Extended x, SourcePlace where) {
   if (!std::isfinite(x)) throw RunTimeError("Overflow", where);
-  Extended r = std::nearbyint(x);
+  Extended r = NearestWhole(x);
   if (r < -32768.0L || r > 32767.0L) throw RunTimeError("Overflow", where);
   return static_cast<Integer>(r);
 }
 
 long IndexOf(Extended x, SourcePlace where) {
   if (!std::isfinite(x)) throw RunTimeError("Subscript out of range", where);
-  Extended r = std::nearbyint(x);
+  Extended r = NearestWhole(x);
   if (r < -2147483648.0L || r > 2147483647.0L) throw RunTimeError("Subscript out of range", where);
   return static_cast<long>(r);
 }
