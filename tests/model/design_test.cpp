@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,6 +139,44 @@ TEST(Arithmetic, WholeNumbersAreTheNearestWithHalvesToEven) {
     const std::string integer = r < -32768.0L || r > 32767.0L ? "Overflow" : std::to_string(static_cast<int>(r));
     EXPECT_EQ(outcome([&] { return IndexOf(x); }), index) << static_cast<double>(x);
     EXPECT_EQ(outcome([&] { return static_cast<int>(StoreInteger(x)); }), integer) << static_cast<double>(x);
+  }
+}
+
+// Rounding to DOUBLE next to its largest value: up to just below the halfway
+// point to 2^1024 a value rounds to the largest DOUBLE, from it on it is an
+// overflow; and a quotient rounded at once is StoreDouble(Divide(a, b)),
+// value or error.
+TEST(Arithmetic, DoublesNextToTheLargestAndQuotientsRoundedAtOnce) {
+  // The value to the last bit, or the error.
+  auto outcome = [](auto f) {
+    try {
+      char text[40];
+      std::snprintf(text, sizeof text, "%a", f());
+      return std::string(text);
+    } catch (const RunTimeError& e) {
+      return e.Message();
+    }
+  };
+  const Extended largest = std::numeric_limits<Double>::max();
+  const Extended halfway = 0x1.fffffffffffff8p+1023L;
+  const struct {
+    Extended x;
+    const char* rounded;
+  } cases[] = {{largest, "max"}, {std::nextafter(halfway, 0.0L), "max"}, {halfway, "Overflow"},
+               {-std::nextafter(halfway, 0.0L), "-max"}, {-halfway, "Overflow"}, {1e309L, "Overflow"}};
+  for (const auto& c : cases) {
+    const std::string want = std::string(c.rounded) == "max"    ? "0x1.fffffffffffffp+1023"
+                             : std::string(c.rounded) == "-max" ? "-0x1.fffffffffffffp+1023"
+                                                                : c.rounded;
+    EXPECT_EQ(outcome([&] { return StoreDouble(c.x); }), want) << static_cast<double>(c.x);
+  }
+  const Extended pairs[][2] = {{1, 3},        {-2, 7},         {0, 5},           {5, 0},          {0, 0},
+                               {-1, 0},       {1e300L, 1e-10L}, {halfway, 1},     {largest, 1},    {largest, -1},
+                               {1e-300L, 1e300L}, {0.51L, 2.01L}, {-0.02L, 1.0003L}, {1, 1e-4000L}, {1e-4000L, 1e-4000L}};
+  for (const auto& p : pairs) {
+    EXPECT_EQ(outcome([&] { return StoreDoubleQuotient(p[0], p[1]); }),
+              outcome([&] { return StoreDouble(Divide(p[0], p[1])); }))
+        << static_cast<double>(p[0]) << " / " << static_cast<double>(p[1]);
   }
 }
 
