@@ -23,16 +23,11 @@ Double StoreDoubleBeyondRange(Extended x, SourcePlace where) {
 
 namespace {
 
-// The nearest whole number, a half going to the even one (as nearbyint does
-// in the rounding mode the program runs in, without its cost of saving the
-// floating-point state): from 2^63 on, extended values are whole, and below
-// it adding 2^63 with the sign of x rounds away the fraction, which taking
-// it away again leaves exact.
-Extended NearestWhole(Extended x) {
-  if (!(__builtin_fabsl(x) < 0x1p63L)) return x;
-  const Extended shift = x < 0 ? -0x1p63L : 0x1p63L;
-  return (x + shift) - shift;
-}
+// The nearest whole number, a half going to the even one: nearbyint without
+// its cost of saving and restoring the floating-point state (the one x87
+// instruction that rounds to a whole number, in the rounding to nearest the
+// program runs in).
+Extended NearestWhole(Extended x) { return __builtin_rintl(x); }
 
 } // namespace
 

@@ -68,6 +68,14 @@ constexpr std::uint64_t kPowersOfTenWhole[] = {1,         10,         100,      
                                                10000000000, 100000000000, 1000000000000, 10000000000000,
                                                100000000000000, 1000000000000000};
 
+// Whether the x87 unit rounds as the quick way counts on: 64-bit
+// significands, to nearest. Anything else takes the exact way.
+bool ExtendedRoundsToNearest() {
+  unsigned short control;
+  asm("fnstcw %0" : "=m"(control));
+  return (control & 0x0F00) == 0x0300;
+}
+
 } // namespace
 
 // 25 correctly rounded digits (std::to_chars rounds a tie to even) settle the
@@ -104,6 +112,7 @@ SixteenDigits RoundToSixteenDigitsExactly(double v) {
 // number to the scaled value is the true one's, and no half, unless the
 // scaled value lies within 2^-10 of a half.
 SixteenDigits RoundToSixteenDigits(double v) {
+  if (!ExtendedRoundsToNearest()) return RoundToSixteenDigitsExactly(v);
   // v = f 2^binary with 1 <= f < 2 (for a subnormal v, far below the exact
   // powers, the estimate is only low). The whole-number product is
   // floor(binary log10(2)) for every exponent of a DOUBLE, so floor(log10(v))

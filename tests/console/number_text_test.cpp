@@ -365,5 +365,37 @@ TEST(NumberTextTest, SevenDigitsOfSinglesNextToTheirHalves) {
   EXPECT_GT(checked, 15000);
 }
 
+// The quick way counts on the x87 unit rounding to nearest with 64-bit
+// significands; set to anything else (53-bit significands, rounding toward
+// zero), the digits must still be the exact ones.
+TEST(NumberTextTest, SixteenDigitsWhateverTheExtendedUnitIsSetTo) {
+  std::mt19937_64 random(11);
+  std::vector<double> values;
+  char text[64];
+  for (int k = 0; k < 500; ++k) {
+    std::snprintf(text, sizeof text, "%llu.%015llu5e%d", static_cast<unsigned long long>(1 + random() % 9),
+                  static_cast<unsigned long long>(random() % 1000000000000000ull), static_cast<int>(random() % 30) - 10);
+    const double near = std::strtod(text, nullptr);
+    values.push_back(near);
+    values.push_back(std::nextafter(near, 0.0));
+    values.push_back(std::nextafter(near, HUGE_VAL));
+    values.push_back(std::pow(10.0, static_cast<int>(random() % 40) - 12) * (1 + (random() % 1000) / 1000.0));
+  }
+  unsigned short saved;
+  asm volatile("fnstcw %0" : "=m"(saved));
+  for (const unsigned short control : {static_cast<unsigned short>((saved & ~0x0F00) | 0x0200),   // 53 bits
+                                       static_cast<unsigned short>((saved & ~0x0F00) | 0x0F00)}) { // toward zero
+    std::vector<SixteenDigits> got;
+    asm volatile("fldcw %0" : : "m"(control));
+    for (double v : values) got.push_back(RoundToSixteenDigits(v));
+    asm volatile("fldcw %0" : : "m"(saved));
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const SixteenDigits want = ReferenceSixteen(values[k]);
+      ASSERT_EQ(got[k].digits, want.digits) << std::hex << control << " " << std::hexfloat << values[k];
+      ASSERT_EQ(got[k].lead, want.lead) << std::hex << control << " " << std::hexfloat << values[k];
+    }
+  }
+}
+
 } // namespace
 } // namespace vitraro
