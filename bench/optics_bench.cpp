@@ -1,56 +1,37 @@
-// The cost of the optics without a real terminal: one evaluation of the
-// largest design (40 elements, 159 matrices), and a whole focal-distance run
-// of that design at three wavelengths with three varied parameters
-// (1331 evaluations per wavelength, 3,993 in all, 15,972 results lines).
+// The cost of the optics without a real terminal, against the cost of its
+// bare arithmetic: the heaviest sweep (the 40-element design, 159 matrices,
+// three wavelengths, three varied parameters: 3,993 evaluations, 15,972
+// results lines) as plain 80-bit arithmetic, one evaluation of the design,
+// the sweep with nothing shown or written, and the whole focal-distance run.
+//
+// Every figure is also given per evaluation as a ratio to the arithmetic
+// floor, measured in the same run: the machines these run on are shared, so
+// an absolute time means little. Unless told otherwise the benchmarks run
+// five times each, interleaved at random, and the ratios use the medians.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-#include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "console/scripted_terminal.h"
-#include "dialogue/session.h"
-#include "editing/geometry.h"
 #include "dialogue/focal_run.h"
+#include "dialogue/session.h"
+#include "heaviest_sweep.h"
+#include "optics/sweep.h"
 #include "optics/system.h"
 
 namespace vitraro {
 namespace {
-
-constexpr Single kElements = 40;
-
-// The 40-element design that bench/sweep_in_terminal.sh types in: surface x
-// of value 2 + x/100 (odd x) or -(2 + x/100) (even x), thicknesses 0.01,
-// spacings 0.02, glasses of index 1.51, 1.52, 1.53 at the three wavelengths,
-// spaces, input and output of air, input ray (0, 0.001). Values are taken
-// from the same decimal text the script types.
-void FillDesign(Design& d, Single wavelengths) {
-  SizeNewDesign(d, kElements, wavelengths);
-  const int n = static_cast<int>(kElements);
-  for (int w = 1; w <= wavelengths; ++w) {
-    d.Wavelength(w) = w == 1 ? 5e-7 : w == 2 ? 6e-7 : 7e-7;
-    for (int e = 1; e <= n; ++e) {
-      d.RefractiveIndex(2 * e - 1, w) = w == 1 ? 1.51 : w == 2 ? 1.52 : 1.53;
-      if (e < n) d.RefractiveIndex(2 * e, w) = kAirIndex;
-    }
-  }
-  for (int x = 1; x <= 2 * n; ++x) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f", 2 + x / 100.0);
-    d.CurvatureSampleCount(x) = 1;
-    d.CurvatureSamples(x, 0) = (x % 2 ? 1 : -1) * std::strtod(text, nullptr);
-  }
-  for (int x = 1; x < 2 * n; ++x) {
-    d.DistanceSampleCount(x) = 1;
-    d.DistanceSamples(x, 0) = x % 2 ? 0.01 : 0.02;
-  }
-  d.InputRayAngle = 0;
-  d.InputRayHeight = Single{0.001f};
-}
 
 // A scratch results file, removed at the end.
 struct TempFile {
@@ -64,10 +45,136 @@ struct TempFile {
   std::string name;
 };
 
+// The floor: the same chain of matrices as the heaviest sweep evaluates, in
+// plain 80-bit arithmetic on plain arrays. Every element matrix cell and
+// every product cell is formed in extended precision and stored as DOUBLE,
+// the determinant and the output ray likewise, the focal distance as
+// SINGLE; there is no table, no check, no screen and no file.
+class ArithmeticFloor {
+public:
+  explicit ArithmeticFloor(const Design& d)
+      : media_(static_cast<int>(d.MediumCount)), surfaces_(static_cast<int>(d.SurfaceCount)),
+        positions_(static_cast<int>(d.MatrixCount)), angle_(d.InputRayAngle), height_(d.InputRayHeight),
+        index_(media_), curvature_(surfaces_ + 1), distance_(surfaces_), element_((positions_ + 1) * 4),
+        product_((positions_ + 1) * 4) {
+    for (int w = 1; w <= d.WavelengthCount; ++w) {
+      std::vector<double> at(media_);
+      for (int m = 0; m < media_; ++m) at[m] = d.RefractiveIndex(m, w);
+      indices_.push_back(at);
+    }
+    for (int s = 1; s <= surfaces_; ++s) curvature_[s] = d.CurvatureSamples(s, 0);
+    for (int x = 1; x < surfaces_; ++x) distance_[x] = d.DistanceSamples(x, 0);
+    for (const heaviest::VariedRange& r : heaviest::kVaried) {
+      const Table<Double, 2>& samples = r.tables == SampleTables::Curvature ? d.CurvatureSamples : d.DistanceSamples;
+      std::vector<double> values(11);
+      for (int j = 0; j <= 10; ++j) values[j] = samples(r.slot, j);
+      samples_.push_back(values);
+    }
+  }
+
+  // The whole sweep; each focal distance goes to `focal` when it is given.
+  void Run(std::vector<float>* focal = nullptr) {
+    double* varied[3] = {&curvature_[heaviest::kVaried[0].slot], &distance_[heaviest::kVaried[1].slot],
+                         &curvature_[heaviest::kVaried[2].slot]};
+    for (const std::vector<double>& at : indices_) {
+      index_ = at;
+      for (int a = 0; a <= 10; ++a) {
+        for (int b = 0; b <= 10; ++b) {
+          for (int c = 0; c <= 10; ++c) {
+            *varied[0] = samples_[0][c];
+            *varied[1] = samples_[1][b];
+            *varied[2] = samples_[2][a];
+            const float f = Evaluate();
+            if (focal) focal->push_back(f);
+            benchmark::DoNotOptimize(f);
+            benchmark::ClobberMemory();
+          }
+        }
+      }
+    }
+  }
+
+private:
+  // Out of line, so that its code does not depend on where it is called.
+  [[gnu::noinline, gnu::optimize("no-tree-slp-vectorize")]] float Evaluate() {
+    double* e = element_.data();
+    double* p = product_.data();
+    for (int s = 1; 2 * s - 1 <= positions_; ++s) {
+      double* m = e + 4 * (2 * s - 1);
+      m[0] = 1;
+      m[1] = static_cast<double>((static_cast<long double>(index_[s]) - index_[s - 1]) / curvature_[s]);
+      m[2] = 0;
+      m[3] = 1;
+    }
+    for (int x = 1; 2 * x <= positions_ - 1; ++x) {
+      double* m = e + 4 * (2 * x);
+      m[0] = 1;
+      m[1] = 0;
+      m[2] = static_cast<double>(-static_cast<long double>(distance_[x]) / index_[x]);
+      m[3] = 1;
+    }
+    // The product before is carried along as the four values just stored.
+    double p11 = p[4] = e[4], p12 = p[5] = e[5], p21 = p[6] = e[6], p22 = p[7] = e[7];
+    for (int q = 2; q <= positions_; ++q) {
+      const double* m = e + 4 * q;
+      double* after = p + 4 * q;
+      const long double e11 = m[0], e12 = m[1], e21 = m[2], e22 = m[3];
+      const double q11 = after[0] = static_cast<double>(e11 * p11 + e12 * p21);
+      const double q12 = after[1] = static_cast<double>(e11 * p12 + e12 * p22);
+      const double q21 = after[2] = static_cast<double>(e21 * p11 + e22 * p21);
+      const double q22 = after[3] = static_cast<double>(e21 * p12 + e22 * p22);
+      p11 = q11, p12 = q12, p21 = q21, p22 = q22;
+    }
+    const double* s = p + 4 * positions_;
+    const double determinant = static_cast<double>(static_cast<long double>(s[0]) * s[3] -
+                                                   static_cast<long double>(s[2]) * s[1]);
+    benchmark::DoNotOptimize(determinant);
+    const double angle = static_cast<double>(static_cast<long double>(s[0]) * angle_ +
+                                             static_cast<long double>(s[1]) * height_);
+    const double height = static_cast<double>(static_cast<long double>(s[2]) * angle_ +
+                                              static_cast<long double>(s[3]) * height_);
+    return static_cast<float>(static_cast<long double>(height) / angle);
+  }
+
+  int media_, surfaces_, positions_;
+  double angle_, height_;
+  std::vector<std::vector<double>> indices_;
+  std::vector<std::vector<double>> samples_;
+  std::vector<double> index_, curvature_, distance_, element_, product_;
+};
+
+// The focal distances of a sweep, nothing else.
+class FocalDistances : public SweepReceiver {
+public:
+  void Evaluated(const Evaluation& e) override { values.push_back(e.focalDistance); }
+  std::vector<float> values;
+};
+
+void BM_ArithmeticFloor(benchmark::State& state) {
+  Design d;
+  heaviest::FillHeaviestSweep(d);
+  ArithmeticFloor floor(d);
+  // The floor must be the sweep's own arithmetic: the same focal distances,
+  // bit for bit, as the sweep of the design.
+  std::vector<float> mine;
+  floor.Run(&mine);
+  FocalDistances sweep;
+  RunSweep(d, sweep);
+  if (mine.size() != sweep.values.size() ||
+      std::memcmp(mine.data(), sweep.values.data(), mine.size() * sizeof(float)) != 0) {
+    state.SkipWithError("the floor's focal distances differ from the sweep's");
+    return;
+  }
+  for (auto _ : state) floor.Run();
+  state.SetItemsProcessed(state.iterations() * heaviest::kEvaluations);
+  state.counters["evaluations"] = heaviest::kEvaluations;
+}
+BENCHMARK(BM_ArithmeticFloor)->Unit(benchmark::kMillisecond);
+
 // The evaluation alone: no session, no terminal, no file.
 void BM_EvaluateSystem(benchmark::State& state) {
   Design d;
-  FillDesign(d, 1);
+  heaviest::FillDesign(d, 1);
   for (int m = 0; m <= 80; ++m) d.CurrentIndex(m) = d.RefractiveIndex(m, 1);
   for (int x = 1; x <= 80; ++x) d.CurrentCurvature(x) = d.CurvatureSamples(x, 0);
   for (int x = 1; x <= 79; ++x) d.CurrentDistance(x) = d.DistanceSamples(x, 0);
@@ -76,35 +183,33 @@ void BM_EvaluateSystem(benchmark::State& state) {
     benchmark::DoNotOptimize(e.focalDistance);
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["evaluations"] = 1;
 }
 BENCHMARK(BM_EvaluateSystem);
 
+// The heaviest sweep with nothing shown and nothing written: the optics
+// core, its tables and the sweep's own bookkeeping.
+void BM_RunSweepAlone(benchmark::State& state) {
+  Design d;
+  heaviest::FillHeaviestSweep(d);
+  SweepReceiver none;
+  for (auto _ : state) RunSweep(d, none);
+  state.SetItemsProcessed(state.iterations() * heaviest::kEvaluations);
+  state.counters["evaluations"] = heaviest::kEvaluations;
+}
+BENCHMARK(BM_RunSweepAlone)->Unit(benchmark::kMillisecond);
+
+// The whole focal-distance run of the heaviest sweep: the five screen lines
+// of every evaluation on the screen model, the results file on disk.
 void BM_CalculateFocalDistance(benchmark::State& state) {
   ScriptedTerminal keys;
   Session s(keys);
-  Design& d = s.design;
-  FillDesign(d, 3);
-  // Option 3: the front surface of element 1, the thickness of element 20
-  // and the back surface of element 40, 11 samples each, filled as the
-  // option dialogue fills them.
-  d.VariedCount = 3;
-  struct Range {
-    SampleTables tables;
-    int slot;
-    Double low, high;
-  };
-  for (const Range& r : {Range{SampleTables::Curvature, 1, 2.01, 2.11}, Range{SampleTables::Distance, 39, .01, .02},
-                         Range{SampleTables::Curvature, 80, -2.8, -2.9}}) {
-    Table<Double, 2>& samples = r.tables == SampleTables::Curvature ? d.CurvatureSamples : d.DistanceSamples;
-    (r.tables == SampleTables::Curvature ? d.CurvatureSampleCount : d.DistanceSampleCount)(r.slot) = 11;
-    samples(r.slot, 0) = r.low;
-    samples(r.slot, 10) = r.high;
-    FillRange(d, r.tables, static_cast<Single>(r.slot));
-  }
+  heaviest::FillHeaviestSweep(s.design);
   TempFile results;
   for (auto _ : state) {
     keys.Answer({results.name});
     CalculateFocalDistance(s);
+    keys.screens.clear(); // the screens of the file prompt, kept by the test terminal
   }
   // What the last run wrote: every line, and the focal-distance lines (one
   // per evaluation, the only lines without a comma).
@@ -115,11 +220,91 @@ void BM_CalculateFocalDistance(benchmark::State& state) {
     ++lines;
     if (line.find(',') == std::string::npos) ++evaluations;
   }
+  if (evaluations != heaviest::kEvaluations || lines != heaviest::kResultsLines)
+    state.SkipWithError("the results file is not the heaviest sweep's");
   state.SetItemsProcessed(state.iterations() * evaluations);
   state.counters["evaluations"] = static_cast<double>(evaluations);
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_CalculateFocalDistance)->Unit(benchmark::kMillisecond);
 
+// Shows the runs as the chosen display does, then the real time per
+// evaluation of each benchmark (the median of its runs) and its ratio to the
+// floor's.
+class RatioReporter : public benchmark::BenchmarkReporter {
+public:
+  RatioReporter(benchmark::BenchmarkReporter* display, std::ostream& out) : display_(display), out_(out) {}
+
+  bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    display_->ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+      const auto evaluations = run.counters.find("evaluations");
+      if (evaluations == run.counters.end() || evaluations->second.value <= 0) continue;
+      const std::string name = run.run_name.function_name;
+      if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
+      perEvaluation_[name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations) /
+                                     evaluations->second.value);
+    }
+  }
+
+  void Finalize() override {
+    display_->Finalize();
+    const auto floor = perEvaluation_.find("BM_ArithmeticFloor");
+    out_ << "\nReal time per evaluation (median of the runs) and its ratio to the arithmetic floor:\n";
+    for (const std::string& name : order_) {
+      const double median = Median(perEvaluation_[name]);
+      char line[160];
+      if (floor != perEvaluation_.end())
+        std::snprintf(line, sizeof line, "%-28s %10.3f us %8.2f x floor  (%zu runs)\n", name.c_str(), median * 1e6,
+                      median / Median(floor->second), perEvaluation_[name].size());
+      else
+        std::snprintf(line, sizeof line, "%-28s %10.3f us  (no floor measured)\n", name.c_str(), median * 1e6);
+      out_ << line;
+    }
+  }
+
+private:
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  }
+
+  std::unique_ptr<benchmark::BenchmarkReporter> display_;
+  std::ostream& out_;
+  std::vector<std::string> order_;
+  std::map<std::string, std::vector<double>> perEvaluation_;
+};
+
 } // namespace
 } // namespace vitraro
+
+int main(int argc, char** argv) {
+  // Five runs of each, interleaved at random, unless the runs are chosen.
+  std::vector<char*> args(argv, argv + argc);
+  bool chosen = false, plainDisplay = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) chosen = true;
+    if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 && std::strcmp(argv[i], "--benchmark_format=console"))
+      plainDisplay = false;
+  }
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  if (!chosen) {
+    args.insert(args.begin() + 1, interleaving);
+    args.insert(args.begin() + 1, repetitions);
+  }
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  // The ratios follow the runs on standard output, or go to standard error
+  // when standard output carries a machine-readable format.
+  vitraro::RatioReporter reporter(benchmark::CreateDefaultDisplayReporter(), plainDisplay ? std::cout : std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

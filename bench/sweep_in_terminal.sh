@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Times a whole focal-distance run of the largest design in the real binary
-# in a real terminal (tmux, 80x24): 40 elements, three wavelengths, option 3
-# with three varied parameters (3,993 evaluations, 15,972 results lines),
-# from the Enter after the results file name to the main menu drawn again.
-# The design is the one BM_CalculateFocalDistance builds (bench/optics_bench.cpp),
-# typed in through the menus.
+# Times the heaviest sweep in the real binary in a real terminal (tmux,
+# 80x24): 40 elements, three wavelengths, option 3 with three varied
+# parameters (3,993 evaluations, 15,972 results lines). The design is the one
+# the benchmarks build (bench/heaviest_sweep.h), typed in through the menus.
 #
-# usage: bench/sweep_in_terminal.sh path/to/vitraro [path/to/vitraro_bench [runs]]
-# With the benchmark binary the compute-only figure is measured too and the
-# two are compared.
+# Each timed batch types ahead BATCH runs of entry 6 at once and waits for the
+# main menu after the last, so that the time tmux takes to deliver the keys
+# and to show the screen is spread over the batch; the time per sweep is the
+# batch's time over BATCH, the menu and the file prompt between the runs
+# included. Every results file is checked against the one the tests pin.
+#
+# With the benchmark binary, the arithmetic floor and the compute-only run are
+# measured in the same invocation, right after the terminal, and every figure
+# is given as a ratio to the floor.
+#
+# usage: bench/sweep_in_terminal.sh path/to/vitraro [path/to/vitraro_bench [batches [batch]]]
 set -u
-BINARY=$(realpath "${1:?usage: sweep_in_terminal.sh path/to/vitraro [path/to/vitraro_bench [runs]]}")
+BINARY=$(realpath "${1:?usage: sweep_in_terminal.sh path/to/vitraro [path/to/vitraro_bench [batches [batch]]]}")
 BENCH=${2:-}
-RUNS=${3:-3}
+RUNS=${3:-5}
+BATCH=${4:-10}
+# The results file of the heaviest sweep (tests/optics/heaviest_sweep_test.cpp).
+RESULTS_BYTES=359246
+RESULTS_SHA256=6f935dd4141ef3c228e0c2b47b43263a423eee8ebe243e8a0c0ae192ddddd362
 SOCKET="vitraro-sweep-$$"
 WORK=$(mktemp -d /tmp/vitraro-sweep-XXXXXX)
 cleanup() {
@@ -80,33 +90,47 @@ for k in $(seq 2 40); do queue 4 2 "$k" 1; done                   # spaces of ai
 queue 9 0 .001                                                    # input ray
 send_queued
 
+# check_results FILE: the heaviest sweep's results, byte for byte.
+check_results() {
+  [ "$(wc -c < "$1")" = "$RESULTS_BYTES" ] || fail "$1 has $(wc -c < "$1") bytes, not $RESULTS_BYTES"
+  [ "$(sha256sum < "$1" | cut -d' ' -f1)" = "$RESULTS_SHA256" ] || fail "$1 differs from the pinned results"
+}
+
+wait_for "Selection:"
 times=()
 for run in $(seq 1 "$RUNS"); do
-  queue 6
-  send_queued
-  wait_for "File to store output:" 120
-  tmux -L "$SOCKET" send-keys -t sweep -l -- "results.txt"
-  wait_for "File to store output: results.txt"
+  rm -f "$WORK/last.txt"
+  for k in $(seq 2 "$BATCH"); do queue 6 results.txt; done
+  queue 6 last.txt
   start=$(date +%s%N)
-  tmux -L "$SOCKET" send-keys -t sweep Enter
+  send_queued
+  # The last file is complete once its run has closed it; the menu follows.
+  until [ -f "$WORK/last.txt" ] && [ "$(wc -c < "$WORK/last.txt")" = "$RESULTS_BYTES" ]; do :; done
   until screen_text | grep -qF "Main Menu:"; do :; done
   end=$(date +%s%N)
-  lines=$(tr -cd '\n' < "$WORK/results.txt" | wc -c)
-  [ "$lines" = 15972 ] || fail "the results file has $lines lines, not 15972"
-  times+=($(( (end - start) / 1000000 )))
-  echo "run $run: $(( (end - start) / 1000000 )) ms in the terminal, $lines results lines"
+  check_results "$WORK/last.txt"
+  [ "$BATCH" -gt 1 ] && check_results "$WORK/results.txt"
+  per=$(( (end - start) / BATCH / 1000 ))
+  times+=("$per")
+  printf 'batch %d: %d sweeps in %d ms, %d.%03d ms per sweep\n' "$run" "$BATCH" $(( (end - start) / 1000000 )) \
+    $((per / 1000)) $((per % 1000))
 done
-best=$(printf '%s\n' "${times[@]}" | sort -n | head -1)
-echo "real terminal, best of $RUNS: $best ms"
+terminal=$(printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1000}')
+echo "real terminal, median of $RUNS batches: $terminal ms per sweep"
 queue 12
 send_queued
 
 if [ -n "$BENCH" ]; then
-  compute=$("$BENCH" --benchmark_filter='BM_CalculateFocalDistance' --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, '/_median/ {print $3}')
-  [ -n "$compute" ] || fail "no figure from $BENCH"
-  echo "compute only (benchmark median): $compute ms"
-  awk -v t="$best" -v c="$compute" 'BEGIN {
-    printf "ratio real / compute: %.2f (%s)\n", t / c, (t <= 2 * c ? "within twice" : "MORE than twice") }'
+  figures=$("$BENCH" --benchmark_filter='BM_ArithmeticFloor|BM_CalculateFocalDistance' 2>&1) || fail "$BENCH failed"
+  # "NAME  <us> us  <ratio> x floor": microseconds per evaluation.
+  per_evaluation() { awk -v n="$1" '$1 == n && $3 == "us" {print $2}' <<<"$figures"; }
+  floor=$(per_evaluation BM_ArithmeticFloor)
+  compute=$(per_evaluation BM_CalculateFocalDistance)
+  [ -n "$floor" ] && [ -n "$compute" ] || { echo "$figures" >&2; fail "no figures from $BENCH"; }
+  awk -v t="$terminal" -v f="$floor" -v c="$compute" -v n=3993 'BEGIN {
+    fs = f * n / 1000; cs = c * n / 1000
+    printf "arithmetic floor (benchmark median):  %8.3f ms per sweep   1.00 x floor\n", fs
+    printf "compute only (benchmark median):      %8.3f ms per sweep  %5.2f x floor\n", cs, cs / fs
+    printf "real terminal (median of the batches): %7.3f ms per sweep  %5.2f x floor\n", t, t / fs
+    printf "ratio real / compute: %.2f\n", t / cs }'
 fi

@@ -9,7 +9,9 @@ namespace {
 constexpr std::size_t kLongestAnswer = 255;
 }
 
-void Console::Changed() { terminal_.Changed(screen_, screen_.Row(), screen_.Column()); }
+void Console::Changed() {
+  if (held_ == 0) terminal_.Changed(screen_, screen_.Row(), screen_.Column());
+}
 
 void Console::Show() { terminal_.Show(screen_, screen_.Row(), screen_.Column()); }
 
@@ -34,9 +36,18 @@ void Console::Print(std::string_view text, bool lineEnd) {
   Changed();
 }
 
-void Console::Print(Single x, bool lineEnd) { Print(PrintForm(x), lineEnd); }
-void Console::Print(Double x, bool lineEnd) { Print(PrintForm(x), lineEnd); }
-void Console::Print(Integer x, bool lineEnd) { Print(PrintForm(x), lineEnd); }
+void Console::Print(Single x, bool lineEnd) {
+  NumberRoom room;
+  Print(PrintForm(x, room), lineEnd);
+}
+void Console::Print(Double x, bool lineEnd) {
+  NumberRoom room;
+  Print(PrintForm(x, room), lineEnd);
+}
+void Console::Print(Integer x, bool lineEnd) {
+  NumberRoom room;
+  Print(PrintForm(x, room), lineEnd);
+}
 
 std::optional<Key> Console::PollKey() {
   Changed();

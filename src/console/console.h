@@ -56,6 +56,24 @@ public:
   // Shows the screen now.
   void Show();
 
+  // Whether the terminal would draw a change made now.
+  bool FrameDue() const { return terminal_.FrameDue(); }
+  // While one is held, changes to the screen are not reported to the
+  // terminal one by one: the last one to go reports them all at once, so
+  // that a frame never shows them half made.
+  class Holding {
+  public:
+    explicit Holding(Console& c) : c_(c) { ++c_.held_; }
+    ~Holding() {
+      if (--c_.held_ == 0) c_.Changed();
+    }
+    Holding(const Holding&) = delete;
+    Holding& operator=(const Holding&) = delete;
+
+  private:
+    Console& c_;
+  };
+
 private:
   void Changed();
   // The line editor: reads one answer after the prompt, echoing it; returns
@@ -64,6 +82,7 @@ private:
 
   Screen screen_;
   Terminal& terminal_;
+  int held_ = 0;
 };
 
 } // namespace vitraro

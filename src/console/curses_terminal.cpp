@@ -128,6 +128,8 @@ void CursesTerminal::Changed(const Screen& screen, int row, int column) {
   Draw(screen, row, column);
 }
 
+bool CursesTerminal::FrameDue() const { return std::chrono::steady_clock::now() - lastDraw_ >= kFrame; }
+
 Key CursesTerminal::Translate(int ch) {
   switch (ch) {
   case KEY_ENTER:

@@ -20,6 +20,7 @@ public:
 
   void Show(const Screen& screen, int row, int column) override;
   void Changed(const Screen& screen, int row, int column) override;
+  bool FrameDue() const override;
   std::optional<Key> PollKey() override;
   Key WaitKey() override;
   void Bell() override;

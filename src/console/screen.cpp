@@ -40,7 +40,16 @@ void Screen::PutChar(char c) {
 }
 
 void Screen::PutText(std::string_view text) {
-  for (char c : text) PutChar(c);
+  // A row's worth at a time: what fits before the right edge, then a line end.
+  while (!text.empty()) {
+    if (column_ > kColumns) LineEnd();
+    const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
+    const std::size_t part = std::min(room, text.size());
+    std::copy_n(text.data(), part, cells_[row_ - 1].begin() + (column_ - 1));
+    column_ += static_cast<int>(part);
+    ++version_;
+    text.remove_prefix(part);
+  }
 }
 
 void Screen::PutItem(std::string_view text) {

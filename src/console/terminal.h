@@ -59,6 +59,9 @@ public:
   virtual void Show(const Screen& screen, int row, int column) = 0;
   // The screen changed; a back end may show it later, at its own pace.
   virtual void Changed(const Screen& screen, int row, int column) { (void)screen, (void)row, (void)column; }
+  // Whether a change reported now would be drawn now; a caller that puts off
+  // a change nobody would see yet asks before it does the work.
+  virtual bool FrameDue() const { return false; }
   // The key waiting, removed from the buffer, or none; never waits.
   virtual std::optional<Key> PollKey() = 0;
   // Waits (without using the processor) until a key is there and takes it.

@@ -15,11 +15,19 @@ constexpr int kResults = 1; // the results file's channel
 // The dialogue's side of the run: the index-0 warning and the index menu,
 // the parameter and focal-distance lines on the results channel, and the
 // system matrix with its determinant on rows 10 to 14.
+//
+// The five screen lines of an evaluation are the same text whenever they are
+// made, and the next evaluation clears them: so they are held as the numbers
+// they show and put on the screen only when someone can see them, that is
+// when the terminal would draw them, before anything else is shown, and when
+// the run ends (a run-time error included). At every one of those moments the
+// screen is what printing every evaluation would have left.
 class DialogueReceiver : public SweepReceiver {
 public:
   explicit DialogueReceiver(Session& s) : s_(s) {}
 
   void ZeroIndex(Single medium) override {
+    ShowHeldLines();
     Console& c = s_.console;
     c.ClearScreen();
     c.MoveCursor(10, 1);
@@ -35,10 +43,29 @@ public:
     s_.files.WriteRecord(kResults, {line.wavelength, line.value});
   }
 
-  // The system matrix, cell by cell, and the label of its determinant.
   void SystemMatrixFormed(const Matrix2& system) override {
+    held_ = Held::SystemMatrix;
+    system_ = system;
+  }
+
+  void DeterminantFormed(Double determinant) override {
+    held_ = Held::Determinant;
+    determinant_ = determinant;
+  }
+
+  void Evaluated(const Evaluation& result) override {
+    s_.files.WriteRecord(kResults, {result.focalDistance});
+    if (s_.console.FrameDue()) ShowHeldLines();
+  }
+
+  // The lines held, on the screen as the evaluation would have printed them:
+  // the system matrix, cell by cell, and the label of its determinant, then
+  // the determinant once it is known.
+  void ShowHeldLines() {
+    if (held_ == Held::Nothing) return;
     Console& c = s_.console;
-    const Double cell[2][2] = {{system.a11, system.a12}, {system.a21, system.a22}};
+    Console::Holding together(c);
+    const Double cell[2][2] = {{system_.a11, system_.a12}, {system_.a21, system_.a22}};
     c.ClearScreen();
     c.MoveCursor(10, 1);
     for (Single row : CountSingle(1, 2)) {
@@ -52,21 +79,37 @@ public:
       }
     }
     c.Print("Determinant of system matrix=");
+    if (held_ == Held::Determinant) c.Print(determinant_, true);
+    held_ = Held::Nothing;
   }
 
-  void DeterminantFormed(Double determinant) override { s_.console.Print(determinant, true); }
-
-  void Evaluated(const Evaluation& result) override { s_.files.WriteRecord(kResults, {result.focalDistance}); }
-
 private:
+  enum class Held { Nothing, SystemMatrix, Determinant };
+
   Session& s_;
+  Held held_ = Held::Nothing;
+  Matrix2 system_;
+  Double determinant_ = 0;
 };
+
+// Runs the optics with the receiver; whatever way they end, the lines held
+// go on the screen.
+template <typename Optics>
+void RunShowingTheLines(DialogueReceiver& receiver, Optics optics) {
+  try {
+    optics();
+  } catch (...) {
+    receiver.ShowHeldLines();
+    throw;
+  }
+  receiver.ShowHeldLines();
+}
 
 } // namespace
 
 void EvaluateSystem(Session& s) {
   DialogueReceiver receiver(s);
-  EvaluateSystem(s.design, receiver);
+  RunShowingTheLines(receiver, [&] { EvaluateSystem(s.design, receiver); });
 }
 
 void CalculateFocalDistance(Session& s) {
@@ -81,7 +124,7 @@ void CalculateFocalDistance(Session& s) {
   // Written in place, so that the lines before a run-time error stay.
   s.files.OpenForWriting(name, kResults, Replacement::InPlace);
   DialogueReceiver receiver(s);
-  RunSweep(d, receiver);
+  RunShowingTheLines(receiver, [&] { RunSweep(d, receiver); });
   s.files.CloseChannel(kResults);
 }
 

@@ -1,5 +1,9 @@
 #include "files/channels.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "files/reading_rule.h"
@@ -13,14 +17,80 @@ namespace {
 constexpr std::size_t kBufferedBytes = 1 << 16;
 } // namespace
 
-void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers) {
-  bool first = true;
-  for (const Number& n : numbers) {
-    if (!first) out.append(",");
-    first = false;
-    std::visit([&](auto x) { out.append(WriteForm(x)); }, n);
+namespace {
+
+// The write forms of the numbers a file was last given, by kind and bit
+// pattern: a results file repeats its wavelength on every parameter line and
+// each sample value on many, and the text of a value is always the same.
+class WrittenTexts {
+public:
+  // The write form of the number, from the table or made and kept there.
+  std::string_view Of(const Number& n, NumberRoom& room) {
+    const std::uint64_t key = std::visit(
+        [](auto x) -> std::uint64_t {
+          using T = decltype(x);
+          if constexpr (std::is_same_v<T, Double>)
+            return std::bit_cast<std::uint64_t>(x);
+          else if constexpr (std::is_same_v<T, Single>)
+            return std::uint64_t{std::bit_cast<std::uint32_t>(x)} | std::uint64_t{1} << 62;
+          else
+            return std::uint64_t{static_cast<std::uint16_t>(x)} | std::uint64_t{1} << 61;
+        },
+        n);
+    // Double patterns differ most in their low bits, the others in their
+    // only ones: folded, they spread over the entries.
+    Entry& e = entries_[(key ^ key >> 17 ^ key >> 29) % kEntries];
+    if (e.size == 0 || e.key != key) {
+      const std::string_view text = std::visit([&](auto x) { return WriteForm(x, room); }, n);
+      e.key = key;
+      e.size = static_cast<unsigned char>(text.size());
+      std::memcpy(e.text, text.data(), text.size());
+    }
+    return std::string_view(e.text, e.size);
   }
-  out.append("\r\n");
+
+private:
+  static constexpr std::size_t kEntries = 32;
+  struct Entry {
+    std::uint64_t key = 0;
+    unsigned char size = 0; // 0: empty
+    char text[31];
+  };
+  std::array<Entry, kEntries> entries_{};
+};
+
+// The line of the numbers in write form, gathered on the stack and appended
+// at once (a long one in parts); the texts from the table when one is given.
+void AppendNumbers(std::string& out, std::initializer_list<Number> numbers, WrittenTexts* texts) {
+  NumberRoom room;
+  char line[256];
+  char* at = line;
+  try {
+    for (const Number& n : numbers) {
+      if (line + sizeof line - at < static_cast<std::ptrdiff_t>(sizeof room + 3)) {
+        out.append(line, at);
+        at = line;
+      }
+      if (&n != numbers.begin()) *at++ = ',';
+      const std::string_view text =
+          texts ? texts->Of(n, room) : std::visit([&](auto x) { return WriteForm(x, room); }, n);
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    }
+  } catch (...) {
+    // A number without a text (no finite value): the line so far stays.
+    out.append(line, at);
+    throw;
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  out.append(line, at);
+}
+
+} // namespace
+
+void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers) {
+  AppendNumbers(out, numbers, nullptr);
 }
 
 void AppendPrintedRecord(std::string& out, std::initializer_list<Item> items, bool lineEnd) {
@@ -29,8 +99,10 @@ void AppendPrintedRecord(std::string& out, std::initializer_list<Item> items, bo
         [&](auto x) {
           if constexpr (std::is_same_v<decltype(x), std::string_view>)
             out.append(x);
-          else
-            out.append(PrintForm(x));
+          else {
+            NumberRoom room;
+            out.append(PrintForm(x, room));
+          }
         },
         item);
   }
@@ -44,14 +116,20 @@ struct Channels::File {
   // Writing: the file and the text not yet written to it.
   std::optional<OutputFile> output;
   std::string out;
+  WrittenTexts written;
 
   bool reading() const { return input.has_value(); }
 
   void Flush() {
-    // The text goes whether or not the write succeeds.
-    std::string text;
-    text.swap(out);
-    output->Write(text);
+    // The text goes whether or not the write succeeds; the room it took is
+    // kept for the text to come.
+    try {
+      output->Write(out);
+    } catch (...) {
+      out.clear();
+      throw;
+    }
+    out.clear();
   }
   void Appended() {
     if (out.size() >= kBufferedBytes) Flush();
@@ -121,7 +199,7 @@ void Channels::CloseAll() {
 
 void Channels::WriteRecord(int channel, std::initializer_list<Number> numbers) {
   File& file = OpenFor(channel, false);
-  AppendWrittenRecord(file.out, numbers);
+  AppendNumbers(file.out, numbers, &file.written);
   file.Appended();
 }
 

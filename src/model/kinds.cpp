@@ -14,16 +14,33 @@ void RaiseDivisionError(Extended a, Extended b, SourcePlace where) {
   throw RunTimeError("Overflow", where);
 }
 
+Double StoreDoubleBeyondRange(Extended x, SourcePlace where) {
+  // Up to half a unit beyond the largest DOUBLE the value still rounds to it.
+  const Double r = static_cast<Double>(x);
+  if (__builtin_isfinite(r)) return r;
+  RaiseOverflow(where);
+}
+
+namespace {
+
+// The nearest whole number, a half going to the even one: nearbyint without
+// its cost of saving and restoring the floating-point state (the one x87
+// instruction that rounds to a whole number, in the rounding to nearest the
+// program runs in).
+Extended NearestWhole(Extended x) { return __builtin_rintl(x); }
+
+} // namespace
+
 Integer StoreInteger(Extended x, SourcePlace where) {
   if (!std::isfinite(x)) throw RunTimeError("Overflow", where);
-  Extended r = std::nearbyint(x);
+  Extended r = NearestWhole(x);
   if (r < -32768.0L || r > 32767.0L) throw RunTimeError("Overflow", where);
   return static_cast<Integer>(r);
 }
 
 long IndexOf(Extended x, SourcePlace where) {
   if (!std::isfinite(x)) throw RunTimeError("Subscript out of range", where);
-  Extended r = std::nearbyint(x);
+  Extended r = NearestWhole(x);
   if (r < -2147483648.0L || r > 2147483647.0L) throw RunTimeError("Subscript out of range", where);
   return static_cast<long>(r);
 }

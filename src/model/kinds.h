@@ -32,11 +32,15 @@ inline Single StoreSingle(Extended x, SourcePlace where = SourcePlace::current()
     return r;
   RaiseOverflow(where);
 }
+// A value within the range of DOUBLE rounds to a finite DOUBLE; the test is
+// made on the extended value against a DOUBLE constant, so that the rounded
+// value need not be looked at again. Just beyond the largest DOUBLE, the
+// rounding itself decides.
+[[gnu::cold]] Double StoreDoubleBeyondRange(Extended x, SourcePlace where);
 inline Double StoreDouble(Extended x, SourcePlace where = SourcePlace::current()) {
-  const Double r = static_cast<Double>(x);
-  if (__builtin_isfinite(r)) [[likely]]
-    return r;
-  RaiseOverflow(where);
+  if (__builtin_fabsl(x) <= std::numeric_limits<Double>::max()) [[likely]]
+    return static_cast<Double>(x);
+  return StoreDoubleBeyondRange(x, where);
 }
 // Round to the nearest whole number (ties to even) and store as INTEGER;
 // outside -32768..32767 is "Overflow".
@@ -51,6 +55,17 @@ inline Extended Divide(Extended a, Extended b, SourcePlace where = SourcePlace::
       return r;
   }
   RaiseDivisionError(a, b, where);
+}
+
+// StoreDouble(Divide(a, b)) in one: the quotient is formed once and, when it
+// lies within DOUBLE, rounded at once; anything else (a divisor of 0
+// included, whose quotient is no finite number) goes the long way, which
+// raises the error of the division or of the rounding.
+inline Double StoreDoubleQuotient(Extended a, Extended b, SourcePlace where = SourcePlace::current()) {
+  const Extended r = a / b;
+  if (__builtin_fabsl(r) <= std::numeric_limits<Double>::max()) [[likely]]
+    return static_cast<Double>(r);
+  return StoreDouble(Divide(a, b, where), where);
 }
 
 // The index rule: a number used as a table index is rounded to the nearest

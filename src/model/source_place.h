@@ -36,9 +36,11 @@ public:
   constexpr unsigned line() const { return line_; }
 
 private:
-  constexpr SourcePlace(Subsystem group, const char* file, unsigned line) : group_(group), file_(file), line_(line) {}
-  Subsystem group_;
+  constexpr SourcePlace(Subsystem group, const char* file, unsigned line) : file_(file), group_(group), line_(line) {}
+  // Sixteen bytes, so that a place is handed over in two registers: the
+  // checked arithmetic passes one at every step and uses it only on error.
   const char* file_;
+  Subsystem group_;
   unsigned line_;
 };
 

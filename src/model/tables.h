@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "model/run_time_error.h"
@@ -76,6 +78,49 @@ private:
       return IndexOf(Extended(i), SourcePlace::current(Subsystem::Model));
   }
 
+public:
+  // The cells of a box of whole-number indices, for a loop that checks its
+  // whole range once: every index from low to high in each dimension.
+  // Access through the box is not checked again (only asserted in debug
+  // builds). An empty box (false) when the table does not hold all of it.
+  class Box {
+  public:
+    explicit operator bool() const { return cells_ != nullptr; }
+    template <typename... Indices>
+    T& operator()(Indices... indices) const {
+      static_assert(sizeof...(Indices) == Rank && (std::is_integral_v<Indices> && ...));
+      const long at[Rank] = {static_cast<long>(indices)...};
+      long offset = 0;
+      for (std::size_t i = 0; i < Rank; ++i) {
+        assert(at[i] >= low_[i] && at[i] <= high_[i]);
+        offset += at[i] * stride_[i];
+      }
+      return cells_[offset];
+    }
+
+  private:
+    friend class Table;
+    T* cells_ = nullptr;
+    std::array<long, Rank> stride_{};
+    std::array<long, Rank> low_{}, high_{};
+  };
+  Box Within(const std::array<long, Rank>& low, const std::array<long, Rank>& high) {
+    Box box;
+    if (cells_.empty()) return box;
+    for (std::size_t i = 0; i < Rank; ++i)
+      if (low[i] < 0 || low[i] > high[i] || static_cast<std::size_t>(high[i]) >= extent_[i]) return box;
+    box.cells_ = cells_.data();
+    long stride = 1;
+    for (std::size_t i = Rank; i-- > 0;) {
+      box.stride_[i] = stride;
+      stride *= static_cast<long>(extent_[i]);
+    }
+    box.low_ = low;
+    box.high_ = high;
+    return box;
+  }
+
+private:
   std::array<std::size_t, Rank> extent_{};
   std::vector<T> cells_;
 };

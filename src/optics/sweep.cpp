@@ -1,5 +1,7 @@
 #include "optics/sweep.h"
 
+#include <vector>
+
 namespace vitraro {
 
 namespace {
@@ -59,6 +61,63 @@ void ScanSeveralParameters(Design& d, SweepReceiver& r, Double wavelength, const
   }
 }
 
+// A varied parameter as the scan meets it: a surface or a distance slot, and
+// which sweep counter it takes.
+struct Varied {
+  bool surface;
+  long slot;
+  int counter;
+};
+
+// The scan of ScanOneParameter (oneParameter) or ScanSeveralParameters
+// made once: the varied parameters in scan order with their counters. The
+// sample counts do not change while a wavelength pass runs, so the list
+// stands for every scan of the pass. False when the count of matrices is not
+// a whole odd number or the sample-count tables do not hold every slot the
+// scan looks at: the scan then looks at them one by one and meets the error
+// where it lies.
+bool ListVaried(const Design& d, bool oneParameter, int lastCounter, std::vector<Varied>& list) {
+  list.clear();
+  const Single count = d.MatrixCount;
+  const long last = count >= 1 && count <= 65535 ? static_cast<long>(count) : 0;
+  if (last == 0 || count != last || last % 2 == 0) return false;
+  Design& tables = const_cast<Design&>(d);
+  const auto surfaces = tables.CurvatureSampleCount.Within({1}, {(last + 1) / 2});
+  const auto distances = tables.DistanceSampleCount.Within({0}, {(last - 1) / 2});
+  if (!surfaces || !distances) return false;
+  int k = 0;
+  for (long t = 1; t <= last; t += 2) {
+    const long surface = (t + 1) / 2;
+    const long distance = (t - 1) / 2;
+    if (oneParameter) {
+      if (surfaces(surface) > 1)
+        list.push_back({true, surface, 0});
+      else if (distances(distance) > 1)
+        list.push_back({false, distance, 0});
+      continue;
+    }
+    if (surfaces(surface) > 1) {
+      list.push_back({true, surface, k});
+      if (k < lastCounter) ++k;
+    }
+    if (distances(distance) > 1) {
+      list.push_back({false, distance, k});
+      if (k < lastCounter) ++k;
+    }
+  }
+  return true;
+}
+
+// Gives every listed parameter its sample: the sample of its counter.
+void GiveListed(Design& d, SweepReceiver& r, Double wavelength, const std::vector<Varied>& list, const long* counters) {
+  for (const Varied& v : list) {
+    if (v.surface)
+      GiveCurvature(d, r, wavelength, v.slot, counters[v.counter]);
+    else
+      GiveDistance(d, r, wavelength, v.slot, counters[v.counter]);
+  }
+}
+
 // The index of every medium at wavelength w into CurrentIndex. An index of 0
 // at the first wavelength goes to the receiver first; the value taken
 // afterwards is not looked at again.
@@ -86,6 +145,7 @@ void TakeIndices(Design& d, Single w) {
 void RunSweep(Design& d, SweepReceiver& r) {
   TakeFirstSamples(d);
 
+  std::vector<Varied> varied; // the parameters each scan of a pass gives samples
   for (Single pass : CountSingle(0, Extended(d.WavelengthCount) - 1)) {
     const Single w = StoreSingle(Extended(pass) + 1);
     TakeCheckedIndices(d, r, w);
@@ -97,24 +157,36 @@ void RunSweep(Design& d, SweepReceiver& r) {
     if (d.VariedCount == 0) {
       EvaluateSystem(d, r);
     } else if (d.VariedCount == 1) {
+      const bool listed = ListVaried(d, true, 0, varied);
       for (long i = 0; i <= 100; ++i) {
-        ScanOneParameter(d, r, wavelength, i);
+        if (listed)
+          GiveListed(d, r, wavelength, varied, &i);
+        else
+          ScanOneParameter(d, r, wavelength, i);
         EvaluateSystem(d, r);
       }
     } else if (d.VariedCount == 2) {
+      const bool listed = ListVaried(d, false, 1, varied);
       for (long a = 0; a <= 10; ++a) {
         for (long b = 0; b <= 10; ++b) {
           const long counters[] = {b, a};
-          ScanSeveralParameters(d, r, wavelength, counters, 1);
+          if (listed)
+            GiveListed(d, r, wavelength, varied, counters);
+          else
+            ScanSeveralParameters(d, r, wavelength, counters, 1);
           EvaluateSystem(d, r);
         }
       }
     } else if (d.VariedCount == 3) {
+      const bool listed = ListVaried(d, false, 2, varied);
       for (long A = 0; A <= 10; ++A) {
         for (long B = 0; B <= 10; ++B) {
           for (long C = 0; C <= 10; ++C) {
             const long counters[] = {C, B, A};
-            ScanSeveralParameters(d, r, wavelength, counters, 2);
+            if (listed)
+              GiveListed(d, r, wavelength, varied, counters);
+            else
+              ScanSeveralParameters(d, r, wavelength, counters, 2);
             EvaluateSystem(d, r);
           }
         }

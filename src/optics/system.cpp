@@ -1,58 +1,135 @@
 #include "optics/system.h"
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
 namespace vitraro {
+
+namespace {
+
+// The chain in the order the light meets it, each new matrix on the left:
+// ProductMatrix(q) = ElementMatrix(q) x ProductMatrix(q-1). Each cell is a
+// sum of two products formed in extended precision and rounded once. The
+// product before is carried along as the four values just stored. Without
+// kMayOverflow every cell is known to lie within DOUBLE beforehand, and its
+// rounding is not checked again.
+template <bool kMayOverflow, typename Count, typename Matrices>
+void MultiplyChain(Count count, Matrices& element, Matrices& product) {
+  auto rounded = [](Extended x, SourcePlace where = SourcePlace::current()) {
+    if constexpr (kMayOverflow)
+      return StoreDouble(x, where);
+    else
+      return static_cast<Double>(x);
+  };
+  Double p11 = product(1, 1, 1) = element(1, 1, 1);
+  Double p12 = product(1, 1, 2) = element(1, 1, 2);
+  Double p21 = product(1, 2, 1) = element(1, 2, 1);
+  Double p22 = product(1, 2, 2) = element(1, 2, 2);
+  const Count lastProduct = count;
+  for (long q = 2; q <= lastProduct; ++q) {
+    const Extended e11 = element(q, 1, 1), e12 = element(q, 1, 2);
+    const Extended e21 = element(q, 2, 1), e22 = element(q, 2, 2);
+    const Double q11 = product(q, 1, 1) = rounded(e11 * p11 + e12 * p21);
+    const Double q12 = product(q, 1, 2) = rounded(e11 * p12 + e12 * p22);
+    const Double q21 = product(q, 2, 1) = rounded(e21 * p11 + e22 * p21);
+    const Double q22 = product(q, 2, 2) = rounded(e21 * p12 + e22 * p22);
+    p11 = q11, p12 = q12, p21 = q21, p22 = q22;
+  }
+}
+
+// Whether no product of the chain can leave DOUBLE: with every element cell
+// at most B in size, each cell of ProductMatrix(q) is at most
+// B (2B)^(q-1), times a factor of at most (1 + 2^-52) per step for the
+// roundings; below 2^k, B gives less than 2^((k+1.001) q) for the whole
+// chain, which must stay below the largest DOUBLE.
+bool ChainStaysWithinDouble(Extended count, Double largestCell) {
+  const int k = std::ilogb(std::max(largestCell, 1.0)) + 1;
+  return Extended(count) * (k + 1.001L) < 1023;
+}
 
 // Matrix positions, surfaces and distances are whole numbers, so the loops
 // below count with whole-number counters compared against the SINGLE counts
 // taken once at the start: they visit exactly the positions a SINGLE counter
 // in steps of 1 or 2 would, and address the tables without rounding a
 // floating-point index at every access (this is the inner loop of a sweep).
-Matrix2 FormSystemMatrix(Design& d) {
+//
+// The tables come in as the design's own (every access checked) or as boxes
+// checked once for the whole chain, with the count as the SINGLE it is or,
+// when it is whole, as a whole number; the same statements run either way, so
+// a value or an error comes out the same.
+template <typename Count, typename Index, typename Curvature, typename Distance, typename Matrices>
+Matrix2 FormChain(Count count, const Index& index, const Curvature& curvature, const Distance& distance,
+                  Matrices& element, Matrices& product) {
+  // The largest element cell in size, the unit cells included.
+  Double largest = 1;
+
   // Refraction at surface s, between medium s-1 and medium s: the angle
   // changes by the height times (index after - index before) / surface value.
-  const Single lastRefraction = d.MatrixCount;
+  const Count lastRefraction = count;
   for (long p = 1; p <= lastRefraction; p += 2) {
     const long surface = (p + 1) / 2;
-    d.ElementMatrix(p, 1, 2) = StoreDouble(
-        Divide(Extended(d.CurrentIndex(surface)) - d.CurrentIndex(surface - 1), d.CurrentCurvature(surface)));
-    d.ElementMatrix(p, 1, 1) = 1;
-    d.ElementMatrix(p, 2, 1) = 0;
-    d.ElementMatrix(p, 2, 2) = 1;
+    const Double power = element(p, 1, 2) =
+        StoreDoubleQuotient(Extended(index(surface)) - index(surface - 1), curvature(surface));
+    element(p, 1, 1) = 1;
+    element(p, 2, 1) = 0;
+    element(p, 2, 2) = 1;
+    largest = std::max(largest, std::fabs(power));
   }
 
   // Translation across distance d, which lies in medium d: the height changes
   // by minus the distance / index times the angle.
-  const Extended lastTranslation = Extended(d.MatrixCount) - 1;
+  const auto lastTranslation = [count] {
+    if constexpr (std::is_integral_v<Count>)
+      return count - 1;
+    else
+      return Extended(count) - 1;
+  }();
   for (long p = 2; p <= lastTranslation; p += 2) {
-    const long distance = p / 2;
-    d.ElementMatrix(p, 2, 1) = StoreDouble(Divide(-Extended(d.CurrentDistance(distance)), d.CurrentIndex(distance)));
-    d.ElementMatrix(p, 1, 1) = 1;
-    d.ElementMatrix(p, 1, 2) = 0;
-    d.ElementMatrix(p, 2, 2) = 1;
+    const long across = p / 2;
+    const Double reduced = element(p, 2, 1) = StoreDoubleQuotient(-Extended(distance(across)), index(across));
+    element(p, 1, 1) = 1;
+    element(p, 1, 2) = 0;
+    element(p, 2, 2) = 1;
+    largest = std::max(largest, std::fabs(reduced));
   }
 
-  // The chain in the order the light meets it, each new matrix on the left:
-  // ProductMatrix(q) = ElementMatrix(q) x ProductMatrix(q-1). Each cell is a
-  // sum of two products formed in extended precision and rounded once. The
-  // product before is carried along as the four values just stored.
-  Double p11 = d.ProductMatrix(1, 1, 1) = d.ElementMatrix(1, 1, 1);
-  Double p12 = d.ProductMatrix(1, 1, 2) = d.ElementMatrix(1, 1, 2);
-  Double p21 = d.ProductMatrix(1, 2, 1) = d.ElementMatrix(1, 2, 1);
-  Double p22 = d.ProductMatrix(1, 2, 2) = d.ElementMatrix(1, 2, 2);
-  const Single lastProduct = d.MatrixCount;
-  for (long q = 2; q <= lastProduct; ++q) {
-    const Extended e11 = d.ElementMatrix(q, 1, 1), e12 = d.ElementMatrix(q, 1, 2);
-    const Extended e21 = d.ElementMatrix(q, 2, 1), e22 = d.ElementMatrix(q, 2, 2);
-    const Double q11 = d.ProductMatrix(q, 1, 1) = StoreDouble(e11 * p11 + e12 * p21);
-    const Double q12 = d.ProductMatrix(q, 1, 2) = StoreDouble(e11 * p12 + e12 * p22);
-    const Double q21 = d.ProductMatrix(q, 2, 1) = StoreDouble(e21 * p11 + e22 * p21);
-    const Double q22 = d.ProductMatrix(q, 2, 2) = StoreDouble(e21 * p12 + e22 * p22);
-    p11 = q11, p12 = q12, p21 = q21, p22 = q22;
-  }
+  if (ChainStaysWithinDouble(count, largest))
+    MultiplyChain<false>(count, element, product);
+  else
+    MultiplyChain<true>(count, element, product);
 
-  const long system = IndexOf(d.MatrixCount);
-  return Matrix2{d.ProductMatrix(system, 1, 1), d.ProductMatrix(system, 1, 2), d.ProductMatrix(system, 2, 1),
-                 d.ProductMatrix(system, 2, 2)};
+  const long system = [count] {
+    if constexpr (std::is_integral_v<Count>)
+      return static_cast<long>(count);
+    else
+      return IndexOf(count);
+  }();
+  return Matrix2{product(system, 1, 1), product(system, 1, 2), product(system, 2, 1), product(system, 2, 2)};
+}
+
+} // namespace
+
+Matrix2 FormSystemMatrix(Design& d) {
+  // A whole odd count of 3 or more (4N-1 for a whole number N of elements)
+  // touches positions 1..count, surfaces and media 0..(count+1)/2 and
+  // distances 1..(count-1)/2: when the tables hold all of them, they are
+  // checked once here. Any other count, or tables too small for it, goes the
+  // checked way and meets its error where it lies.
+  const Single count = d.MatrixCount;
+  const long positions = count >= 3 && count <= 65535 ? static_cast<long>(count) : 0;
+  if (positions > 0 && count == positions && positions % 2 == 1) {
+    const long surfaces = (positions + 1) / 2;
+    const long distances = (positions - 1) / 2;
+    const auto index = d.CurrentIndex.Within({0}, {surfaces});
+    const auto curvature = d.CurrentCurvature.Within({1}, {surfaces});
+    const auto distance = d.CurrentDistance.Within({1}, {distances});
+    auto element = d.ElementMatrix.Within({1, 1, 1}, {positions, 2, 2});
+    auto product = d.ProductMatrix.Within({1, 1, 1}, {positions, 2, 2});
+    if (index && curvature && distance && element && product)
+      return FormChain(positions, index, curvature, distance, element, product);
+  }
+  return FormChain(count, d.CurrentIndex, d.CurrentCurvature, d.CurrentDistance, d.ElementMatrix, d.ProductMatrix);
 }
 
 Double DeterminantOf(const Matrix2& s) { return StoreDouble(Extended(s.a11) * s.a22 - Extended(s.a21) * s.a12); }

@@ -1,22 +1,18 @@
 #include "text/number_text.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "model/run_time_error.h"
+#include "text/sixteen_digits.h"
 
 namespace vitraro {
 
 namespace {
-
-// A positive value as significant digits d1..dn (d1 not 0) and the decimal
-// exponent of d1, so that the value is d1.d2...dn times 10 to the power lead.
-struct Digits {
-  char d[16];
-  int n;
-  int lead;
-};
 
 // Reads "d.ddd...e+XX" as written by std::to_chars in scientific format: the
 // first `count` digits go to `out`, the exponent is returned.
@@ -31,33 +27,67 @@ int ReadScientific(const char* text, const char* end, char* out, int count) {
   return exponent;
 }
 
-// Adds one to the last of the `count` digits; a carry through all of them
-// leaves "1000..." and raises the exponent by one.
-void RoundUp(Digits& g, int count) {
-  int k = count - 1;
-  while (k >= 0 && g.d[k] == '9') g.d[k--] = '0';
-  if (k >= 0) {
-    ++g.d[k];
-  } else {
-    g.d[0] = '1';
-    ++g.lead;
-  }
+std::uint64_t WholeNumber(const char* digits, int count) {
+  std::uint64_t n = 0;
+  for (int k = 0; k < count; ++k) n = n * 10 + static_cast<unsigned>(digits[k] - '0');
+  return n;
 }
 
-// The exact value of v (positive, finite) rounded to 16 significant digits,
-// an exact half rounding up. std::to_chars rounds a tie to even, so the
-// decision is made from digits 17 onwards: 25 correctly rounded digits settle
-// it unless they show a tail of exactly 5 followed by zeros, in which case the
-// exact expansion (at most 767 significant digits) decides.
-Digits SixteenDigits(double v) {
-  Digits g{};
+constexpr std::uint64_t kTenTo15 = 1000000000000000;
+constexpr std::uint64_t kTenTo16 = 10 * kTenTo15;
+
+// The powers of ten that extended precision holds exactly (5^27 < 2^64).
+constexpr int kLargestExactPower = 27;
+constexpr auto kPowersOfTen = [] {
+  std::array<Extended, kLargestExactPower + 1> powers{};
+  Extended p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
+// Two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The eight decimal digits of n (below 10^8), leading zeros included.
+void WriteEightDigits(char* out, std::uint32_t n) {
+  const std::uint32_t high = n / 10000, low = n % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+constexpr std::uint64_t kPowersOfTenWhole[] = {1,         10,         100,         1000,         10000,
+                                               100000,    1000000,    10000000,    100000000,    1000000000,
+                                               10000000000, 100000000000, 1000000000000, 10000000000000,
+                                               100000000000000, 1000000000000000};
+
+// Whether the x87 unit rounds as the quick way counts on: 64-bit
+// significands, to nearest. Anything else takes the exact way.
+bool ExtendedRoundsToNearest() {
+  unsigned short control;
+  asm("fnstcw %0" : "=m"(control));
+  return (control & 0x0F00) == 0x0300;
+}
+
+} // namespace
+
+// 25 correctly rounded digits (std::to_chars rounds a tie to even) settle the
+// rounding from digits 17 onwards, unless they show a tail of exactly 5
+// followed by zeros; then the exact expansion decides.
+SixteenDigits RoundToSixteenDigitsExactly(double v) {
   char text[40];
   auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 24);
   (void)ec;
   char all[25];
-  g.lead = ReadScientific(text, end, all, 25);
-  std::memcpy(g.d, all, 16);
-  int tail = std::memcmp(all + 16, "500000000", 9);
+  int lead = ReadScientific(text, end, all, 25);
+  const int tail = std::memcmp(all + 16, "500000000", 9);
   bool up;
   if (tail != 0) {
     up = tail > 0;
@@ -65,94 +95,203 @@ Digits SixteenDigits(double v) {
     char exact[800];
     auto [xend, xec] = std::to_chars(exact, exact + sizeof exact, v, std::chars_format::scientific, 766);
     (void)xec;
-    char first[17];
-    g.lead = ReadScientific(exact, xend, first, 17);
-    std::memcpy(g.d, first, 16);
-    up = first[16] >= '5';
+    lead = ReadScientific(exact, xend, all, 17);
+    up = all[16] >= '5';
   }
-  if (up) RoundUp(g, 16);
-  g.n = 16;
-  return g;
+  std::uint64_t digits = WholeNumber(all, 16) + (up ? 1 : 0);
+  if (digits == kTenTo16) {
+    digits = kTenTo15;
+    ++lead;
+  }
+  return {digits, lead};
 }
 
-// Digit text of a non-zero finite value with at most `places` significant
-// digits; `letter` marks the exponent layout.
-std::string FloatDigits(double magnitude, int places, char letter) {
-  Digits g = SixteenDigits(magnitude);
-  if (places < 16) {
-    bool up = g.d[places] >= '5';
-    g.n = places;
-    if (up) RoundUp(g, places);
-  }
-  while (g.n > 1 && g.d[g.n - 1] == '0') --g.n;
-  const int n = g.n;
-  const int e = g.lead - (n - 1); // value = D * 10^e
-  std::string s;
-  s.reserve(24);
-  if (std::abs(e) > places || n + e > places) {
-    s += g.d[0];
-    if (n > 1) {
-      s += '.';
-      s.append(g.d + 1, n - 1);
+// The value is scaled by 10^(15 - lead) so that it has 16 digits before the
+// point. With an exact power, the scaled value is the true one rounded once
+// to 64 bits: below 2^54 that is within 2^-11 of it. So the nearest whole
+// number to the scaled value is the true one's, and no half, unless the
+// scaled value lies within 2^-10 of a half.
+SixteenDigits RoundToSixteenDigits(double v) {
+  if (!ExtendedRoundsToNearest()) return RoundToSixteenDigitsExactly(v);
+  // v = f 2^binary with 1 <= f < 2 (for a subnormal v, far below the exact
+  // powers, the estimate is only low). The whole-number product is
+  // floor(binary log10(2)) for every exponent of a DOUBLE, so floor(log10(v))
+  // is this estimate or one more.
+  const int binary = static_cast<int>((std::bit_cast<std::uint64_t>(v) >> 52) & 0x7FF) - 1023;
+  int lead = (binary * 78913) >> 18;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int scale = 15 - lead;
+    if (scale < -kLargestExactPower || scale > kLargestExactPower) break;
+    const Extended scaled = scale >= 0 ? Extended(v) * kPowersOfTen[scale] : Extended(v) / kPowersOfTen[-scale];
+    if (scaled >= Extended(kTenTo16)) {
+      ++lead;
+      continue;
     }
-    s += letter;
-    s += g.lead < 0 ? '-' : '+';
-    int shown = std::abs(g.lead);
-    char num[8];
-    auto [nend, nec] = std::to_chars(num, num + sizeof num, shown);
-    (void)nec;
-    if (shown < 10) s += '0';
-    s.append(num, nend);
-  } else if (n + e <= 0) {
-    s += '.';
-    s.append(-(n + e), '0');
-    s.append(g.d, n);
-  } else if (e >= 0) {
-    s.append(g.d, n);
-    s.append(e, '0');
+    if (scaled < Extended(kTenTo15)) break;
+    // The nearest whole number: from 2^63 on, the spacing of extended values
+    // is 1, so the sum holds 2^63 + that number in its 64-bit significand.
+    const Extended shifted = scaled + 0x1p63L;
+    const Extended rest = scaled - (shifted - 0x1p63L); // exact, -1/2 <= rest <= 1/2
+    if (__builtin_fabsl(rest) > 0.5L - 0x1p-10L) break;
+    std::uint64_t significand;
+    std::memcpy(&significand, &shifted, sizeof significand);
+    std::uint64_t digits = significand - (std::uint64_t{1} << 63);
+    if (digits == kTenTo16) {
+      digits = kTenTo15;
+      ++lead;
+    }
+    return {digits, lead};
+  }
+  return RoundToSixteenDigitsExactly(v);
+}
+
+namespace {
+
+// Digit text of a non-zero finite value with at most `places` significant
+// digits; `letter` marks the exponent layout. Returns the end of the text.
+char* WriteDigitText(char* out, double magnitude, int places, char letter) {
+  SixteenDigits g = RoundToSixteenDigits(magnitude);
+  // The digits kept, right-aligned in sixteen places (with room behind them,
+  // so that every copy below may take sixteen bytes).
+  char all[48];
+  if (places < 16) {
+    // The first P+1 digits; digit P+1 decides, half up.
+    const std::uint64_t withNext = g.digits / kPowersOfTenWhole[15 - places];
+    std::uint64_t kept = withNext / 10 + (withNext % 10 >= 5 ? 1 : 0);
+    if (kept == kPowersOfTenWhole[places]) {
+      kept /= 10;
+      ++g.lead;
+    }
+    WriteEightDigits(all + 8, static_cast<std::uint32_t>(kept)); // P is at most 8 here
   } else {
-    s.append(g.d, n + e);
-    s += '.';
-    s.append(g.d + n + e, -e);
+    WriteEightDigits(all, static_cast<std::uint32_t>(g.digits / 100000000));
+    WriteEightDigits(all + 8, static_cast<std::uint32_t>(g.digits % 100000000));
+  }
+  const char* d = all + 16 - places;
+  int n = places;
+  while (n > 1 && d[n - 1] == '0') --n;
+  const int e = g.lead - (n - 1); // value = D * 10^e
+  char* s = out;
+  if (std::abs(e) > places || n + e > places) {
+    *s++ = d[0];
+    if (n > 1) {
+      *s++ = '.';
+      std::memcpy(s, d + 1, 16);
+      s += n - 1;
+    }
+    *s++ = letter;
+    *s++ = g.lead < 0 ? '-' : '+';
+    int shown = std::abs(g.lead);
+    if (shown >= 100) {
+      *s++ = static_cast<char>('0' + shown / 100);
+      shown %= 100;
+    }
+    std::memcpy(s, kDigitPairs + 2 * shown, 2);
+    s += 2;
+  } else if (n + e <= 0) {
+    *s++ = '.';
+    std::memset(s, '0', 16);
+    s += -(n + e);
+    std::memcpy(s, d, 16);
+    s += n;
+  } else if (e >= 0) {
+    std::memcpy(s, d, 16);
+    s += n;
+    std::memset(s, '0', 16);
+    s += e;
+  } else {
+    std::memcpy(s, d, 16);
+    s += n + e;
+    *s++ = '.';
+    std::memcpy(s, d + n + e, 16);
+    s += -e;
   }
   return s;
 }
 
-std::string FloatText(double x, int places, char letter) {
+char* WriteFloatText(char* out, double x, int places, char letter) {
   if (!std::isfinite(x)) throw RunTimeError("Overflow");
-  if (x == 0) return "0";
-  return FloatDigits(std::fabs(x), places, letter);
+  if (x == 0) {
+    *out++ = '0';
+    return out;
+  }
+  return WriteDigitText(out, std::fabs(x), places, letter);
+}
+
+char* WriteIntegerText(char* out, Integer x) {
+  int v = x;
+  auto [end, ec] = std::to_chars(out, out + 8, v < 0 ? -v : v);
+  (void)ec;
+  return end;
 }
 
 // Zero of either sign counts as not negative.
 bool IsNegative(double x) { return x < 0; }
 
-std::string Printed(bool negative, std::string digits) {
-  digits.insert(digits.begin(), negative ? '-' : ' ');
-  digits += ' ';
-  return digits;
+// The print form around a digit text written at room + 1.
+std::string_view Printed(bool negative, NumberRoom& room, char* end) {
+  room[0] = negative ? '-' : ' ';
+  *end++ = ' ';
+  return std::string_view(room.data(), end - room.data());
 }
 
-std::string Written(bool negative, std::string digits) {
-  if (negative) digits.insert(digits.begin(), '-');
-  return digits;
+// The write form around a digit text written at room + 1.
+std::string_view Written(bool negative, NumberRoom& room, char* end) {
+  char* begin = room.data() + 1;
+  if (negative) *--begin = '-';
+  return std::string_view(begin, end - begin);
 }
+
+char* SingleText(char* out, Single x) { return WriteFloatText(out, static_cast<double>(x), 7, 'E'); }
+char* DoubleText(char* out, Double x) { return WriteFloatText(out, x, 16, 'D'); }
 
 } // namespace
 
-std::string DigitText(Single x) { return FloatText(static_cast<double>(x), 7, 'E'); }
-std::string DigitText(Double x) { return FloatText(x, 16, 'D'); }
+std::string_view PrintForm(Single x, NumberRoom& room) { return Printed(IsNegative(x), room, SingleText(room.data() + 1, x)); }
+std::string_view PrintForm(Double x, NumberRoom& room) { return Printed(IsNegative(x), room, DoubleText(room.data() + 1, x)); }
+std::string_view PrintForm(Integer x, NumberRoom& room) { return Printed(x < 0, room, WriteIntegerText(room.data() + 1, x)); }
+
+std::string_view WriteForm(Single x, NumberRoom& room) { return Written(IsNegative(x), room, SingleText(room.data() + 1, x)); }
+std::string_view WriteForm(Double x, NumberRoom& room) { return Written(IsNegative(x), room, DoubleText(room.data() + 1, x)); }
+std::string_view WriteForm(Integer x, NumberRoom& room) { return Written(x < 0, room, WriteIntegerText(room.data() + 1, x)); }
+
+std::string DigitText(Single x) {
+  NumberRoom room;
+  return std::string(room.data(), SingleText(room.data(), x));
+}
+std::string DigitText(Double x) {
+  NumberRoom room;
+  return std::string(room.data(), DoubleText(room.data(), x));
+}
 std::string DigitText(Integer x) {
-  int v = x;
-  return std::to_string(v < 0 ? -v : v);
+  NumberRoom room;
+  return std::string(room.data(), WriteIntegerText(room.data(), x));
 }
 
-std::string PrintForm(Single x) { return Printed(IsNegative(x), DigitText(x)); }
-std::string PrintForm(Double x) { return Printed(IsNegative(x), DigitText(x)); }
-std::string PrintForm(Integer x) { return Printed(x < 0, DigitText(x)); }
+std::string PrintForm(Single x) {
+  NumberRoom room;
+  return std::string(PrintForm(x, room));
+}
+std::string PrintForm(Double x) {
+  NumberRoom room;
+  return std::string(PrintForm(x, room));
+}
+std::string PrintForm(Integer x) {
+  NumberRoom room;
+  return std::string(PrintForm(x, room));
+}
 
-std::string WriteForm(Single x) { return Written(IsNegative(x), DigitText(x)); }
-std::string WriteForm(Double x) { return Written(IsNegative(x), DigitText(x)); }
-std::string WriteForm(Integer x) { return Written(x < 0, DigitText(x)); }
+std::string WriteForm(Single x) {
+  NumberRoom room;
+  return std::string(WriteForm(x, room));
+}
+std::string WriteForm(Double x) {
+  NumberRoom room;
+  return std::string(WriteForm(x, room));
+}
+std::string WriteForm(Integer x) {
+  NumberRoom room;
+  return std::string(WriteForm(x, room));
+}
 
 } // namespace vitraro

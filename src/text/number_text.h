@@ -10,11 +10,18 @@
 // the exponent layout ("1.234568E+07", "1D+100").
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "model/kinds.h"
 
 namespace vitraro {
+
+// Room for the text of any one number in either form (at most 24
+// characters, with room behind them for the writing), for callers that take
+// the text at once without a string.
+using NumberRoom = std::array<char, 48>;
 
 std::string DigitText(Single x);
 std::string DigitText(Double x);
@@ -27,5 +34,14 @@ std::string PrintForm(Integer x);
 std::string WriteForm(Single x);
 std::string WriteForm(Double x);
 std::string WriteForm(Integer x);
+
+// The same forms written into the room given; the text stays there until the
+// room is used again.
+std::string_view PrintForm(Single x, NumberRoom& room);
+std::string_view PrintForm(Double x, NumberRoom& room);
+std::string_view PrintForm(Integer x, NumberRoom& room);
+std::string_view WriteForm(Single x, NumberRoom& room);
+std::string_view WriteForm(Double x, NumberRoom& room);
+std::string_view WriteForm(Integer x, NumberRoom& room);
 
 } // namespace vitraro

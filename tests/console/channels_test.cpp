@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
+#include <random>
+#include <vector>
 #include <cmath>
 #include <csignal>
 #include <limits>
@@ -41,6 +45,50 @@ TEST(Channels, RecordsAreWrittenInWriteAndPrintFormWithCrLf) {
   files.PrintRecord(1, {std::string_view("no end")}, false);
   files.CloseChannel(1);
   EXPECT_EQ(ReadFile(dir / "out"), "1,3,-.05,101\r\n.00000055\r\nCurvature Range  1 = .05 \r\nno end");
+}
+
+// A line of many long numbers, gathered in parts, is the numbers joined by
+// ","; a number without a text ends the record with the line so far written.
+TEST(Channels, LongRecordsAndANumberWithoutText) {
+  ScratchDirectory dir;
+  Channels files;
+  files.OpenForWriting(dir / "out", 1);
+  const Double third = StoreDouble(-1.0L / 3.0L);
+  files.WriteRecord(1, {third, third, third, third, third, third, third, third, third, third, third, third, third,
+                        third, third, Single{2}, Integer{-7}});
+  EXPECT_EQ(ErrorOf([&] { files.WriteRecord(1, {Double{1.5}, std::numeric_limits<Double>::infinity(), Double{2}}); }),
+            "Overflow");
+  files.CloseChannel(1);
+  std::string want;
+  for (int k = 0; k < 15; ++k) want += "-.3333333333333333,";
+  want += "2,-7\r\n1.5,";
+  EXPECT_EQ(ReadFile(dir / "out"), want);
+}
+
+// A channel keeps the texts of numbers it was given: whatever it has kept, a
+// record is the one made afresh. Values of all three kinds, some alike in
+// value or in bits across kinds, and many more values than it keeps, in
+// every order.
+TEST(Channels, RecordsOfRepeatedNumbersAreTheRecordsMadeAfresh) {
+  std::vector<Number> numbers = {Single{0.1f}, Double{0.1f}, Double{0.1}, Integer{1}, Single{1}, Double{1},
+                                 Integer{-1}, std::bit_cast<Single>(std::uint32_t{0xFFFF}),
+                                 std::bit_cast<Double>(std::uint64_t{0xFFFF}), Double{-0.0}, Single{0}};
+  for (int k = 0; k < 200; ++k) numbers.push_back(Double{1 + k * 0.0123});
+  std::mt19937 random(5);
+  ScratchDirectory dir;
+  Channels files;
+  files.OpenForWriting(dir / "out", 1);
+  std::string want;
+  for (int round = 0; round < 6; ++round) {
+    std::shuffle(numbers.begin(), numbers.end(), random);
+    for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) {
+      files.WriteRecord(1, {numbers[k], numbers[k + 1]});
+      AppendWrittenRecord(want, {numbers[k], numbers[k + 1]});
+    }
+  }
+  files.CloseChannel(1);
+  EXPECT_EQ(ReadFile(dir / "out"), want);
+  EXPECT_NE(want.find(".1000000014901161"), std::string::npos);
 }
 
 struct ReadCase {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "program/fatal.h"
 #include "support/dialogue.h"
 
@@ -12,6 +15,40 @@ class ConsoleTest : public DialogueTest {
 protected:
   Console& c = s.console;
 };
+
+// A terminal that records every change reported to it: the screen text and
+// the cursor at that moment.
+class ChangeRecorder : public ScriptedTerminal {
+public:
+  void Changed(const Screen& screen, int row, int column) override {
+    reports.push_back(screen.Text() + "|" + std::to_string(row) + "," + std::to_string(column));
+  }
+  std::vector<std::string> reports;
+};
+
+TEST(ConsoleHolding, ChangesHeldTogetherAreReportedOnceWhenTheLastHoldGoes) {
+  ChangeRecorder terminal;
+  Console c(terminal);
+  c.Print("a");
+  ASSERT_EQ(terminal.reports.size(), 1u);
+  {
+    Console::Holding outer(c);
+    c.ClearScreen();
+    c.MoveCursor(10, 1);
+    {
+      Console::Holding inner(c);
+      c.Print("System(");
+      c.Print(Single{1});
+    }
+    c.Print(Double{0.5}, true);
+    EXPECT_EQ(terminal.reports.size(), 1u); // nothing half made was reported
+    EXPECT_EQ(c.screen().TrimmedRow(10), "System( 1  .5");
+  }
+  ASSERT_EQ(terminal.reports.size(), 2u);
+  EXPECT_EQ(terminal.reports[1], std::string(9, '\n') + "System( 1  .5|11,1");
+  c.Print("b");
+  EXPECT_EQ(terminal.reports.size(), 3u); // reported one by one again
+}
 
 TEST_F(ConsoleTest, ARefusedAnswerIsAskedAgainBelowTheRedoLine) {
   keys.Answer({"12abc", "1,2", "1D39", "5.5%", "7"});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -9,9 +10,11 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "model/run_time_error.h"
 #include "model/kinds.h"
+#include "text/sixteen_digits.h"
 
 namespace vitraro {
 namespace {
@@ -254,6 +257,144 @@ TEST(NumberTextTest, DigitsMatchExactExpansion) {
     ExpectAsExactRounding(tie, DigitText(tie), 7);
   }
   EXPECT_GT(ties, 1000); // the tie path was really taken
+}
+
+
+// The 16 digits of a value as the reference rounding gives them: the digit
+// string padded to 16 places.
+SixteenDigits ReferenceSixteen(double magnitude) {
+  Rounded r = ExactRounded(magnitude, 16);
+  r.digits.resize(16, '0');
+  return {std::stoull(r.digits), r.lead};
+}
+
+// Values of every kind the quick way has to get right, each checked against
+// the exact way and against the reference rounding: random values over the
+// whole range the exact powers of ten cover and beyond, values within a few
+// units of a 16-digit half (the quick way must step aside for them), exact
+// halves at many magnitudes (which must round up), values next to a power of
+// ten (where the first digit or the carry changes), and SINGLE values widened.
+TEST(NumberTextTest, SixteenDigitsTheQuickWayAgreeWithTheExpansion) {
+  std::mt19937_64 random(20261223);
+  std::vector<double> values;
+  // Random values from 1e-14 to 1e44, uniform in the exponent.
+  std::uniform_real_distribution<double> exponent(-14, 44);
+  for (int k = 0; k < 6000; ++k) values.push_back(std::pow(10.0, exponent(random)));
+  // Random bits with a random decimal exponent: every mantissa pattern.
+  for (int k = 0; k < 3000; ++k) {
+    const double unit = std::bit_cast<double>((random() & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    values.push_back(std::ldexp(unit, static_cast<int>(random() % 180) - 50));
+  }
+  // Next to a 16-digit half: 17 digits ending in 5, and a few units on either side.
+  char text[64];
+  for (int k = 0; k < 3000; ++k) {
+    std::snprintf(text, sizeof text, "%llu.%015llu5e%d", static_cast<unsigned long long>(1 + random() % 9),
+                  static_cast<unsigned long long>(random() % 1000000000000000ull), static_cast<int>(random() % 56) - 14);
+    const double near = std::strtod(text, nullptr);
+    double v = near;
+    for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
+    for (int step = 0; step < 7; ++step, v = std::nextafter(v, HUGE_VAL)) values.push_back(v);
+  }
+  // Exact halves: t / 2^j with t odd and t 5^j of 17 digits, so that the
+  // expansion is those 17 digits ending in 5.
+  int halves = 0;
+  for (int j = 1; j <= 23; ++j) {
+    long double five = std::pow(5.0L, j);
+    for (int k = 0; k < 60; ++k) {
+      const long double low = 1e16L / five, high = std::min(1e17L / five, 0x1p53L);
+      if (low >= high) break;
+      std::uint64_t t = static_cast<std::uint64_t>(low + (high - low) * (random() % 1000000) / 1e6L) | 1u;
+      if (t * five < 1e16L || t * five >= 1e17L || t >= (1ull << 53)) continue;
+      values.push_back(std::ldexp(static_cast<double>(t), -j));
+      ++halves;
+    }
+  }
+  // Whole numbers and a half: I + 0.5 for 16-digit I below 2^52.
+  for (int k = 0; k < 500; ++k) {
+    values.push_back(static_cast<double>(1000000000000000ull + random() % 3500000000000000ull) + 0.5);
+    ++halves;
+  }
+  // Next to powers of ten, and to the largest 16 digits before them.
+  for (int j = -16; j <= 44; ++j) {
+    for (const char* form : {"1e%d", "9.9999999999999995e%d", "9.999999999999999e%d", "5e%d", "2.5e%d"}) {
+      std::snprintf(text, sizeof text, form, j);
+      double v = std::strtod(text, nullptr);
+      for (int step = 0; step < 4; ++step) v = std::nextafter(v, 0.0);
+      for (int step = 0; step < 9; ++step, v = std::nextafter(v, HUGE_VAL)) values.push_back(v);
+    }
+  }
+  // SINGLE values widened: random ones, and the floats of 17 digits ending in 5.
+  for (int k = 0; k < 3000; ++k) {
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (std::isfinite(f) && f != 0) values.push_back(std::fabs(f));
+    values.push_back(std::bit_cast<float>(std::bit_cast<std::uint32_t>(1024.0f) | 1u |
+                                          (static_cast<std::uint32_t>(random()) & 0x7FFFFEu)));
+  }
+  EXPECT_GT(halves, 1000);
+
+  for (double v : values) {
+    ASSERT_TRUE(std::isfinite(v) && v > 0) << v;
+    const SixteenDigits quick = RoundToSixteenDigits(v);
+    const SixteenDigits exact = RoundToSixteenDigitsExactly(v);
+    const SixteenDigits reference = ReferenceSixteen(v);
+    ASSERT_EQ(exact.digits, reference.digits) << std::hexfloat << v;
+    ASSERT_EQ(exact.lead, reference.lead) << std::hexfloat << v;
+    ASSERT_EQ(quick.digits, exact.digits) << std::hexfloat << v;
+    ASSERT_EQ(quick.lead, exact.lead) << std::hexfloat << v;
+  }
+}
+
+// The 7-digit text of SINGLE values rounds from the 16 digits, digit 8 deciding:
+// values whose first 8 of 16 digits end in 5 or 4, and their neighbours.
+TEST(NumberTextTest, SevenDigitsOfSinglesNextToTheirHalves) {
+  std::mt19937_64 random(7);
+  char text[64];
+  int checked = 0;
+  for (int k = 0; k < 4000; ++k) {
+    std::snprintf(text, sizeof text, "%llu.%06llu%se%d", static_cast<unsigned long long>(1 + random() % 9),
+                  static_cast<unsigned long long>(random() % 1000000), k % 2 ? "5" : "49999999", static_cast<int>(random() % 70) - 35);
+    float f = std::strtof(text, nullptr);
+    for (int step = 0; step < 2; ++step) f = std::nextafter(f, 0.0f);
+    for (int step = 0; step < 5; ++step, f = std::nextafter(f, HUGE_VALF)) {
+      if (!std::isfinite(f) || f == 0) continue;
+      ExpectAsExactRounding(f, DigitText(f), 7);
+      ExpectAsExactRounding(f, WriteForm(-f).substr(1), 7);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 15000);
+}
+
+// The quick way counts on the x87 unit rounding to nearest with 64-bit
+// significands; set to anything else (53-bit significands, rounding toward
+// zero), the digits must still be the exact ones.
+TEST(NumberTextTest, SixteenDigitsWhateverTheExtendedUnitIsSetTo) {
+  std::mt19937_64 random(11);
+  std::vector<double> values;
+  char text[64];
+  for (int k = 0; k < 500; ++k) {
+    std::snprintf(text, sizeof text, "%llu.%015llu5e%d", static_cast<unsigned long long>(1 + random() % 9),
+                  static_cast<unsigned long long>(random() % 1000000000000000ull), static_cast<int>(random() % 30) - 10);
+    const double near = std::strtod(text, nullptr);
+    values.push_back(near);
+    values.push_back(std::nextafter(near, 0.0));
+    values.push_back(std::nextafter(near, HUGE_VAL));
+    values.push_back(std::pow(10.0, static_cast<int>(random() % 40) - 12) * (1 + (random() % 1000) / 1000.0));
+  }
+  unsigned short saved;
+  asm volatile("fnstcw %0" : "=m"(saved));
+  for (const unsigned short control : {static_cast<unsigned short>((saved & ~0x0F00) | 0x0200),   // 53 bits
+                                       static_cast<unsigned short>((saved & ~0x0F00) | 0x0F00)}) { // toward zero
+    std::vector<SixteenDigits> got;
+    asm volatile("fldcw %0" : : "m"(control));
+    for (double v : values) got.push_back(RoundToSixteenDigits(v));
+    asm volatile("fldcw %0" : : "m"(saved));
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const SixteenDigits want = ReferenceSixteen(values[k]);
+      ASSERT_EQ(got[k].digits, want.digits) << std::hex << control << " " << std::hexfloat << values[k];
+      ASSERT_EQ(got[k].lead, want.lead) << std::hex << control << " " << std::hexfloat << values[k];
+    }
+  }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "text/number_text.h"
 #include "optics/optics_support.h"
+#include "optics/system.h"
 #include "support/dialogue.h"
 
 namespace vitraro {
@@ -163,6 +164,65 @@ TEST_F(EvaluateTest, SeveralElementsChainInTheOrderTheLightMeetsThem) {
     for (int c = 1; c <= 2; ++c)
       EXPECT_EQ(Row(9 + 2 * (r - 1) + c), "System( " + std::to_string(r) + " , " + std::to_string(c) +
                                               " )=" + printed(d.ProductMatrix(11, r, c)));
+}
+
+// The chain cell by cell as the arithmetic rules have it, on plain arrays:
+// each element cell one extended quotient rounded to DOUBLE, each product
+// cell a sum of two extended products rounded once. FormSystemMatrix must
+// give exactly these DOUBLE values whether its products are checked one by
+// one (element cells too large to bound the chain) or not; and where a
+// product leaves DOUBLE, the chain is an overflow.
+TEST_F(EvaluateTest, ChainCellsAreTheExtendedSumsRoundedOnceWhicheverWayTheyAreChecked) {
+  struct Case {
+    const char* what;
+    Double surface; // every surface value, alternating in sign
+    const char* error;
+  };
+  const Case cases[] = {
+      {"small element cells: the chain is bounded beforehand", 0.1, ""},
+      {"large element cells: every product checked, none beyond DOUBLE", 1e-40, ""},
+      {"products beyond DOUBLE", 1e-90, "Overflow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::FillLens(d, 4, 1);
+    for (int m = 0; m <= 8; ++m) d.CurrentIndex(m) = d.RefractiveIndex(m, 1);
+    for (int x = 1; x <= 8; ++x) d.CurrentCurvature(x) = x % 2 ? c.surface : -c.surface;
+    for (int x = 1; x <= 7; ++x) d.CurrentDistance(x) = d.DistanceSamples(x, 0);
+    std::string error;
+    try {
+      FormSystemMatrix(d);
+    } catch (const RunTimeError& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error, c.error);
+    if (!error.empty()) continue;
+
+    double element[16][4], product[16][4];
+    for (int p = 1; p <= 15; ++p) {
+      double* e = element[p];
+      e[0] = 1, e[1] = 0, e[2] = 0, e[3] = 1;
+      if (p % 2)
+        e[1] = static_cast<double>(((long double)d.CurrentIndex((p + 1) / 2) - d.CurrentIndex((p - 1) / 2)) /
+                                   d.CurrentCurvature((p + 1) / 2));
+      else
+        e[2] = static_cast<double>(-(long double)d.CurrentDistance(p / 2) / d.CurrentIndex(p / 2));
+    }
+    for (int k = 0; k < 4; ++k) product[1][k] = element[1][k];
+    for (int q = 2; q <= 15; ++q) {
+      const double* e = element[q];
+      const double* b = product[q - 1];
+      product[q][0] = static_cast<double>((long double)e[0] * b[0] + (long double)e[1] * b[2]);
+      product[q][1] = static_cast<double>((long double)e[0] * b[1] + (long double)e[1] * b[3]);
+      product[q][2] = static_cast<double>((long double)e[2] * b[0] + (long double)e[3] * b[2]);
+      product[q][3] = static_cast<double>((long double)e[2] * b[1] + (long double)e[3] * b[3]);
+    }
+    for (int q = 1; q <= 15; ++q)
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(d.ElementMatrix(q, 1 + k / 2, 1 + k % 2), element[q][k]) << q << " " << k;
+        EXPECT_EQ(d.ProductMatrix(q, 1 + k / 2, 1 + k % 2), product[q][k]) << q << " " << k;
+      }
+  }
 }
 
 TEST_F(EvaluateTest, UnitMatricesForEqualIndicesAndNoDistance) {
