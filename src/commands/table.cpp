@@ -46,7 +46,10 @@ std::string ResultsCsv(const ResultsTable& table) {
   for (const ResultsParameter& p : table.parameters) csv += "," + CsvField(p.name);
   csv += "," + CsvField("focal distance") + "\r\n";
   for (const ResultsRow& row : table.rows) {
-    csv += Exact(Nanometres(row.wavelength));
+    // The wavelength is exact in metres; in nanometres its product carries a
+    // rounding in the 17th digit (486.09999999999997 for 4.861D-07), which
+    // 15 digits leave out.
+    csv += Readable(Nanometres(row.wavelength), 15);
     for (Double value : row.values) csv += "," + Exact(value);
     csv += "," + Exact(row.focalDistance) + "\r\n";
   }

@@ -142,6 +142,15 @@ TEST_F(TableCommandTest, TheTextTableForATerminal) {
   for (std::size_t k = 1; k + 1 < lines.size(); ++k) EXPECT_EQ(lines[k].size(), lines[1].size()) << k;
 }
 
+// A preset wavelength (a SINGLE nanometre value in metres) reads in
+// nanometres as it was chosen, not with the rounding of the conversion.
+TEST(CsvTest, WavelengthsInNanometresWithoutTheConversionsLastDigit) {
+  ResultsTable table;
+  table.rows.push_back({4.861e-7, {}, Single{0.25f}});
+  table.rows.push_back({Double{Single{656.3f}} * 1e-9, {}, Single{-1.5f}});
+  EXPECT_EQ(ResultsCsv(table), "\"wavelength (nm)\",\"focal distance\"\r\n486.1,0.25\r\n656.299987792969,-1.5\r\n");
+}
+
 TEST(CsvTest, FieldsAreQuotedWithTheirQuotesDoubled) {
   EXPECT_EQ(CsvField("focal distance"), "\"focal distance\"");
   EXPECT_EQ(CsvField("a \"b\", c"), "\"a \"\"b\"\", c\"");
