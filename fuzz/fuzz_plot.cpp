@@ -18,13 +18,12 @@
 using namespace vitraro;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
-  if (!nul) return 0;
-  fuzz::MemoryFile designFile(data, static_cast<std::size_t>(nul - data));
-  const std::string_view results(reinterpret_cast<const char*>(nul + 1), size - static_cast<std::size_t>(nul + 1 - data));
+  const fuzz::DesignAndResults input(data, size);
+  if (!input.Usable()) return 0;
+  const std::string_view results = input.results();
   Sweep sweep;
   try {
-    const Design d = LoadDesignForCommand(designFile.name());
+    const Design d = LoadDesignForCommand(input.designName());
     const ResultsTable table = ReadResultsTable(d, results);
     sweep.option = d.VariedCount;
     for (const ResultsParameter& p : table.parameters) sweep.parameters.push_back({p.name, p.given});

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace vitraro::fuzz {
 
@@ -31,6 +33,27 @@ public:
 private:
   int fd_ = -1;
   std::string name_;
+};
+
+// Bytes that hold a design file, a NUL, then the text of a results file: the
+// design as a file the loader opens, the results as text. No NUL: nothing.
+class DesignAndResults {
+public:
+  DesignAndResults(const std::uint8_t* data, std::size_t size)
+      : nul_(static_cast<const std::uint8_t*>(std::memchr(data, 0, size))),
+        design_(data, nul_ ? static_cast<std::size_t>(nul_ - data) : 0) {
+    if (nul_)
+      results_ = std::string_view(reinterpret_cast<const char*>(nul_ + 1),
+                                  size - static_cast<std::size_t>(nul_ + 1 - data));
+  }
+  bool Usable() const { return nul_ != nullptr; }
+  const std::string& designName() const { return design_.name(); }
+  std::string_view results() const { return results_; }
+
+private:
+  const std::uint8_t* nul_;
+  MemoryFile design_;
+  std::string_view results_;
 };
 
 // A value that reached the model must be a number.

@@ -7,15 +7,7 @@
 . "$(dirname "$0")/lib.sh"
 DOCS=$(realpath "$(dirname "$0")/../../docs")
 start 100 40
-wait_for "Do you wish to use the old data(y/n) :"
-answer n
-wait_for "How many lens elements: "
-answer 1
-wait_for "Press a key to begin."
-keys Space
-for a in 0 1 4 .00000055; do answer "$a"; done
-wait_for "Selection: "
-for a in 1 1 1 .1  1 1 2 -.1  2 1 .01  4 1 1 4 1.5  4 3 2  4 4 2  9 0 .001; do answer "$a"; done
+type_first_lens
 answer 8
 wait_for "Name of file in which to store data: "
 answer lens.txt
