@@ -18,44 +18,45 @@ void GiveDistance(Design& d, SweepReceiver& r, Double wavelength, long distance,
   r.ParameterGiven({wavelength, d.CurrentDistance(distance), false, distance, j});
 }
 
-// The scan visits, for t = 1, 3, 5, ... MatrixCount, surface (t+1)/2 and then
+// The scan visits, for t = 1, 3, 5, ... last, surface (t+1)/2 and then
 // distance (t-1)/2: surface 1, distance 0, surface 2, distance 1, ... so each
 // distance comes right after the surface that follows it in the light's path.
 // Distance slot 0 is no distance of the design but is looked at like the
 // others. The step is whole, so a whole-number counter against the SINGLE
 // limit visits the same steps as a SINGLE counter would.
 //
-// One varied parameter (option 1): every varied parameter takes sample i; a
-// distance is looked at only when the surface of the same step is not varied.
-void ScanOneParameter(Design& d, SweepReceiver& r, Double wavelength, long i) {
-  const Single last = d.MatrixCount;
-  for (long t = 1; t <= last; t += 2) {
-    const long surface = (t + 1) / 2;
-    const long distance = (t - 1) / 2;
-    if (d.CurvatureSampleCount(surface) > 1)
-      GiveCurvature(d, r, wavelength, surface, i);
-    else if (d.DistanceSampleCount(distance) > 1)
-      GiveDistance(d, r, wavelength, distance, i);
-  }
-}
-
-// Two or three varied parameters (options 2 and 3): surface and distance are
-// looked at independently. The sweep counters are handed out in scan order,
-// fastest first: the first varied parameter met takes counters[0], the next
-// counters[1], and so on; once the last counter is reached every later varied
-// parameter takes it too.
-void ScanSeveralParameters(Design& d, SweepReceiver& r, Double wavelength, const long* counters, int lastCounter) {
+// Each varied parameter met goes to visit(surface, slot, counter), with the
+// sweep counter it takes:
+// - one varied parameter (option 1): every varied parameter takes the one
+//   counter; a distance is looked at only when the surface of the same step
+//   is not varied;
+// - two or three (options 2 and 3): surface and distance are looked at
+//   independently, and the counters are handed out in scan order, fastest
+//   first: the first varied parameter met takes counter 0, the next counter
+//   1, and so on; once the last counter is reached every later varied
+//   parameter takes it too.
+// The sample counts come as the design's own tables (every access checked)
+// or as boxes checked once for the whole scan.
+template <typename Last, typename Surfaces, typename Distances, typename Visit>
+void ScanVaried(Last last, const Surfaces& surfaces, const Distances& distances, bool oneParameter,
+                int lastCounter, Visit visit) {
   int k = 0;
-  const Single last = d.MatrixCount;
   for (long t = 1; t <= last; t += 2) {
     const long surface = (t + 1) / 2;
     const long distance = (t - 1) / 2;
-    if (d.CurvatureSampleCount(surface) > 1) {
-      GiveCurvature(d, r, wavelength, surface, counters[k]);
+    if (oneParameter) {
+      if (surfaces(surface) > 1)
+        visit(true, surface, 0);
+      else if (distances(distance) > 1)
+        visit(false, distance, 0);
+      continue;
+    }
+    if (surfaces(surface) > 1) {
+      visit(true, surface, k);
       if (k < lastCounter) ++k;
     }
-    if (d.DistanceSampleCount(distance) > 1) {
-      GiveDistance(d, r, wavelength, distance, counters[k]);
+    if (distances(distance) > 1) {
+      visit(false, distance, k);
       if (k < lastCounter) ++k;
     }
   }
@@ -69,54 +70,59 @@ struct Varied {
   int counter;
 };
 
-// The scan of ScanOneParameter (oneParameter) or ScanSeveralParameters
-// made once: the varied parameters in scan order with their counters. The
-// sample counts do not change while a wavelength pass runs, so the list
-// stands for every scan of the pass. False when the count of matrices is not
-// a whole odd number or the sample-count tables do not hold every slot the
-// scan looks at: the scan then looks at them one by one and meets the error
-// where it lies.
-bool ListVaried(const Design& d, bool oneParameter, int lastCounter, std::vector<Varied>& list) {
+// The scan made once: the varied parameters in scan order with their
+// counters. The sample counts do not change while a wavelength pass runs, so
+// the list stands for every scan of the pass. False when the count of
+// matrices is not a whole odd number or the sample-count tables do not hold
+// every slot the scan looks at: the scan then looks at them one by one and
+// meets the error where it lies.
+bool ListVaried(Design& d, bool oneParameter, int lastCounter, std::vector<Varied>& list) {
   list.clear();
   const Single count = d.MatrixCount;
   const long last = count >= 1 && count <= 65535 ? static_cast<long>(count) : 0;
   if (last == 0 || count != last || last % 2 == 0) return false;
-  Design& tables = const_cast<Design&>(d);
-  const auto surfaces = tables.CurvatureSampleCount.Within({1}, {(last + 1) / 2});
-  const auto distances = tables.DistanceSampleCount.Within({0}, {(last - 1) / 2});
+  const auto surfaces = d.CurvatureSampleCount.Within({1}, {(last + 1) / 2});
+  const auto distances = d.DistanceSampleCount.Within({0}, {(last - 1) / 2});
   if (!surfaces || !distances) return false;
-  int k = 0;
-  for (long t = 1; t <= last; t += 2) {
-    const long surface = (t + 1) / 2;
-    const long distance = (t - 1) / 2;
-    if (oneParameter) {
-      if (surfaces(surface) > 1)
-        list.push_back({true, surface, 0});
-      else if (distances(distance) > 1)
-        list.push_back({false, distance, 0});
-      continue;
-    }
-    if (surfaces(surface) > 1) {
-      list.push_back({true, surface, k});
-      if (k < lastCounter) ++k;
-    }
-    if (distances(distance) > 1) {
-      list.push_back({false, distance, k});
-      if (k < lastCounter) ++k;
-    }
-  }
+  ScanVaried(last, surfaces, distances, oneParameter, lastCounter,
+             [&](bool surface, long slot, int counter) { list.push_back({surface, slot, counter}); });
   return true;
 }
 
-// Gives every listed parameter its sample: the sample of its counter.
-void GiveListed(Design& d, SweepReceiver& r, Double wavelength, const std::vector<Varied>& list, const long* counters) {
-  for (const Varied& v : list) {
-    if (v.surface)
-      GiveCurvature(d, r, wavelength, v.slot, counters[v.counter]);
-    else
-      GiveDistance(d, r, wavelength, v.slot, counters[v.counter]);
-  }
+// Gives a varied parameter the sample of its counter.
+void Give(Design& d, SweepReceiver& r, Double wavelength, bool surface, long slot, long j) {
+  if (surface)
+    GiveCurvature(d, r, wavelength, slot, j);
+  else
+    GiveDistance(d, r, wavelength, slot, j);
 }
+
+// The parameters of one pass and how each scan of it gives them their
+// samples: from the list when it could be made, else by the checked scan.
+class PassScan {
+public:
+  PassScan(Design& d, SweepReceiver& r, Double wavelength, bool oneParameter, int lastCounter)
+      : d_(d), r_(r), wavelength_(wavelength), oneParameter_(oneParameter), lastCounter_(lastCounter),
+        listed_(ListVaried(d, oneParameter, lastCounter, list_)) {}
+
+  void GiveSamples(const long* counters) {
+    if (listed_) {
+      for (const Varied& v : list_) Give(d_, r_, wavelength_, v.surface, v.slot, counters[v.counter]);
+      return;
+    }
+    ScanVaried(d_.MatrixCount, d_.CurvatureSampleCount, d_.DistanceSampleCount, oneParameter_, lastCounter_,
+               [&](bool surface, long slot, int counter) { Give(d_, r_, wavelength_, surface, slot, counters[counter]); });
+  }
+
+private:
+  Design& d_;
+  SweepReceiver& r_;
+  Double wavelength_;
+  bool oneParameter_;
+  int lastCounter_;
+  std::vector<Varied> list_;
+  bool listed_;
+};
 
 // The index of every medium at wavelength w into CurrentIndex. An index of 0
 // at the first wavelength goes to the receiver first; the value taken
@@ -145,7 +151,6 @@ void TakeIndices(Design& d, Single w) {
 void RunSweep(Design& d, SweepReceiver& r) {
   TakeFirstSamples(d);
 
-  std::vector<Varied> varied; // the parameters each scan of a pass gives samples
   for (Single pass : CountSingle(0, Extended(d.WavelengthCount) - 1)) {
     const Single w = StoreSingle(Extended(pass) + 1);
     TakeCheckedIndices(d, r, w);
@@ -157,36 +162,27 @@ void RunSweep(Design& d, SweepReceiver& r) {
     if (d.VariedCount == 0) {
       EvaluateSystem(d, r);
     } else if (d.VariedCount == 1) {
-      const bool listed = ListVaried(d, true, 0, varied);
+      PassScan scan(d, r, wavelength, true, 0);
       for (long i = 0; i <= 100; ++i) {
-        if (listed)
-          GiveListed(d, r, wavelength, varied, &i);
-        else
-          ScanOneParameter(d, r, wavelength, i);
+        scan.GiveSamples(&i);
         EvaluateSystem(d, r);
       }
     } else if (d.VariedCount == 2) {
-      const bool listed = ListVaried(d, false, 1, varied);
+      PassScan scan(d, r, wavelength, false, 1);
       for (long a = 0; a <= 10; ++a) {
         for (long b = 0; b <= 10; ++b) {
           const long counters[] = {b, a};
-          if (listed)
-            GiveListed(d, r, wavelength, varied, counters);
-          else
-            ScanSeveralParameters(d, r, wavelength, counters, 1);
+          scan.GiveSamples(counters);
           EvaluateSystem(d, r);
         }
       }
     } else if (d.VariedCount == 3) {
-      const bool listed = ListVaried(d, false, 2, varied);
+      PassScan scan(d, r, wavelength, false, 2);
       for (long A = 0; A <= 10; ++A) {
         for (long B = 0; B <= 10; ++B) {
           for (long C = 0; C <= 10; ++C) {
             const long counters[] = {C, B, A};
-            if (listed)
-              GiveListed(d, r, wavelength, varied, counters);
-            else
-              ScanSeveralParameters(d, r, wavelength, counters, 2);
+            scan.GiveSamples(counters);
             EvaluateSystem(d, r);
           }
         }
