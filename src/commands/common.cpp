@@ -58,6 +58,8 @@ std::string MediumName(const Design& d, long medium) {
   return "the space after element " + std::to_string(medium / 2);
 }
 
+Double Nanometres(Double metres) { return StoreDouble(Extended(metres) * 1e9L); }
+
 std::string Readable(double x, int digits) {
   if (x == 0) return "0"; // a negative zero too
   char text[40];
@@ -65,19 +67,19 @@ std::string Readable(double x, int digits) {
   return text;
 }
 
-std::string Exact(double x) {
+namespace {
+// The shortest text that reads back to the same value of its kind.
+template <typename T>
+std::string Shortest(T x) {
   if (x == 0) return "0";
   char text[40];
   const auto end = std::to_chars(text, text + sizeof text, x).ptr;
   return std::string(text, end);
 }
+} // namespace
 
-std::string Exact(float x) {
-  if (x == 0) return "0";
-  char text[40];
-  const auto end = std::to_chars(text, text + sizeof text, x).ptr;
-  return std::string(text, end);
-}
+std::string Exact(double x) { return Shortest(x); }
+std::string Exact(float x) { return Shortest(x); }
 
 void WriteTextOutput(const std::string& path, std::string_view text, std::ostream& out) {
   if (path == "-") {

@@ -69,6 +69,9 @@ std::string ParameterName(bool surface, long slot);
 // element 2", "the space after element 1", "the output medium".
 std::string MediumName(const Design& d, long medium);
 
+// A wavelength (metres, as the design holds it) in nanometres.
+Double Nanometres(Double metres);
+
 // A number for a person: at most `digits` significant digits, plain or with
 // an "e" exponent ("0.1016949153", "-1.5e-07").
 std::string Readable(double x, int digits = 10);

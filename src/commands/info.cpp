@@ -53,7 +53,6 @@ struct Info {
   std::optional<Double> chromaticFocalShift;
 };
 
-Double Nanometres(Double metres) { return StoreDouble(Extended(metres) * 1e9L); }
 
 // The values entry 6 starts from, each zero that would divide refused with
 // the surface or medium it is.

@@ -3,28 +3,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
-#include "commands/common.h"
-#include "files/file_system.h"
-
 namespace vitraro {
-
-void WritePicture(const std::string& path, const std::string& svg, std::ostream& out) {
-  if (path == "-") {
-    out << svg;
-    return;
-  }
-  try {
-    OutputFile file(path, Replacement::WholeFile, std::chrono::milliseconds(0));
-    file.Write(svg);
-    file.Finish();
-  } catch (const RunTimeError& error) {
-    throw CommandRefusal(FileRefusal(path, error));
-  }
-}
 
 TerminalShape TerminalOf(std::optional<int> width) {
   TerminalShape shape;

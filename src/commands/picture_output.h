@@ -1,6 +1,6 @@
-// Where the pictures of draw and plot go: an SVG file (or standard output),
-// or the terminal the command runs in, at its size and with the colours it
-// shows.
+// Where the pictures of draw and plot go when they are not an SVG file
+// (WriteTextOutput): the terminal the command runs in, at its size and with
+// the colours it shows.
 #pragma once
 
 #include <optional>
@@ -10,10 +10,6 @@
 #include "pictures/text_canvas.h"
 
 namespace vitraro {
-
-// The SVG document into the file (replaced only once complete), or to out
-// for "-". A file that cannot be written is refused with "FILE: message".
-void WritePicture(const std::string& path, const std::string& svg, std::ostream& out);
 
 // The terminal on standard output: its columns (or the width asked) and
 // rows, and colour when it is a terminal that shows colour (not when NO_COLOR

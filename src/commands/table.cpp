@@ -15,8 +15,6 @@ namespace vitraro {
 
 namespace {
 
-Double Nanometres(Double metres) { return StoreDouble(Extended(metres) * 1e9L); }
-
 struct TableOptions {
   std::string design, results;
   bool csv = false;

@@ -43,7 +43,7 @@ std::string Hex(Colour c) {
   return text;
 }
 
-std::string Nanometres(double metres) {
+std::string NanometreLabel(double metres) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", metres * 1e9);
   std::string s = text;

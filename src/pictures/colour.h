@@ -21,6 +21,6 @@ Colour WavelengthColour(double metres);
 std::string Hex(Colour c);
 
 // "656.3 nm": a wavelength in nanometres with at most one decimal.
-std::string Nanometres(double metres);
+std::string NanometreLabel(double metres);
 
 } // namespace vitraro

@@ -277,7 +277,7 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
       t.path.push_back(ToEdge(last, Slope(r.angle.back(), r.outputIndex), 1, pic.frame.right, pic.frame.top));
     }
     t.focus = focus[w];
-    const std::string colour = Nanometres(t.wavelength);
+    const std::string colour = NanometreLabel(t.wavelength);
     if (r.firstOrder.Afocal())
       pic.notes.push_back("at " + colour + " the system is afocal: no back focal point");
     else if (!focus[w])

@@ -85,11 +85,11 @@ std::string LensSvg(const LensPicture& p, const std::string& title) {
   // Legend: the wavelengths in their colours, ending at the right margin
   // (a label's width taken at 7.5 px a character, generous for sans-serif).
   double legendWidth = 0;
-  for (const TracedRay& r : p.rays) legendWidth += 30 + 7.5 * Nanometres(r.wavelength).size() + 16;
+  for (const TracedRay& r : p.rays) legendWidth += 30 + 7.5 * NanometreLabel(r.wavelength).size() + 16;
   double x = width - margin - legendWidth + 16;
   for (const TracedRay& r : p.rays) {
     svg.Line({{x, barY}, {x + 24, barY}}, {WavelengthColour(r.wavelength), 2.5, ""});
-    const std::string label = Nanometres(r.wavelength);
+    const std::string label = NanometreLabel(r.wavelength);
     svg.Text({x + 30, barY + 4}, label, 12);
     x += 30 + 7.5 * label.size() + 16;
   }
@@ -175,7 +175,7 @@ std::string LensText(const LensPicture& p, const std::string& title, const Termi
       legend += ColourEscape(WavelengthColour(r.wavelength), terminal.colour) + swatch + std::string(kColourReset);
     else
       legend += swatch;
-    legend += Nanometres(r.wavelength) + "   ";
+    legend += NanometreLabel(r.wavelength) + "   ";
   }
   while (!legend.empty() && legend.back() == ' ') legend.pop_back();
   out += legend + "\n";

@@ -84,7 +84,7 @@ std::string PlotSvg(const Plot& plot, const std::string& title) {
   for (Double w : plot.wavelengths) {
     const double x = plotsRight + 30;
     svg.Line({{x, y}, {x + 24, y}}, {WavelengthColour(w), 2.5, ""});
-    svg.Text({x + 30, y + 4}, Nanometres(w), 12);
+    svg.Text({x + 30, y + 4}, NanometreLabel(w), 12);
     y += 20;
   }
   double noteY = plotsBottom + 62;
@@ -172,7 +172,7 @@ std::string PlotText(const Plot& plot, const std::string& title, const TerminalS
       legend += ColourEscape(WavelengthColour(w), terminal.colour) + "━━ " + std::string(kColourReset);
     else
       legend += "━━ ";
-    legend += Nanometres(w) + "   ";
+    legend += NanometreLabel(w) + "   ";
   }
   while (!legend.empty() && legend.back() == ' ') legend.pop_back();
   out += legend + "\n";
