@@ -13,11 +13,9 @@
 namespace vitraro {
 
 namespace {
+
 // Written text is held until this much has gathered, then written at once.
 constexpr std::size_t kBufferedBytes = 1 << 16;
-} // namespace
-
-namespace {
 
 // The write forms of the numbers a file was last given, by kind and bit
 // pattern: a results file repeats its wavelength on every parameter line and
@@ -26,23 +24,27 @@ class WrittenTexts {
 public:
   // The write form of the number, from the table or made and kept there.
   std::string_view Of(const Number& n, NumberRoom& room) {
+    // The bit pattern of the value, and its kind beside it: a DOUBLE's
+    // pattern takes all 64 bits.
     const std::uint64_t key = std::visit(
         [](auto x) -> std::uint64_t {
           using T = decltype(x);
           if constexpr (std::is_same_v<T, Double>)
             return std::bit_cast<std::uint64_t>(x);
           else if constexpr (std::is_same_v<T, Single>)
-            return std::uint64_t{std::bit_cast<std::uint32_t>(x)} | std::uint64_t{1} << 62;
+            return std::bit_cast<std::uint32_t>(x);
           else
-            return std::uint64_t{static_cast<std::uint16_t>(x)} | std::uint64_t{1} << 61;
+            return static_cast<std::uint16_t>(x);
         },
         n);
+    const auto kind = static_cast<unsigned char>(n.index());
     // Double patterns differ most in their low bits, the others in their
     // only ones: folded, they spread over the entries.
-    Entry& e = entries_[(key ^ key >> 17 ^ key >> 29) % kEntries];
-    if (e.size == 0 || e.key != key) {
+    Entry& e = entries_[(key ^ key >> 17 ^ key >> 29 ^ kind) % kEntries];
+    if (e.size == 0 || e.key != key || e.kind != kind) {
       const std::string_view text = std::visit([&](auto x) { return WriteForm(x, room); }, n);
       e.key = key;
+      e.kind = kind;
       e.size = static_cast<unsigned char>(text.size());
       std::memcpy(e.text, text.data(), text.size());
     }
@@ -53,8 +55,9 @@ private:
   static constexpr std::size_t kEntries = 32;
   struct Entry {
     std::uint64_t key = 0;
+    unsigned char kind = 0; // the index of the kind in Number
     unsigned char size = 0; // 0: empty
-    char text[31];
+    char text[30];
   };
   std::array<Entry, kEntries> entries_{};
 };

@@ -72,7 +72,10 @@ TEST(Channels, LongRecordsAndANumberWithoutText) {
 TEST(Channels, RecordsOfRepeatedNumbersAreTheRecordsMadeAfresh) {
   std::vector<Number> numbers = {Single{0.1f}, Double{0.1f}, Double{0.1}, Integer{1}, Single{1}, Double{1},
                                  Integer{-1}, std::bit_cast<Single>(std::uint32_t{0xFFFF}),
-                                 std::bit_cast<Double>(std::uint64_t{0xFFFF}), Double{-0.0}, Single{0}};
+                                 std::bit_cast<Double>(std::uint64_t{0xFFFF}), Double{-0.0}, Single{0},
+                                 // DOUBLEs whose bit patterns are those of a SINGLE 0 and an
+                                 // INTEGER 1 with a mark of their kind above them.
+                                 Double{2}, std::bit_cast<Double>(std::uint64_t{1} << 61 | 1)};
   for (int k = 0; k < 200; ++k) numbers.push_back(Double{1 + k * 0.0123});
   std::mt19937 random(5);
   ScratchDirectory dir;
