@@ -22,25 +22,13 @@ long EvaluationsPerWavelength(Single option) {
   return 0;
 }
 
-// The varied surfaces and distances in the order the run's scan looks at
-// them (t = 1, 3, ... MatrixCount: surface (t+1)/2, then distance (t-1)/2),
-// and which of them one scan gives a sample. Under option 1 a distance is
-// looked at only when the surface of the same step is not varied; under
-// options 2 and 3 both are looked at. scan receives, for each parameter line
-// of an evaluation in turn, the column of its parameter.
+// The varied parameters as columns, in the order the run's scan looks at
+// them; scan receives, for each parameter line of an evaluation in turn, the
+// column of its parameter.
 void ScanLayout(const Design& d, ResultsTable& table, std::vector<std::size_t>& scan) {
-  if (!(d.VariedCount == 1 || d.VariedCount == 2 || d.VariedCount == 3)) return;
-  const Single last = d.MatrixCount;
-  auto add = [&](bool surface, long slot, bool given) {
-    table.parameters.push_back({surface, slot, ParameterName(surface, slot), given});
-    if (given) scan.push_back(table.parameters.size() - 1);
-  };
-  for (long t = 1; t <= last; t += 2) {
-    const long surface = (t + 1) / 2;
-    const long distance = (t - 1) / 2;
-    const bool surfaceVaried = d.CurvatureSampleCount(surface) > 1;
-    if (surfaceVaried) add(true, surface, true);
-    if (d.DistanceSampleCount(distance) > 1) add(false, distance, d.VariedCount != 1 || !surfaceVaried);
+  for (const ScannedParameter& p : ScanOrder(d)) {
+    table.parameters.push_back({p.surface, p.slot, ParameterName(p.surface, p.slot), p.given});
+    if (p.given) scan.push_back(table.parameters.size() - 1);
   }
 }
 

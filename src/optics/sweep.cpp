@@ -29,7 +29,8 @@ void GiveDistance(Design& d, SweepReceiver& r, Double wavelength, long distance,
 // sweep counter it takes:
 // - one varied parameter (option 1): every varied parameter takes the one
 //   counter; a distance is looked at only when the surface of the same step
-//   is not varied;
+//   is not varied (with kReportSkipped, such a varied distance goes to
+//   skipped(slot): it is never given a sample);
 // - two or three (options 2 and 3): surface and distance are looked at
 //   independently, and the counters are handed out in scan order, fastest
 //   first: the first varied parameter met takes counter 0, the next counter
@@ -37,18 +38,22 @@ void GiveDistance(Design& d, SweepReceiver& r, Double wavelength, long distance,
 //   parameter takes it too.
 // The sample counts come as the design's own tables (every access checked)
 // or as boxes checked once for the whole scan.
-template <typename Last, typename Surfaces, typename Distances, typename Visit>
+template <bool kReportSkipped = false, typename Last, typename Surfaces, typename Distances, typename Visit,
+          typename Skipped = void (*)(long)>
 void ScanVaried(Last last, const Surfaces& surfaces, const Distances& distances, bool oneParameter,
-                int lastCounter, Visit visit) {
+                int lastCounter, Visit visit, Skipped skipped = nullptr) {
   int k = 0;
   for (long t = 1; t <= last; t += 2) {
     const long surface = (t + 1) / 2;
     const long distance = (t - 1) / 2;
     if (oneParameter) {
-      if (surfaces(surface) > 1)
+      if (surfaces(surface) > 1) {
         visit(true, surface, 0);
-      else if (distances(distance) > 1)
+        if constexpr (kReportSkipped)
+          if (distances(distance) > 1) skipped(distance);
+      } else if (distances(distance) > 1) {
         visit(false, distance, 0);
+      }
       continue;
     }
     if (surfaces(surface) > 1) {
@@ -142,6 +147,17 @@ void TakeFirstSamples(Design& d) {
     if (d.DistanceSamples(x, 0) == 0) d.DistanceSamples(x, 0) = Double{kSmallestDistance};
     d.CurrentDistance(x) = d.DistanceSamples(x, 0);
   }
+}
+
+std::vector<ScannedParameter> ScanOrder(const Design& d) {
+  std::vector<ScannedParameter> order;
+  const int lastCounter = d.VariedCount == 1 ? 0 : d.VariedCount == 2 ? 1 : d.VariedCount == 3 ? 2 : -1;
+  if (lastCounter < 0) return order;
+  ScanVaried<true>(
+      d.MatrixCount, d.CurvatureSampleCount, d.DistanceSampleCount, lastCounter == 0, lastCounter,
+      [&](bool surface, long slot, int counter) { order.push_back({surface, slot, counter, true}); },
+      [&](long slot) { order.push_back({false, slot, 0, false}); });
+  return order;
 }
 
 void TakeIndices(Design& d, Single w) {

@@ -6,6 +6,8 @@
 // results file, shows the screen or collects the numbers.
 #pragma once
 
+#include <vector>
+
 #include "model/design.h"
 #include "optics/system.h"
 
@@ -40,6 +42,20 @@ inline constexpr Single kSmallestDistance = 1e-6f;
 // CurrentCurvature and CurrentDistance, a first distance sample of exactly 0
 // replaced for good by kSmallestDistance first.
 void TakeFirstSamples(Design& d);
+
+// A varied surface or distance in the order the run's scan looks at them,
+// the sweep counter it follows (0 the fastest), and whether the run gives it
+// samples at all: under option 1 a varied distance right after a varied
+// surface is never given one.
+struct ScannedParameter {
+  bool surface = false;
+  long slot = 0;
+  int counter = 0;
+  bool given = true;
+};
+// The varied parameters of the design's option in scan order; none for an
+// option other than 1, 2 or 3.
+std::vector<ScannedParameter> ScanOrder(const Design& d);
 
 // The index of every medium at wavelength w into CurrentIndex, unchecked.
 void TakeIndices(Design& d, Single w);
