@@ -90,10 +90,11 @@ public:
     T& operator()(Indices... indices) const {
       static_assert(sizeof...(Indices) == Rank && (std::is_integral_v<Indices> && ...));
       const long at[Rank] = {static_cast<long>(indices)...};
-      long offset = 0;
+      // The last index runs along consecutive cells.
+      long offset = at[Rank - 1];
       for (std::size_t i = 0; i < Rank; ++i) {
         assert(at[i] >= low_[i] && at[i] <= high_[i]);
-        offset += at[i] * stride_[i];
+        if (i + 1 < Rank) offset += at[i] * stride_[i];
       }
       return cells_[offset];
     }
