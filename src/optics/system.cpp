@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace vitraro {
@@ -58,11 +59,34 @@ bool ChainStaysWithinDouble(Extended count, Double largestCell) {
 // checked once for the whole chain, with the count as the SINGLE it is or,
 // when it is whole, as a whole number; the same statements run either way, so
 // a value or an error comes out the same.
-template <typename Count, typename Index, typename Curvature, typename Distance, typename Matrices>
-Matrix2 FormChain(Count count, const Index& index, const Curvature& curvature, const Distance& distance,
-                  Matrices& element, Matrices& product) {
-  // The largest element cell in size, the unit cells included.
+//
+// With kCheckEach every quotient is checked as it is formed, and one that
+// does not fit a DOUBLE raises its error there. Without it the quotients are
+// only rounded, and whether every one of them fits is answered after both
+// loops (false when one does not, and nothing is multiplied): the caller then
+// forms the chain again the checked way, which writes the same cells up to
+// the one at fault and raises its error there. A rounded quotient under the
+// largest DOUBLE in size came from one within DOUBLE; anything else (the
+// largest DOUBLE itself, an infinity, NaN) is left to the checked way.
+template <bool kCheckEach, typename Count, typename Index, typename Curvature, typename Distance,
+          typename Matrices>
+bool FormChain(Count count, const Index& index, const Curvature& curvature, const Distance& distance,
+               Matrices& element, Matrices& product) {
+  auto quotient = [](Extended a, Extended b, SourcePlace where = SourcePlace::current()) {
+    if constexpr (kCheckEach)
+      return StoreDoubleQuotient(a, b, where);
+    else
+      return static_cast<Double>(a / b);
+  };
+  // The largest element cell in size, the unit cells included, and whether
+  // one is no size below the largest DOUBLE.
   Double largest = 1;
+  bool unfit = false;
+  auto measure = [&largest, &unfit](Double cell) {
+    const Double size = std::fabs(cell);
+    unfit |= !(size < std::numeric_limits<Double>::max());
+    largest = std::max(largest, size);
+  };
 
   // Refraction at surface s, between medium s-1 and medium s: the angle
   // changes by the height times (index after - index before) / surface value.
@@ -70,11 +94,11 @@ Matrix2 FormChain(Count count, const Index& index, const Curvature& curvature, c
   for (long p = 1; p <= lastRefraction; p += 2) {
     const long surface = (p + 1) / 2;
     const Double power = element(p, 1, 2) =
-        StoreDoubleQuotient(Extended(index(surface)) - index(surface - 1), curvature(surface));
+        quotient(Extended(index(surface)) - index(surface - 1), curvature(surface));
     element(p, 1, 1) = 1;
     element(p, 2, 1) = 0;
     element(p, 2, 2) = 1;
-    largest = std::max(largest, std::fabs(power));
+    measure(power);
   }
 
   // Translation across distance d, which lies in medium d: the height changes
@@ -87,18 +111,23 @@ Matrix2 FormChain(Count count, const Index& index, const Curvature& curvature, c
   }();
   for (long p = 2; p <= lastTranslation; p += 2) {
     const long across = p / 2;
-    const Double reduced = element(p, 2, 1) = StoreDoubleQuotient(-Extended(distance(across)), index(across));
+    const Double reduced = element(p, 2, 1) = quotient(-Extended(distance(across)), index(across));
     element(p, 1, 1) = 1;
     element(p, 1, 2) = 0;
     element(p, 2, 2) = 1;
-    largest = std::max(largest, std::fabs(reduced));
+    measure(reduced);
   }
+  if (!kCheckEach && unfit) return false;
 
   if (ChainStaysWithinDouble(count, largest))
     MultiplyChain<false>(count, element, product);
   else
     MultiplyChain<true>(count, element, product);
+  return true;
+}
 
+template <typename Count, typename Matrices>
+Matrix2 SystemMatrixOf(Count count, Matrices& product) {
   const long system = [count] {
     if constexpr (std::is_integral_v<Count>)
       return static_cast<long>(count);
@@ -126,10 +155,12 @@ Matrix2 FormSystemMatrix(Design& d) {
     const auto distance = d.CurrentDistance.Within({1}, {distances});
     auto element = d.ElementMatrix.Within({1, 1, 1}, {positions, 2, 2});
     auto product = d.ProductMatrix.Within({1, 1, 1}, {positions, 2, 2});
-    if (index && curvature && distance && element && product)
-      return FormChain(positions, index, curvature, distance, element, product);
+    if (index && curvature && distance && element && product &&
+        FormChain<false>(positions, index, curvature, distance, element, product))
+      return SystemMatrixOf(positions, product);
   }
-  return FormChain(count, d.CurrentIndex, d.CurrentCurvature, d.CurrentDistance, d.ElementMatrix, d.ProductMatrix);
+  FormChain<true>(count, d.CurrentIndex, d.CurrentCurvature, d.CurrentDistance, d.ElementMatrix, d.ProductMatrix);
+  return SystemMatrixOf(count, d.ProductMatrix);
 }
 
 Double DeterminantOf(const Matrix2& s) { return StoreDouble(Extended(s.a11) * s.a22 - Extended(s.a21) * s.a12); }

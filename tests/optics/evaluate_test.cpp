@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "text/number_text.h"
 #include "optics/optics_support.h"
@@ -239,6 +240,43 @@ TEST_F(EvaluateTest, UnitMatricesForEqualIndicesAndNoDistance) {
   EXPECT_EQ(Row(13), "System( 2 , 2 )= 1");
 }
 
+// A refraction whose quotient rounds to the largest DOUBLE, from exactly it
+// or from a quarter unit beyond it, is a cell like any other; half a unit
+// beyond rounds away from every DOUBLE and is an overflow. The index
+// difference is formed in extended precision: 2^24 less a small index before
+// the surface, over a surface value of 2^-1000.
+TEST_F(EvaluateTest, ARefractionAtTheLargestDouble) {
+  const Double largest = std::numeric_limits<Double>::max();
+  struct Case {
+    const char* what;
+    Double before; // the index before the surface
+    const char* error;
+  };
+  const Case cases[] = {
+      {"exactly the largest DOUBLE", 0x1p-29, ""},
+      {"a quarter unit beyond it", 0x3p-31, ""},
+      {"half a unit beyond it", 0x1p-30, "Overflow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ThickLens(d, 0x1p24, 0x1p-1000, -1, 0.01, 0.001);
+    d.CurrentIndex(0) = c.before;
+    d.CurrentIndex(2) = d.CurrentIndex(1); // no refraction at the back surface
+    std::string error;
+    try {
+      FormSystemMatrix(d);
+    } catch (const RunTimeError& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error, c.error);
+    if (!error.empty()) continue;
+    EXPECT_EQ(d.ElementMatrix(1, 1, 2), largest);
+    EXPECT_EQ(d.ElementMatrix(2, 2, 1), static_cast<Double>(-0.01L / 0x1p24L));
+    EXPECT_EQ(d.ElementMatrix(3, 1, 2), 0);
+    EXPECT_EQ(d.ProductMatrix(3, 1, 2), largest);
+  }
+}
+
 // Each failure is a run-time error with its message; no results line is
 // written.
 TEST_F(EvaluateTest, ZeroDivisorsAndOverflowsAreRunTimeErrors) {
@@ -251,6 +289,18 @@ TEST_F(EvaluateTest, ZeroDivisorsAndOverflowsAreRunTimeErrors) {
   const Case cases[] = {
       {"a surface value of 0", [](Design& d) { d.CurrentCurvature(2) = 0; }, "Division by zero", false},
       {"a glass index of 0", [](Design& d) { d.CurrentIndex(1) = 0; }, "Division by zero", false},
+      {"a surface value of 0 between equal indices (0/0)",
+       [](Design& d) {
+         d.CurrentCurvature(2) = 0;
+         d.CurrentIndex(1) = 1;
+       },
+       "Overflow", false},
+      {"a translation of 0 across an index of 0 (0/0)",
+       [](Design& d) {
+         d.CurrentDistance(1) = 0;
+         d.CurrentIndex(1) = 0;
+       },
+       "Overflow", false},
       {"an output ray of angle 0",
        [](Design& d) { d.CurrentIndex(1) = 1; }, // no refraction: S(1,2) = 0
        "Division by zero", true},
