@@ -1,5 +1,6 @@
 #include "files/channels.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -16,6 +17,13 @@ namespace {
 
 // Written text is held until this much has gathered, then written at once.
 constexpr std::size_t kBufferedBytes = 1 << 16;
+
+// The longest write form of a number (24 characters) fits this room, and a
+// text of it is copied as the whole room: a fixed copy of 32 bytes costs less
+// than a copy of the text's own length. The room is kept free behind the
+// written text for it.
+constexpr std::size_t kTextRoom = 32;
+static_assert(sizeof(NumberRoom) >= kTextRoom + 1);
 
 // The write forms of the numbers a file was last given, by kind and bit
 // pattern: a results file repeats its wavelength on every parameter line and
@@ -57,43 +65,67 @@ private:
     std::uint64_t key = 0;
     unsigned char kind = 0; // the index of the kind in Number
     unsigned char size = 0; // 0: empty
-    char text[30];
+    char text[kTextRoom];
   };
   std::array<Entry, kEntries> entries_{};
 };
 
-// The line of the numbers in write form, gathered on the stack and appended
-// at once (a long one in parts); the texts from the table when one is given.
-void AppendNumbers(std::string& out, std::initializer_list<Number> numbers, WrittenTexts* texts) {
-  NumberRoom room;
-  char line[256];
-  char* at = line;
-  try {
-    for (const Number& n : numbers) {
-      if (line + sizeof line - at < static_cast<std::ptrdiff_t>(sizeof room + 3)) {
-        out.append(line, at);
-        at = line;
-      }
-      if (&n != numbers.begin()) *at++ = ',';
-      const std::string_view text =
-          texts ? texts->Of(n, room) : std::visit([&](auto x) { return WriteForm(x, room); }, n);
-      std::memcpy(at, text.data(), text.size());
-      at += text.size();
+// The write form of the number, its text and, behind it, room to copy
+// kTextRoom bytes from; from the table when one is given.
+std::string_view TextOf(const Number& n, NumberRoom& room, WrittenTexts* texts) {
+  return texts ? texts->Of(n, room) : std::visit([&](auto x) { return WriteForm(x, room); }, n);
+}
+
+// Written text gathered in a fixed room before it goes on: `free` is the
+// room left for text, with kTextRoom more behind it.
+struct TextRoom {
+  char* at;
+  std::size_t free;
+};
+
+// The line of the numbers in write form into the room; `make_room` is asked
+// for more whenever less is left than one number takes, and sets the room to
+// go on in (before anything that may fail). When a number has no text (no
+// finite value), the line so far stays in the room and the error goes on.
+template <typename MakeRoom>
+void WriteNumbers(TextRoom& room, std::initializer_list<Number> numbers, WrittenTexts* texts, MakeRoom make_room) {
+  NumberRoom scratch;
+  for (const Number& n : numbers) {
+    if (room.free < kTextRoom + 1) make_room(room);
+    if (&n != numbers.begin()) {
+      *room.at++ = ',';
+      --room.free;
     }
-  } catch (...) {
-    // A number without a text (no finite value): the line so far stays.
-    out.append(line, at);
-    throw;
+    const std::string_view text = TextOf(n, scratch, texts);
+    std::memcpy(room.at, text.data(), kTextRoom);
+    room.at += text.size();
+    room.free -= text.size();
   }
-  *at++ = '\r';
-  *at++ = '\n';
-  out.append(line, at);
+  if (room.free < 2) make_room(room);
+  room.at[0] = '\r';
+  room.at[1] = '\n';
+  room.at += 2;
+  room.free -= 2;
 }
 
 } // namespace
 
 void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers) {
-  AppendNumbers(out, numbers, nullptr);
+  // Gathered on the stack, and appended a part at a time.
+  char line[256];
+  TextRoom room{line, sizeof line - kTextRoom};
+  auto append = [&out, &line](TextRoom& r) {
+    const char* end = r.at;
+    r = TextRoom{line, sizeof line - kTextRoom};
+    out.append(line, static_cast<std::size_t>(end - line));
+  };
+  try {
+    WriteNumbers(room, numbers, nullptr, append);
+  } catch (...) {
+    append(room);
+    throw;
+  }
+  append(room);
 }
 
 void AppendPrintedRecord(std::string& out, std::initializer_list<Item> items, bool lineEnd) {
@@ -116,27 +148,32 @@ struct Channels::File {
   // Reading: the file and the reading rule over it.
   std::optional<InputFile> input;
   std::optional<ItemReader> reader;
-  // Writing: the file and the text not yet written to it.
+  // Writing: the file and the text not yet written to it, `used` bytes of
+  // a buffer of kBufferedBytes and room behind them.
   std::optional<OutputFile> output;
-  std::string out;
+  std::unique_ptr<char[]> buffer;
+  std::size_t used = 0;
   WrittenTexts written;
 
   bool reading() const { return input.has_value(); }
 
   void Flush() {
-    // The text goes whether or not the write succeeds; the room it took is
-    // kept for the text to come.
-    try {
-      output->Write(out);
-    } catch (...) {
-      out.clear();
-      throw;
+    // The text goes whether or not the write succeeds.
+    const std::size_t size = used;
+    used = 0;
+    if (size > 0) output->Write(std::string_view(buffer.get(), size));
+  }
+  void Append(std::string_view text) {
+    while (!text.empty()) {
+      if (used == kBufferedBytes) Flush();
+      const std::size_t part = std::min(text.size(), kBufferedBytes - used);
+      std::memcpy(buffer.get() + used, text.data(), part);
+      used += part;
+      text.remove_prefix(part);
     }
-    out.clear();
   }
-  void Appended() {
-    if (out.size() >= kBufferedBytes) Flush();
-  }
+  TextRoom Room() { return TextRoom{buffer.get() + used, kBufferedBytes - used}; }
+  void Used(const TextRoom& room) { used = static_cast<std::size_t>(room.at - buffer.get()); }
 };
 
 Channels::Channels() = default;
@@ -173,6 +210,7 @@ void Channels::OpenForWriting(const std::string& name, int channel, Replacement 
   if (name.empty()) throw RunTimeError("Bad file name");
   auto file = std::make_unique<File>();
   file->output.emplace(name, replacement, printerTimeLimit_);
+  file->buffer = std::make_unique_for_overwrite<char[]>(kBufferedBytes + kTextRoom);
   files_[channel] = std::move(file);
 }
 
@@ -202,14 +240,38 @@ void Channels::CloseAll() {
 
 void Channels::WriteRecord(int channel, std::initializer_list<Number> numbers) {
   File& file = OpenFor(channel, false);
-  AppendNumbers(file.out, numbers, &file.written);
-  file.Appended();
+  TextRoom room = file.Room();
+  auto flush = [&file](TextRoom& r) {
+    file.Used(r);
+    r = TextRoom{file.buffer.get(), kBufferedBytes};
+    file.Flush();
+  };
+  try {
+    WriteNumbers(room, numbers, &file.written, flush);
+  } catch (...) {
+    file.Used(room);
+    throw;
+  }
+  file.Used(room);
+  // The file takes whole lines, unless one is longer than this.
+  if (file.used > kBufferedBytes - 256) file.Flush();
 }
 
 void Channels::PrintRecord(int channel, std::initializer_list<Item> items, bool lineEnd) {
   File& file = OpenFor(channel, false);
-  AppendPrintedRecord(file.out, items, lineEnd);
-  file.Appended();
+  for (const Item& item : items) {
+    std::visit(
+        [&](auto x) {
+          if constexpr (std::is_same_v<decltype(x), std::string_view>)
+            file.Append(x);
+          else {
+            NumberRoom room;
+            file.Append(PrintForm(x, room));
+          }
+        },
+        item);
+  }
+  if (lineEnd) file.Append("\r\n");
 }
 
 Value Channels::ReadNumber(int channel, ValueKind kind) { return OpenFor(channel, true).reader->ReadNumber(kind); }

@@ -48,7 +48,8 @@ TEST(Channels, RecordsAreWrittenInWriteAndPrintFormWithCrLf) {
 }
 
 // A line of many long numbers, gathered in parts, is the numbers joined by
-// ","; a number without a text ends the record with the line so far written.
+// ","; a number without a text ends the record with the line so far written;
+// a text of any length is written whole.
 TEST(Channels, LongRecordsAndANumberWithoutText) {
   ScratchDirectory dir;
   Channels files;
@@ -58,10 +59,13 @@ TEST(Channels, LongRecordsAndANumberWithoutText) {
                         third, third, Single{2}, Integer{-7}});
   EXPECT_EQ(ErrorOf([&] { files.WriteRecord(1, {Double{1.5}, std::numeric_limits<Double>::infinity(), Double{2}}); }),
             "Overflow");
+  // A text longer than the channel gathers before it writes goes whole.
+  const std::string text(200000, 'x');
+  files.PrintRecord(1, {std::string_view(text), Single{3}});
   files.CloseChannel(1);
   std::string want;
   for (int k = 0; k < 15; ++k) want += "-.3333333333333333,";
-  want += "2,-7\r\n1.5,";
+  want += "2,-7\r\n1.5," + text + " 3 \r\n";
   EXPECT_EQ(ReadFile(dir / "out"), want);
 }
 
