@@ -26,6 +26,7 @@
 #include "console/scripted_terminal.h"
 #include "dialogue/focal_run.h"
 #include "dialogue/session.h"
+#include "files/channels.h"
 #include "heaviest_sweep.h"
 #include "optics/sweep.h"
 #include "optics/system.h"
@@ -199,6 +200,45 @@ void BM_RunSweepAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_RunSweepAlone)->Unit(benchmark::kMillisecond);
 
+// The results file of the heaviest sweep alone: the parameter and focal
+// distance lines of a recorded run, written to the file through its channel
+// as the run writes them, with no optics and no screen.
+class RecordedLines : public SweepReceiver {
+public:
+  void ParameterGiven(const ParameterLine& line) override { lines.push_back({false, line.wavelength, line.value, 0}); }
+  void Evaluated(const Evaluation& e) override { lines.push_back({true, 0, 0, e.focalDistance}); }
+  struct Line {
+    bool focal;
+    Double wavelength, value;
+    Single focalDistance;
+  };
+  std::vector<Line> lines;
+};
+
+void BM_ResultsFileAlone(benchmark::State& state) {
+  Design d;
+  heaviest::FillHeaviestSweep(d);
+  RecordedLines run;
+  RunSweep(d, run);
+  TempFile results;
+  Channels files;
+  for (auto _ : state) {
+    files.OpenForWriting(results.name, 1, Replacement::InPlace);
+    for (const RecordedLines::Line& line : run.lines) {
+      if (line.focal)
+        files.WriteRecord(1, {line.focalDistance});
+      else
+        files.WriteRecord(1, {line.wavelength, line.value});
+    }
+    files.CloseChannel(1);
+  }
+  if (run.lines.size() != static_cast<std::size_t>(heaviest::kResultsLines))
+    state.SkipWithError("the recorded run is not the heaviest sweep's");
+  state.SetItemsProcessed(state.iterations() * heaviest::kEvaluations);
+  state.counters["evaluations"] = heaviest::kEvaluations;
+}
+BENCHMARK(BM_ResultsFileAlone)->Unit(benchmark::kMillisecond);
+
 // The whole focal-distance run of the heaviest sweep: the five screen lines
 // of every evaluation on the screen model, the results file on disk.
 void BM_CalculateFocalDistance(benchmark::State& state) {
@@ -253,13 +293,18 @@ public:
   void Finalize() override {
     display_->Finalize();
     const auto floor = perEvaluation_.find("BM_ArithmeticFloor");
-    out_ << "\nReal time per evaluation (median of the runs) and its ratio to the arithmetic floor:\n";
+    out_ << "\nReal time per evaluation (median of the runs) and its ratio to the arithmetic floor;\n"
+            "then the fastest run's, against the floor's fastest (the run least disturbed by the\n"
+            "machine's other work):\n";
     for (const std::string& name : order_) {
-      const double median = Median(perEvaluation_[name]);
+      const std::vector<double>& runs = perEvaluation_[name];
+      const double median = Median(runs);
+      const double fastest = *std::min_element(runs.begin(), runs.end());
       char line[160];
       if (floor != perEvaluation_.end())
-        std::snprintf(line, sizeof line, "%-28s %10.3f us %8.2f x floor  (%zu runs)\n", name.c_str(), median * 1e6,
-                      median / Median(floor->second), perEvaluation_[name].size());
+        std::snprintf(line, sizeof line, "%-28s %10.3f us %6.2f x floor   fastest %8.3f us %6.2f x floor  (%zu runs)\n",
+                      name.c_str(), median * 1e6, median / Median(floor->second), fastest * 1e6,
+                      fastest / *std::min_element(floor->second.begin(), floor->second.end()), runs.size());
       else
         std::snprintf(line, sizeof line, "%-28s %10.3f us  (no floor measured)\n", name.c_str(), median * 1e6);
       out_ << line;
