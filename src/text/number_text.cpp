@@ -149,12 +149,15 @@ namespace {
 
 // Digit text of a non-zero finite value with at most `places` significant
 // digits; `letter` marks the exponent layout. Returns the end of the text.
-char* WriteDigitText(char* out, double magnitude, int places, char letter) {
+// Both are known where it is used, so that its divisions by powers of ten are
+// by constants.
+template <int places, char letter>
+char* WriteDigitText(char* out, double magnitude) {
   SixteenDigits g = RoundToSixteenDigits(magnitude);
   // The digits kept, right-aligned in sixteen places (with room behind them,
   // so that every copy below may take sixteen bytes).
   char all[48];
-  if (places < 16) {
+  if constexpr (places < 16) {
     // The first P+1 digits; digit P+1 decides, half up.
     const std::uint64_t withNext = g.digits / kPowersOfTenWhole[15 - places];
     std::uint64_t kept = withNext / 10 + (withNext % 10 >= 5 ? 1 : 0);
@@ -209,13 +212,14 @@ char* WriteDigitText(char* out, double magnitude, int places, char letter) {
   return s;
 }
 
-char* WriteFloatText(char* out, double x, int places, char letter) {
+template <int places, char letter>
+char* WriteFloatText(char* out, double x) {
   if (!std::isfinite(x)) throw RunTimeError("Overflow");
   if (x == 0) {
     *out++ = '0';
     return out;
   }
-  return WriteDigitText(out, std::fabs(x), places, letter);
+  return WriteDigitText<places, letter>(out, std::fabs(x));
 }
 
 char* WriteIntegerText(char* out, Integer x) {
@@ -242,8 +246,8 @@ std::string_view Written(bool negative, NumberRoom& room, char* end) {
   return std::string_view(begin, end - begin);
 }
 
-char* SingleText(char* out, Single x) { return WriteFloatText(out, static_cast<double>(x), 7, 'E'); }
-char* DoubleText(char* out, Double x) { return WriteFloatText(out, x, 16, 'D'); }
+char* SingleText(char* out, Single x) { return WriteFloatText<7, 'E'>(out, static_cast<double>(x)); }
+char* DoubleText(char* out, Double x) { return WriteFloatText<16, 'D'>(out, x); }
 
 } // namespace
 
