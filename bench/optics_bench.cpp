@@ -7,7 +7,7 @@
 // Every figure is also given per evaluation as a ratio to the arithmetic
 // floor, measured in the same run: the machines these run on are shared, so
 // an absolute time means little. Unless told otherwise the benchmarks run
-// five times each, interleaved at random, and the ratios use the medians.
+// eleven times each, interleaved at random.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -285,63 +285,92 @@ public:
       if (evaluations == run.counters.end() || evaluations->second.value <= 0) continue;
       const std::string name = run.run_name.function_name;
       if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
-      perEvaluation_[name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations) /
-                                     evaluations->second.value);
+      const double time = run.real_accumulated_time / static_cast<double>(run.iterations) / evaluations->second.value;
+      perEvaluation_[name].push_back(time);
+      sequence_.push_back({name, time});
     }
   }
 
+  // For each benchmark: the median real time per evaluation and its ratio to
+  // the floor's median; the median of its runs' ratios to the floor's run
+  // nearest in time (interleaved, that is a run a few moments before or
+  // after, on a machine in much the same state); and its fastest run against
+  // the floor's fastest (the runs least disturbed by the machine's other work).
   void Finalize() override {
     display_->Finalize();
     const auto floor = perEvaluation_.find("BM_ArithmeticFloor");
-    out_ << "\nReal time per evaluation (median of the runs) and its ratio to the arithmetic floor;\n"
-            "then the fastest run's, against the floor's fastest (the run least disturbed by the\n"
-            "machine's other work):\n";
+    out_ << "\nReal time per evaluation, and its ratio to the arithmetic floor: of the medians, the median\n"
+            "of each run against the floor's run nearest in time, and of the fastest runs:\n";
     for (const std::string& name : order_) {
       const std::vector<double>& runs = perEvaluation_[name];
       const double median = Median(runs);
       const double fastest = *std::min_element(runs.begin(), runs.end());
-      char line[160];
+      char line[200];
       if (floor != perEvaluation_.end())
-        std::snprintf(line, sizeof line, "%-28s %10.3f us %6.2f x floor   fastest %8.3f us %6.2f x floor  (%zu runs)\n",
-                      name.c_str(), median * 1e6, median / Median(floor->second), fastest * 1e6,
-                      fastest / *std::min_element(floor->second.begin(), floor->second.end()), runs.size());
+        std::snprintf(line, sizeof line,
+                      "%-28s %8.3f us %6.2f x floor  paired %5.2f x  fastest %8.3f us %5.2f x  (%zu runs)\n",
+                      name.c_str(), median * 1e6, median / Median(floor->second), Median(PairedRatios(name)),
+                      fastest * 1e6, fastest / *std::min_element(floor->second.begin(), floor->second.end()),
+                      runs.size());
       else
-        std::snprintf(line, sizeof line, "%-28s %10.3f us  (no floor measured)\n", name.c_str(), median * 1e6);
+        std::snprintf(line, sizeof line, "%-28s %8.3f us  (no floor measured)\n", name.c_str(), median * 1e6);
       out_ << line;
     }
   }
 
 private:
   static double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   }
 
+  // Each run of the benchmark over the floor's run nearest to it in the order
+  // the runs were made (the earlier one when two are as near).
+  std::vector<double> PairedRatios(const std::string& name) const {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < sequence_.size(); ++i) {
+      if (sequence_[i].name != name) continue;
+      std::size_t best = sequence_.size();
+      for (std::size_t j = 0; j < sequence_.size(); ++j) {
+        if (sequence_[j].name != "BM_ArithmeticFloor") continue;
+        const auto distance = [i](std::size_t k) { return k > i ? k - i : i - k; };
+        if (best == sequence_.size() || distance(j) < distance(best)) best = j;
+      }
+      if (best < sequence_.size()) ratios.push_back(sequence_[i].time / sequence_[best].time);
+    }
+    return ratios;
+  }
+
+  struct Timed {
+    std::string name;
+    double time;
+  };
   std::unique_ptr<benchmark::BenchmarkReporter> display_;
   std::ostream& out_;
   std::vector<std::string> order_;
   std::map<std::string, std::vector<double>> perEvaluation_;
+  std::vector<Timed> sequence_; // every run, in the order made
 };
 
 } // namespace
 } // namespace vitraro
 
 int main(int argc, char** argv) {
-  // Five runs of each, interleaved at random, unless the runs are chosen.
+  // Eleven runs of each, interleaved at random, unless told otherwise.
   std::vector<char*> args(argv, argv + argc);
-  bool chosen = false, plainDisplay = true;
+  bool repetitionsChosen = false, interleavingChosen = false, plainDisplay = true;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) chosen = true;
+    if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) repetitionsChosen = true;
+    if (std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0) interleavingChosen = true;
     if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 && std::strcmp(argv[i], "--benchmark_format=console"))
       plainDisplay = false;
   }
-  static char repetitions[] = "--benchmark_repetitions=5";
+  static char repetitions[] = "--benchmark_repetitions=11";
   static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  if (!chosen) {
-    args.insert(args.begin() + 1, interleaving);
-    args.insert(args.begin() + 1, repetitions);
-  }
+  if (!interleavingChosen) args.insert(args.begin() + 1, interleaving);
+  if (!repetitionsChosen) args.insert(args.begin() + 1, repetitions);
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());
