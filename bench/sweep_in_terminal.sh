@@ -10,9 +10,10 @@
 # batch's time over BATCH, the menu and the file prompt between the runs
 # included. Every results file is checked against the one the tests pin.
 #
-# With the benchmark binary, the arithmetic floor and the compute-only run are
-# measured in the same invocation, right after the terminal, and every figure
-# is given as a ratio to the floor.
+# With the benchmark binary, the arithmetic floor is also measured right after
+# each batch (the machines are shared: the time of a batch is set against the
+# floor of the same moments), and the floor and the compute-only run after the
+# terminal; every figure is given as a ratio to the floor.
 #
 # usage: bench/sweep_in_terminal.sh path/to/vitraro [path/to/vitraro_bench [batches [batch]]]
 set -u
@@ -97,7 +98,18 @@ check_results() {
 }
 
 wait_for "Selection:"
+
+# floor_now: the arithmetic floor's time per sweep (ms) measured now, a short
+# run of the benchmark; empty without the benchmark binary.
+floor_now() {
+  [ -n "$BENCH" ] || return 0
+  "$BENCH" --benchmark_filter='^BM_ArithmeticFloor$' --benchmark_repetitions=1 --benchmark_min_time=0.3 2>&1 |
+    awk '$1 == "BM_ArithmeticFloor" && $3 == "us" {printf "%.3f\n", $2 * 3993 / 1000}'
+}
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+
 times=()
+ratios=()
 for run in $(seq 1 "$RUNS"); do
   rm -f "$WORK/last.txt"
   for k in $(seq 2 "$BATCH"); do queue 6 results.txt; done
@@ -112,25 +124,37 @@ for run in $(seq 1 "$RUNS"); do
   [ "$BATCH" -gt 1 ] && check_results "$WORK/results.txt"
   per=$(( (end - start) / BATCH / 1000 ))
   times+=("$per")
-  printf 'batch %d: %d sweeps in %d ms, %d.%03d ms per sweep\n' "$run" "$BATCH" $(( (end - start) / 1000000 )) \
-    $((per / 1000)) $((per % 1000))
+  line=$(printf 'batch %d: %d sweeps in %d ms, %d.%03d ms per sweep' "$run" "$BATCH" $(( (end - start) / 1000000 )) \
+    $((per / 1000)) $((per % 1000)))
+  # The floor right after the batch, on the machine as it is now.
+  floor=$(floor_now)
+  if [ -n "$floor" ]; then
+    ratio=$(awk -v t="$per" -v f="$floor" 'BEGIN {printf "%.3f", t / 1000 / f}')
+    ratios+=("$ratio")
+    line+=$(printf ', floor just after %s ms: %s x floor' "$floor" "$ratio")
+  fi
+  echo "$line"
 done
-terminal=$(printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1000}')
+terminal=$(printf '%s\n' "${times[@]}" | median | awk '{print $1 / 1000}')
 echo "real terminal, median of $RUNS batches: $terminal ms per sweep"
 queue 12
 send_queued
 
 if [ -n "$BENCH" ]; then
   figures=$("$BENCH" --benchmark_filter='BM_ArithmeticFloor|BM_CalculateFocalDistance' 2>&1) || fail "$BENCH failed"
-  # "NAME  <us> us  <ratio> x floor": microseconds per evaluation.
+  # "NAME  <us> us  <ratio> x floor  paired <ratio> x ...": microseconds per
+  # evaluation, and the median ratio of each run to the floor's next to it.
   per_evaluation() { awk -v n="$1" '$1 == n && $3 == "us" {print $2}' <<<"$figures"; }
+  paired() { awk -v n="$1" '$1 == n && $3 == "us" {for (i = 4; i < NF; ++i) if ($i == "paired") print $(i + 1)}' <<<"$figures"; }
   floor=$(per_evaluation BM_ArithmeticFloor)
   compute=$(per_evaluation BM_CalculateFocalDistance)
-  [ -n "$floor" ] && [ -n "$compute" ] || { echo "$figures" >&2; fail "no figures from $BENCH"; }
-  awk -v t="$terminal" -v f="$floor" -v c="$compute" -v n=3993 'BEGIN {
+  computePaired=$(paired BM_CalculateFocalDistance)
+  [ -n "$floor" ] && [ -n "$compute" ] && [ -n "$computePaired" ] || { echo "$figures" >&2; fail "no figures from $BENCH"; }
+  terminalPaired=$(printf '%s\n' "${ratios[@]}" | median)
+  awk -v t="$terminal" -v f="$floor" -v c="$compute" -v cp="$computePaired" -v tp="$terminalPaired" -v n=3993 'BEGIN {
     fs = f * n / 1000; cs = c * n / 1000
-    printf "arithmetic floor (benchmark median):  %8.3f ms per sweep   1.00 x floor\n", fs
-    printf "compute only (benchmark median):      %8.3f ms per sweep  %5.2f x floor\n", cs, cs / fs
-    printf "real terminal (median of the batches): %7.3f ms per sweep  %5.2f x floor\n", t, t / fs
+    printf "arithmetic floor (benchmark median):   %8.3f ms per sweep   1.00 x floor\n", fs
+    printf "compute only (benchmark median):       %8.3f ms per sweep  %5.2f x floor, %5.2f x paired with the floor run by run\n", cs, cs / fs, cp
+    printf "real terminal (median of the batches): %8.3f ms per sweep  %5.2f x floor, %5.2f x paired with the floor batch by batch\n", t, t / fs, tp
     printf "ratio real / compute: %.2f\n", t / cs }'
 fi

@@ -4,6 +4,8 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -15,6 +17,12 @@ namespace vitraro {
 namespace {
 // Output is shown at most this often while the program computes.
 constexpr auto kFrame = std::chrono::milliseconds(33);
+
+std::chrono::nanoseconds CoarseNow() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 // ncurses returns Escape followed by the byte b (Alt and that key) as the
 // code kAltCodes + b.
@@ -109,7 +117,7 @@ void CursesTerminal::Draw(const Screen& screen, int row, int column) {
   wmove(stdscr, row - 1, std::min(column, Screen::kColumns) - 1);
   wrefresh(stdscr);
   drawnVersion_ = screen.Version();
-  lastDraw_ = std::chrono::steady_clock::now();
+  lastDraw_ = CoarseNow();
 }
 
 void CursesTerminal::Show(const Screen& screen, int row, int column) {
@@ -124,11 +132,11 @@ void CursesTerminal::Changed(const Screen& screen, int row, int column) {
   lastRow_ = row;
   lastColumn_ = column;
   if (screen.Version() == drawnVersion_) return;
-  if (std::chrono::steady_clock::now() - lastDraw_ < kFrame) return;
+  if (CoarseNow() - lastDraw_ < kFrame) return;
   Draw(screen, row, column);
 }
 
-bool CursesTerminal::FrameDue() const { return std::chrono::steady_clock::now() - lastDraw_ >= kFrame; }
+bool CursesTerminal::FrameDue() const { return CoarseNow() - lastDraw_ >= kFrame; }
 
 Key CursesTerminal::Translate(int ch) {
   switch (ch) {

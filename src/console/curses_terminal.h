@@ -46,7 +46,10 @@ private:
   int lastRow_ = 1;
   int lastColumn_ = 1;
   std::uint64_t drawnVersion_ = ~std::uint64_t{0};
-  std::chrono::steady_clock::time_point lastDraw_{};
+  // When the screen was last drawn, by the coarse monotonic clock (to the
+  // system's tick): a computation asks after every evaluation whether a frame
+  // is due, and the coarse clock answers that for a fraction of the cost.
+  std::chrono::nanoseconds lastDraw_{};
   bool active_ = false;
   int failedReads_ = 0;
 };
