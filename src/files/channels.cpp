@@ -25,49 +25,50 @@ constexpr std::size_t kBufferedBytes = 1 << 16;
 constexpr std::size_t kTextRoom = 32;
 static_assert(sizeof(NumberRoom) >= kTextRoom + 1);
 
-// The write forms of the numbers a file was last given, by kind and bit
-// pattern: a results file repeats its wavelength on every parameter line and
-// each sample value on many, and the text of a value is always the same.
+// The write forms of the DOUBLEs a file was last given, by bit pattern: a
+// results file repeats its wavelength on every parameter line and each sample
+// value on many, and the text of a value is always the same. (Its SINGLEs,
+// the focal distances, seldom repeat; they and INTEGERs are made afresh.)
+// Two texts for each fold of the pattern, the one used last kept when a new
+// one comes.
 class WrittenTexts {
 public:
-  // The write form of the number, from the table or made and kept there.
+  // The write form of the number, from the table or made (and kept there).
   std::string_view Of(const Number& n, NumberRoom& room) {
-    // The bit pattern of the value, and its kind beside it: a DOUBLE's
-    // pattern takes all 64 bits.
-    const std::uint64_t key = std::visit(
-        [](auto x) -> std::uint64_t {
-          using T = decltype(x);
-          if constexpr (std::is_same_v<T, Double>)
-            return std::bit_cast<std::uint64_t>(x);
-          else if constexpr (std::is_same_v<T, Single>)
-            return std::bit_cast<std::uint32_t>(x);
-          else
-            return static_cast<std::uint16_t>(x);
-        },
-        n);
-    const auto kind = static_cast<unsigned char>(n.index());
-    // Double patterns differ most in their low bits, the others in their
-    // only ones: folded, they spread over the entries.
-    Entry& e = entries_[(key ^ key >> 17 ^ key >> 29 ^ kind) % kEntries];
-    if (e.size == 0 || e.key != key || e.kind != kind) {
-      const std::string_view text = std::visit([&](auto x) { return WriteForm(x, room); }, n);
-      e.key = key;
-      e.kind = kind;
-      e.size = static_cast<unsigned char>(text.size());
-      std::memcpy(e.text, text.data(), text.size());
+    const Double* x = std::get_if<Double>(&n);
+    if (!x) return std::visit([&](auto v) { return WriteForm(v, room); }, n);
+    const std::uint64_t key = std::bit_cast<std::uint64_t>(*x);
+    // Patterns differ most in their low bits: folded, they spread over the
+    // sets.
+    Set& set = sets_[(key ^ key >> 17 ^ key >> 29) % kSets];
+    for (int way = 0; way < 2; ++way) {
+      Entry& e = set.entry[way];
+      if (e.size != 0 && e.key == key) {
+        set.older = static_cast<unsigned char>(1 - way);
+        return std::string_view(e.text, e.size);
+      }
     }
+    Entry& e = set.entry[set.older];
+    set.older = static_cast<unsigned char>(1 - set.older);
+    const std::string_view text = WriteForm(*x, room);
+    e.key = key;
+    e.size = static_cast<unsigned char>(text.size());
+    std::memcpy(e.text, text.data(), text.size());
     return std::string_view(e.text, e.size);
   }
 
 private:
-  static constexpr std::size_t kEntries = 32;
+  static constexpr std::size_t kSets = 128;
   struct Entry {
     std::uint64_t key = 0;
-    unsigned char kind = 0; // the index of the kind in Number
     unsigned char size = 0; // 0: empty
     char text[kTextRoom];
   };
-  std::array<Entry, kEntries> entries_{};
+  struct Set {
+    Entry entry[2];
+    unsigned char older = 0; // the way to take for a new text
+  };
+  std::array<Set, kSets> sets_{};
 };
 
 // The write form of the number, its text and, behind it, room to copy

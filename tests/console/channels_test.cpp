@@ -80,7 +80,7 @@ TEST(Channels, RecordsOfRepeatedNumbersAreTheRecordsMadeAfresh) {
                                  // DOUBLEs whose bit patterns are those of a SINGLE 0 and an
                                  // INTEGER 1 with a mark of their kind above them.
                                  Double{2}, std::bit_cast<Double>(std::uint64_t{1} << 61 | 1)};
-  for (int k = 0; k < 200; ++k) numbers.push_back(Double{1 + k * 0.0123});
+  for (int k = 0; k < 600; ++k) numbers.push_back(Double{1 + k * 0.0123});
   std::mt19937 random(5);
   ScratchDirectory dir;
   Channels files;
