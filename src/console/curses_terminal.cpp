@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <term.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -118,13 +119,26 @@ void CursesTerminal::Draw(const Screen& screen, int row, int column) {
   wrefresh(stdscr);
   drawnVersion_ = screen.Version();
   lastDraw_ = CoarseNow();
+  drawPending_ = false;
 }
 
 void CursesTerminal::Show(const Screen& screen, int row, int column) {
   last_ = &screen;
   lastRow_ = row;
   lastColumn_ = column;
+  // A key typed ahead changes the screen before anyone could read it: the
+  // screen is drawn once the program waits with nothing typed, or when a
+  // frame is due (a long paste still shows its progress).
+  if (InputWaiting() && !FrameDue()) {
+    drawPending_ = true;
+    return;
+  }
   Draw(screen, row, column);
+}
+
+bool CursesTerminal::InputWaiting() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
 }
 
 void CursesTerminal::Changed(const Screen& screen, int row, int column) {
@@ -217,6 +231,8 @@ Key CursesTerminal::WaitKey() {
 void CursesTerminal::Bell() { beep(); }
 
 void CursesTerminal::PauseAndDiscardKeys() {
+  // What the pause is for is on the screen during it.
+  if (drawPending_ && last_) Draw(*last_, lastRow_, lastColumn_);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   flushinp();
 }

@@ -41,6 +41,8 @@ private:
   // arrived together with it.
   Key KeyOfCode(int ch);
   void Draw(const Screen& screen, int row, int column);
+  // Whether keys typed are waiting to be read.
+  static bool InputWaiting();
 
   const Screen* last_ = nullptr;
   int lastRow_ = 1;
@@ -50,6 +52,7 @@ private:
   // system's tick): a computation asks after every evaluation whether a frame
   // is due, and the coarse clock answers that for a fraction of the cost.
   std::chrono::nanoseconds lastDraw_{};
+  bool drawPending_ = false; // a screen shown while keys were waiting, not yet drawn
   bool active_ = false;
   int failedReads_ = 0;
 };
