@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -34,11 +35,14 @@
 namespace vitraro {
 namespace {
 
-// A scratch results file, removed at the end.
+// A scratch results file in $TMPDIR (else /tmp), removed at the end. The
+// file system matters: rewriting the same file over and over costs ext4 far
+// more than tmpfs.
 struct TempFile {
   TempFile() {
-    char pattern[] = "/tmp/vitraro-bench-XXXXXX";
-    const int fd = ::mkstemp(pattern);
+    const char* directory = std::getenv("TMPDIR");
+    std::string pattern = std::string(directory && *directory ? directory : "/tmp") + "/vitraro-bench-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
     if (fd >= 0) ::close(fd);
     name = pattern;
   }

@@ -15,6 +15,10 @@
 # floor of the same moments), and the floor and the compute-only run after the
 # terminal; every figure is given as a ratio to the floor.
 #
+# The results files go to a directory in $TMPDIR (else /tmp), as the
+# benchmark's do: on ext4, rewriting the same file sweep after sweep costs the
+# kernel far more than on tmpfs, and varies more.
+#
 # usage: bench/sweep_in_terminal.sh path/to/vitraro [path/to/vitraro_bench [batches [batch]]]
 set -u
 BINARY=$(realpath "${1:?usage: sweep_in_terminal.sh path/to/vitraro [path/to/vitraro_bench [batches [batch]]]}")
@@ -25,7 +29,7 @@ BATCH=${4:-10}
 RESULTS_BYTES=359246
 RESULTS_SHA256=6f935dd4141ef3c228e0c2b47b43263a423eee8ebe243e8a0c0ae192ddddd362
 SOCKET="vitraro-sweep-$$"
-WORK=$(mktemp -d /tmp/vitraro-sweep-XXXXXX)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vitraro-sweep-XXXXXX")
 cleanup() {
   tmux -L "$SOCKET" kill-server 2>/dev/null
   rm -rf "$WORK"
