@@ -39,6 +39,16 @@ long double BackFocalDistance(long double n, long double r1, long double r2, lon
   return (1 - (n - 1) * t / (n * r1)) / power;
 }
 
+// The message of the run-time error FormSystemMatrix raises; "" for none.
+std::string ErrorOfForming(Design& d) {
+  try {
+    FormSystemMatrix(d);
+  } catch (const RunTimeError& e) {
+    return e.Message();
+  }
+  return "";
+}
+
 class EvaluateTest : public DialogueTest {
 protected:
   // One evaluation with channel 1 open on a scratch file; returns the file.
@@ -190,12 +200,7 @@ TEST_F(EvaluateTest, ChainCellsAreTheExtendedSumsRoundedOnceWhicheverWayTheyAreC
     for (int m = 0; m <= 8; ++m) d.CurrentIndex(m) = d.RefractiveIndex(m, 1);
     for (int x = 1; x <= 8; ++x) d.CurrentCurvature(x) = x % 2 ? c.surface : -c.surface;
     for (int x = 1; x <= 7; ++x) d.CurrentDistance(x) = d.DistanceSamples(x, 0);
-    std::string error;
-    try {
-      FormSystemMatrix(d);
-    } catch (const RunTimeError& e) {
-      error = e.Message();
-    }
+    const std::string error = ErrorOfForming(d);
     EXPECT_EQ(error, c.error);
     if (!error.empty()) continue;
 
@@ -262,12 +267,7 @@ TEST_F(EvaluateTest, ARefractionAtTheLargestDouble) {
     ThickLens(d, 0x1p24, 0x1p-1000, -1, 0.01, 0.001);
     d.CurrentIndex(0) = c.before;
     d.CurrentIndex(2) = d.CurrentIndex(1); // no refraction at the back surface
-    std::string error;
-    try {
-      FormSystemMatrix(d);
-    } catch (const RunTimeError& e) {
-      error = e.Message();
-    }
+    const std::string error = ErrorOfForming(d);
     EXPECT_EQ(error, c.error);
     if (!error.empty()) continue;
     EXPECT_EQ(d.ElementMatrix(1, 1, 2), largest);
