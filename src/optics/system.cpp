@@ -1,6 +1,8 @@
 #include "optics/system.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -78,14 +80,15 @@ bool FormChain(Count count, const Index& index, const Curvature& curvature, cons
     else
       return static_cast<Double>(a / b);
   };
-  // The largest element cell in size, the unit cells included, and whether
-  // one is no size below the largest DOUBLE.
-  Double largest = 1;
-  bool unfit = false;
-  auto measure = [&largest, &unfit](Double cell) {
-    const Double size = std::fabs(cell);
-    unfit |= !(size < std::numeric_limits<Double>::max());
-    largest = std::max(largest, size);
+  // The largest element cell in size, the unit cells included, as the bit
+  // pattern of its size: for DOUBLEs without their sign the patterns are in
+  // the order of the sizes, an infinity above every finite size and every
+  // NaN above that. Whole-number work, beside the floating-point work of
+  // the quotients.
+  constexpr std::uint64_t kSize = ~(std::uint64_t{1} << 63);
+  std::uint64_t largestSize = std::bit_cast<std::uint64_t>(Double{1});
+  auto measure = [&largestSize](Double cell) {
+    largestSize = std::max(largestSize, std::bit_cast<std::uint64_t>(cell) & kSize);
   };
 
   // Refraction at surface s, between medium s-1 and medium s: the angle
@@ -117,8 +120,10 @@ bool FormChain(Count count, const Index& index, const Curvature& curvature, cons
     element(p, 2, 2) = 1;
     measure(reduced);
   }
-  if (!kCheckEach && unfit) return false;
+  // Whether one is no size below the largest DOUBLE.
+  if (!kCheckEach && largestSize >= std::bit_cast<std::uint64_t>(std::numeric_limits<Double>::max())) return false;
 
+  const Double largest = std::bit_cast<Double>(largestSize);
   if (ChainStaysWithinDouble(count, largest))
     MultiplyChain<false>(count, element, product);
   else
