@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "commands/common.h"
+#include "commands/picture_output.h"
 #include "commands/results_table.h"
 #include "fuzz_support.h"
 #include "pictures/plot_layout.h"
@@ -24,10 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Sweep sweep;
   try {
     const Design d = LoadDesignForCommand(input.designName());
-    const ResultsTable table = ReadResultsTable(d, results);
-    sweep.option = d.VariedCount;
-    for (const ResultsParameter& p : table.parameters) sweep.parameters.push_back({p.name, p.given});
-    for (const ResultsRow& r : table.rows) sweep.rows.push_back({r.wavelength, r.values, r.focalDistance});
+    sweep = SweepOf(d, ReadResultsTable(d, results));
   } catch (const CommandRefusal&) {
     return 0;
   } catch (const RunTimeError&) {

@@ -8,6 +8,14 @@
 
 namespace vitraro {
 
+Sweep SweepOf(const Design& d, const ResultsTable& table) {
+  Sweep sweep;
+  sweep.option = d.VariedCount;
+  for (const ResultsParameter& p : table.parameters) sweep.parameters.push_back({p.name, p.given});
+  for (const ResultsRow& r : table.rows) sweep.rows.push_back({r.wavelength, r.values, r.focalDistance});
+  return sweep;
+}
+
 TerminalShape TerminalOf(std::optional<int> width) {
   TerminalShape shape;
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "commands/results_table.h"
+#include "pictures/plot_layout.h"
 #include "pictures/text_canvas.h"
 
 namespace vitraro {
@@ -15,6 +17,10 @@ namespace vitraro {
 // rows, and colour when it is a terminal that shows colour (not when NO_COLOR
 // is set or TERM is "dumb"); 80 by 24 without colour when it is no terminal.
 TerminalShape TerminalOf(std::optional<int> width);
+
+// The sweep a plot is laid out from: the design's option and the parameters
+// and rows of its results file.
+Sweep SweepOf(const Design& d, const ResultsTable& table);
 
 // The design file's name without its folders, for the picture's title.
 std::string PictureTitle(const std::string& path);

@@ -14,18 +14,6 @@
 
 namespace vitraro {
 
-namespace {
-
-Sweep SweepOf(const Design& d, const ResultsTable& table) {
-  Sweep sweep;
-  sweep.option = d.VariedCount;
-  for (const ResultsParameter& p : table.parameters) sweep.parameters.push_back({p.name, p.given});
-  for (const ResultsRow& r : table.rows) sweep.rows.push_back({r.wavelength, r.values, r.focalDistance});
-  return sweep;
-}
-
-} // namespace
-
 void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
   struct Options {
     std::string design, results, output;
