@@ -33,11 +33,9 @@ static_assert(sizeof(NumberRoom) >= kTextRoom + 1);
 // one comes.
 class WrittenTexts {
 public:
-  // The write form of the number, from the table or made (and kept there).
-  std::string_view Of(const Number& n, NumberRoom& room) {
-    const Double* x = std::get_if<Double>(&n);
-    if (!x) return std::visit([&](auto v) { return WriteForm(v, room); }, n);
-    const std::uint64_t key = std::bit_cast<std::uint64_t>(*x);
+  // The write form of the value, from the table or made (and kept there).
+  std::string_view Of(Double x, NumberRoom& room) {
+    const std::uint64_t key = std::bit_cast<std::uint64_t>(x);
     // Patterns differ most in their low bits: folded, they spread over the
     // sets.
     Set& set = sets_[(key ^ key >> 17 ^ key >> 29) % kSets];
@@ -50,7 +48,7 @@ public:
     }
     Entry& e = set.entry[set.older];
     set.older = static_cast<unsigned char>(1 - set.older);
-    const std::string_view text = WriteForm(*x, room);
+    const std::string_view text = WriteForm(x, room);
     e.key = key;
     e.size = static_cast<unsigned char>(text.size());
     std::memcpy(e.text, text.data(), text.size());
@@ -72,9 +70,10 @@ private:
 };
 
 // The write form of the number, its text and, behind it, room to copy
-// kTextRoom bytes from; from the table when one is given.
+// kTextRoom bytes from; a DOUBLE's from the table when one is given.
 std::string_view TextOf(const Number& n, NumberRoom& room, WrittenTexts* texts) {
-  return texts ? texts->Of(n, room) : std::visit([&](auto x) { return WriteForm(x, room); }, n);
+  if (const Double* x = std::get_if<Double>(&n); x && texts) return texts->Of(*x, room);
+  return std::visit([&](auto x) { return WriteForm(x, room); }, n);
 }
 
 // Written text gathered in a fixed room before it goes on: `free` is the
