@@ -43,4 +43,13 @@ private:
   Single step_;
 };
 
+// A SINGLE count of matrix positions as the whole odd number it is (4N-1 for
+// N elements), for loops that visit 1..count with whole-number counters; 0
+// when it is no whole odd number from 1 to 65535.
+constexpr long WholeOddCount(Single count) {
+  if (!(count >= 1 && count <= 65535)) return 0;
+  const long whole = static_cast<long>(count);
+  return count == whole && whole % 2 == 1 ? whole : 0;
+}
+
 } // namespace vitraro

@@ -83,9 +83,8 @@ struct Varied {
 // meets the error where it lies.
 bool ListVaried(Design& d, bool oneParameter, int lastCounter, std::vector<Varied>& list) {
   list.clear();
-  const Single count = d.MatrixCount;
-  const long last = count >= 1 && count <= 65535 ? static_cast<long>(count) : 0;
-  if (last == 0 || count != last || last % 2 == 0) return false;
+  const long last = WholeOddCount(d.MatrixCount);
+  if (last == 0) return false;
   const auto surfaces = d.CurvatureSampleCount.Within({1}, {(last + 1) / 2});
   const auto distances = d.DistanceSampleCount.Within({0}, {(last - 1) / 2});
   if (!surfaces || !distances) return false;

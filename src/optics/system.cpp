@@ -151,8 +151,8 @@ Matrix2 FormSystemMatrix(Design& d) {
   // checked once here. Any other count, or tables too small for it, goes the
   // checked way and meets its error where it lies.
   const Single count = d.MatrixCount;
-  const long positions = count >= 3 && count <= 65535 ? static_cast<long>(count) : 0;
-  if (positions > 0 && count == positions && positions % 2 == 1) {
+  const long positions = WholeOddCount(count);
+  if (positions >= 3) {
     const long surfaces = (positions + 1) / 2;
     const long distances = (positions - 1) / 2;
     const auto index = d.CurrentIndex.Within({0}, {surfaces});
