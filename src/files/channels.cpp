@@ -108,25 +108,6 @@ void WriteNumbers(TextRoom& room, std::initializer_list<Number> numbers, Written
   room.free -= 2;
 }
 
-// The items in print form (texts as they stand), then CR LF if asked, each
-// text to `append` in turn.
-template <typename Append>
-void PrintItems(std::initializer_list<Item> items, bool lineEnd, Append append) {
-  for (const Item& item : items) {
-    std::visit(
-        [&](auto x) {
-          if constexpr (std::is_same_v<decltype(x), std::string_view>)
-            append(x);
-          else {
-            NumberRoom room;
-            append(PrintForm(x, room));
-          }
-        },
-        item);
-  }
-  if (lineEnd) append("\r\n");
-}
-
 } // namespace
 
 void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers) {
@@ -145,10 +126,6 @@ void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers
     throw;
   }
   append(room);
-}
-
-void AppendPrintedRecord(std::string& out, std::initializer_list<Item> items, bool lineEnd) {
-  PrintItems(items, lineEnd, [&out](std::string_view text) { out.append(text); });
 }
 
 struct Channels::File {
@@ -266,7 +243,19 @@ void Channels::WriteRecord(int channel, std::initializer_list<Number> numbers) {
 
 void Channels::PrintRecord(int channel, std::initializer_list<Item> items, bool lineEnd) {
   File& file = OpenFor(channel, false);
-  PrintItems(items, lineEnd, [&file](std::string_view text) { file.Append(text); });
+  for (const Item& item : items) {
+    std::visit(
+        [&](auto x) {
+          if constexpr (std::is_same_v<decltype(x), std::string_view>)
+            file.Append(x);
+          else {
+            NumberRoom room;
+            file.Append(PrintForm(x, room));
+          }
+        },
+        item);
+  }
+  if (lineEnd) file.Append("\r\n");
 }
 
 Value Channels::ReadNumber(int channel, ValueKind kind) { return OpenFor(channel, true).reader->ReadNumber(kind); }

@@ -21,9 +21,8 @@ using Number = std::variant<Single, Double, Integer>;
 using Item = std::variant<std::string_view, Single, Double, Integer>;
 
 // The text of one record: the numbers in write form separated by ",", then
-// CR LF; or the items in print form (texts as they stand), then CR LF if asked.
+// CR LF.
 void AppendWrittenRecord(std::string& out, std::initializer_list<Number> numbers);
-void AppendPrintedRecord(std::string& out, std::initializer_list<Item> items, bool lineEnd = true);
 
 class Channels {
 public:
