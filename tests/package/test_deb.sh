@@ -23,10 +23,18 @@ for library in libc6 libstdc++6 libtinfo6; do
   [[ "$names" == *" $library "* ]] || fail "Depends lacks $library: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/vitraro ./usr/share/man/man1/vitraro.1.gz; do
+for file in ./usr/bin/vitraro ./usr/share/man/man1/vitraro.1.gz ./usr/share/doc/vitraro/copyright \
+    ./usr/share/doc/vitraro/changelog.Debian.gz; do
   grep -qF " $file" <<<"$contents" || fail "the package lacks $file:
 $contents"
 done
+
+# Debian's own checks of a package: no error and no warning (the one
+# override the package carries says why it is one).
+if [ "${VITRARO_TEST_LINTIAN:-1}" = 1 ]; then
+  command -v lintian >/dev/null || fail "lintian is not installed (./dev installs it)"
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
+fi
 
 if [ "${VITRARO_TEST_DPKG:-0}" != 1 ]; then
   echo "ok (package built; dpkg -i not tried: set VITRARO_TEST_DPKG=1 to install, run and purge it)"
