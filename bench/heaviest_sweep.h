@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editing/geometry.h"
+#include "dialogue/geometry.h"
 #include "model/design.h"
 
 namespace vitraro::heaviest {

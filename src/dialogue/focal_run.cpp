@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "editing/input_ray.h"
-#include "editing/media.h"
+#include "dialogue/input_ray.h"
+#include "dialogue/media.h"
 #include "optics/sweep.h"
 
 namespace vitraro {

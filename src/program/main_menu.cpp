@@ -1,12 +1,12 @@
 #include <new>
 
 #include "program/fatal.h"
-#include "editing/geometry.h"
-#include "editing/input_ray.h"
-#include "editing/media.h"
-#include "editing/options.h"
-#include "editing/review.h"
-#include "editing/wavelengths.h"
+#include "dialogue/geometry.h"
+#include "dialogue/input_ray.h"
+#include "dialogue/media.h"
+#include "dialogue/options.h"
+#include "dialogue/review.h"
+#include "dialogue/wavelengths.h"
 #include "dialogue/design_file.h"
 #include "dialogue/report.h"
 #include "dialogue/focal_run.h"

@@ -1,5 +1,5 @@
-#include "editing/options.h"
-#include "editing/wavelengths.h"
+#include "dialogue/options.h"
+#include "dialogue/wavelengths.h"
 #include "dialogue/design_file.h"
 #include "program/program.h"
 

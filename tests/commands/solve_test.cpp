@@ -12,7 +12,7 @@
 #include "commands/common.h"
 #include "commands/solve_terms.h"
 #include "commands/solver.h"
-#include "editing/glass.h"
+#include "dialogue/glass.h"
 #include "files/design_file.h"
 #include "optics/first_order.h"
 #include "optics/sweep.h"

@@ -2,7 +2,7 @@
 // and 9, from the first question of the start-up to Quit.
 #include <string>
 
-#include "editing/glass.h"
+#include "dialogue/glass.h"
 #include "program/program.h"
 #include "support/dialogue.h"
 

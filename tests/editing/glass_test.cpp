@@ -1,4 +1,4 @@
-#include "editing/glass.h"
+#include "dialogue/glass.h"
 
 #include <cmath>
 #include <string>

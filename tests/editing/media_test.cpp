@@ -1,9 +1,9 @@
-#include "editing/media.h"
+#include "dialogue/media.h"
 
 #include <string>
 #include <vector>
 
-#include "editing/glass.h"
+#include "dialogue/glass.h"
 #include "support/dialogue.h"
 
 namespace vitraro {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "text/number_text.h"
-#include "editing/geometry.h"
-#include "editing/options.h"
-#include "editing/wavelengths.h"
+#include "dialogue/geometry.h"
+#include "dialogue/options.h"
+#include "dialogue/wavelengths.h"
 #include "support/dialogue.h"
 
 namespace vitraro {

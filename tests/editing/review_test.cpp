@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "editing/review.h"
+#include "dialogue/review.h"
 #include "support/dialogue.h"
 
 namespace vitraro {

@@ -1,8 +1,8 @@
-#include "editing/options.h"
+#include "dialogue/options.h"
 
 #include <cmath>
 
-#include "editing/geometry.h"
+#include "dialogue/geometry.h"
 
 namespace vitraro {
 

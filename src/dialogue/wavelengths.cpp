@@ -1,4 +1,4 @@
-#include "editing/wavelengths.h"
+#include "dialogue/wavelengths.h"
 
 #include <cmath>
 

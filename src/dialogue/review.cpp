@@ -1,4 +1,4 @@
-#include "editing/review.h"
+#include "dialogue/review.h"
 
 namespace vitraro {
 

@@ -1,4 +1,4 @@
-#include "editing/input_ray.h"
+#include "dialogue/input_ray.h"
 
 namespace vitraro {
 

@@ -1,9 +1,9 @@
-#include "editing/glass.h"
+#include "dialogue/glass.h"
 
 #include <array>
 #include <cmath>
 
-#include "editing/geometry.h"
+#include "dialogue/geometry.h"
 
 namespace vitraro {
 

@@ -1,9 +1,9 @@
-#include "editing/media.h"
+#include "dialogue/media.h"
 
 #include <string_view>
 
-#include "editing/geometry.h"
-#include "editing/glass.h"
+#include "dialogue/geometry.h"
+#include "dialogue/glass.h"
 
 namespace vitraro {
 

@@ -1,4 +1,4 @@
-#include "editing/geometry.h"
+#include "dialogue/geometry.h"
 
 #include <string_view>
 
