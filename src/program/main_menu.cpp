@@ -7,8 +7,8 @@
 #include "dialogue/options.h"
 #include "dialogue/review.h"
 #include "dialogue/wavelengths.h"
-#include "dialogue/design_file.h"
-#include "dialogue/report.h"
+#include "dialogue/save_load.h"
+#include "dialogue/make_report.h"
 #include "dialogue/focal_run.h"
 #include "program/program.h"
 

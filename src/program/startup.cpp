@@ -1,6 +1,6 @@
 #include "dialogue/options.h"
 #include "dialogue/wavelengths.h"
-#include "dialogue/design_file.h"
+#include "dialogue/save_load.h"
 #include "program/program.h"
 
 namespace vitraro {

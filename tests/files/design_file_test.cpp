@@ -14,7 +14,7 @@
 
 #include "program/fatal.h"
 #include "text/number_text.h"
-#include "dialogue/design_file.h"
+#include "dialogue/save_load.h"
 #include "program/program.h"
 #include "support/dialogue.h"
 

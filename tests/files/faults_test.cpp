@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "program/fatal.h"
-#include "dialogue/design_file.h"
+#include "dialogue/save_load.h"
 #include "program/program.h"
 #include "support/dialogue.h"
 

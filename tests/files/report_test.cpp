@@ -9,7 +9,7 @@
 #include <string>
 
 #include "files/channels.h"
-#include "dialogue/report.h"
+#include "dialogue/make_report.h"
 #include "program/program.h"
 #include "support/dialogue.h"
 

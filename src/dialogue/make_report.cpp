@@ -1,4 +1,4 @@
-#include "dialogue/report.h"
+#include "dialogue/make_report.h"
 
 #include <string>
 

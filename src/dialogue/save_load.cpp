@@ -1,4 +1,4 @@
-#include "dialogue/design_file.h"
+#include "dialogue/save_load.h"
 
 #include <string>
 
