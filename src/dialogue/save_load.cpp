@@ -11,8 +11,6 @@ void SaveDesign(Session& s) {
   WriteDesignFile(name, s.design);
 }
 
-void ReadDesignHeader(Session& s) { ReadDesignHeader(s.DesignFileName, s.design); }
-
 void LoadDesign(Session& s) { ReadDesignFile(s.DesignFileName, s.design); }
 
 } // namespace vitraro

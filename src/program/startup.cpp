@@ -1,6 +1,7 @@
 #include "dialogue/options.h"
 #include "dialogue/wavelengths.h"
 #include "dialogue/save_load.h"
+#include "files/design_file.h"
 #include "program/program.h"
 
 namespace vitraro {
@@ -25,7 +26,7 @@ void StartUp(Session& s) {
     c.ClearScreen();
     c.MoveCursor(15, 15);
     c.PrintLine("Searching...");
-    ReadDesignHeader(s);
+    ReadDesignHeader(s.DesignFileName, d);
   } else {
     c.ClearScreen();
     s.UsingOldDesign = 0;

@@ -14,6 +14,7 @@
 
 #include "program/fatal.h"
 #include "text/number_text.h"
+#include "files/design_file.h"
 #include "dialogue/save_load.h"
 #include "program/program.h"
 #include "support/dialogue.h"
@@ -392,7 +393,7 @@ TEST_F(DesignFileTest, TheElementCountLimitsAreThoseOfTheTables) {
     header.DesignFileName = dir / "header.dat";
     bool accepted = true;
     try {
-      ReadDesignHeader(header);
+      ReadDesignHeader(header.DesignFileName, header.design);
     } catch (const RunTimeError& error) {
       accepted = false;
       EXPECT_TRUE(error.Message().starts_with("Design file line 1: element count ")) << error.Message();
@@ -413,7 +414,7 @@ TEST_F(DesignFileTest, HeadersOfNonWholeElementCountsReadBack) {
     Session header{keys};
     header.DesignFileName = dir / "header.dat";
     try {
-      ReadDesignHeader(header);
+      ReadDesignHeader(header.DesignFileName, header.design);
     } catch (const RunTimeError& error) {
       if (++refused < 5) ADD_FAILURE() << error.Message();
     }
@@ -424,10 +425,10 @@ TEST_F(DesignFileTest, HeadersOfNonWholeElementCountsReadBack) {
   WriteFile(dir / "header.dat", Lines({"1.00003,3.00012,2.00006,1.00006,3.00006,1,0"}));
   Session header{keys};
   header.DesignFileName = dir / "header.dat";
-  EXPECT_NO_THROW(ReadDesignHeader(header));
+  EXPECT_NO_THROW(ReadDesignHeader(header.DesignFileName, header.design));
   // A count that does not follow the element count is still refused.
   WriteFile(dir / "header.dat", Lines({"1.00003,3.0002,2.00006,1.00006,3.00006,1,0"}));
-  EXPECT_THROW(ReadDesignHeader(header), RunTimeError);
+  EXPECT_THROW(ReadDesignHeader(header.DesignFileName, header.design), RunTimeError);
 }
 
 // The tables are sized from the header read first; a file whose header has
