@@ -4,16 +4,20 @@
 namespace vitraro {
 
 // The subsystem groups shown before the source line in a run-time error's
-// place. Every library of the program names its own group when it is built
-// (VITRARO_SUBSYSTEM), so the place does not depend on where a file lies.
+// place: one per layer, named after its folder. Every library of the program
+// is built with the group of its layer (VITRARO_SUBSYSTEM), so the place does
+// not depend on where a file lies within the layer.
 enum class Subsystem : unsigned {
   Model = 0x1000,
   Console = 0x2000,
   Program = 0x3000,
-  Editing = 0x4000,
+  Dialogue = 0x4000,
   Optics = 0x5000,
   Files = 0x6000,
   Commands = 0x7000,
+  Text = 0x8000,
+  Pictures = 0x9000,
+  Solve = 0xA000,
   Other = 0x0F00,
 };
 
