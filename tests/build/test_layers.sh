@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Each layer sees the headers of the layers below it and no others: an
-# include that points up does not build.
-#   test_layers.sh COMPILER LAYER_ROOTS
+# include that points up does not build, and no folder of the sources
+# includes from a folder that includes from it.
+#   test_layers.sh COMPILER LAYER_ROOTS SOURCES
 set -u
-compiler=$1 roots=$2
+compiler=$1 roots=$2 sources=$3
 failures=0
 
 # compiles LAYER HEADER: succeeds when the layer can include the header.
@@ -33,6 +34,9 @@ must_see console files/channels.h
 must_not_see console optics/system.h
 must_not_see console dialogue/session.h
 must_see dialogue optics/sweep.h
+must_see dialogue dialogue/geometry.h
+must_not_see dialogue pictures/lens_layout.h
+must_not_see dialogue commands/common.h
 must_not_see dialogue program/program.h
 must_see pictures pictures/lens_layout.h
 must_see pictures optics/system.h
@@ -40,4 +44,24 @@ must_not_see pictures commands/common.h
 must_not_see pictures console/console.h
 must_not_see optics pictures/geometry.h
 must_see commands pictures/svg.h
+must_not_see commands dialogue/session.h
+must_not_see commands console/console.h
+must_see program dialogue/geometry.h
+must_see program commands/common.h
+
+# The folders whose headers the files of FOLDER include.
+included_folders() {
+  sed -n 's|^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_]*\)/.*|\1|p' "$sources/$1"/*.h "$sources/$1"/*.cpp 2>/dev/null |
+    sort -u
+}
+folders=$(cd "$sources" && ls -d */ | tr -d /)
+for a in $folders; do
+  for b in $(included_folders "$a"); do
+    [[ "$a" < "$b" && -d "$sources/$b" ]] || continue
+    if included_folders "$b" | grep -qx "$a"; then
+      echo "FAIL: $a and $b include from each other"
+      failures=$((failures + 1))
+    fi
+  done
+done
 exit $((failures > 0))
