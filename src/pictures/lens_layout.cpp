@@ -132,6 +132,215 @@ Point ToEdge(Point p, double slope, int dir, double limit, double top) {
 // gives no direction: the ray is drawn parallel to the axis there.
 double Slope(Double a, Double n) { return n != 0 ? -static_cast<double>(a) / n : 0; }
 
+// The lens along the axis, mm: each surface's vertex and signed radius at
+// sample 0.
+struct LensShape {
+  std::vector<double> vertex, radius;
+  double track = 0;    // z of the last vertex
+  double fallback = 0; // the semi-aperture of every surface when no ray leaves the axis
+};
+
+LensShape ShapeOf(const Design& d, long surfaces) {
+  LensShape lens;
+  lens.vertex.assign(surfaces, 0);
+  lens.radius.resize(surfaces);
+  for (long s = 1; s <= surfaces; ++s) {
+    lens.radius[s - 1] = d.CurrentCurvature(s) * kMillimetres;
+    if (s < surfaces) lens.vertex[s] = lens.vertex[s - 1] + d.CurrentDistance(s) * kMillimetres;
+  }
+  lens.track = lens.vertex.back();
+  lens.fallback = std::max(lens.track / 4, 1.0);
+  return lens;
+}
+
+// The input ray set parallel to the axis at the largest height, rounded
+// down, with which the lens can still be drawn. Heights grow with the input
+// height in proportion: a unit ray is traced and its heights scaled.
+void ChooseInputRay(Design& d, const LensShape& lens, long wavelengths, long surfaces) {
+  d.InputRayAngle = 0;
+  d.InputRayHeight = 1 / kMillimetres; // 1 mm
+  const std::vector<double> unit = LargestHeights(TraceAll(d, wavelengths, surfaces), surfaces);
+  auto apertures = [&](double h) {
+    std::vector<double> scaled;
+    for (double u : unit) scaled.push_back(u * h);
+    return Apertures(scaled, lens.fallback);
+  };
+  double low = 0, high = std::max(2 * lens.track, 10.0); // mm
+  if (!Drawable(apertures(high), lens.vertex, lens.radius)) {
+    for (int i = 0; i < 60; ++i) {
+      const double mid = (low + high) / 2;
+      (Drawable(apertures(mid), lens.vertex, lens.radius) ? low : high) = mid;
+    }
+    high = low;
+  }
+  double chosen = RoundDown(high);
+  if (!(chosen > 0)) chosen = 1;
+  d.InputRayHeight = static_cast<Single>(chosen / kMillimetres);
+}
+
+// Each surface's profile at its semi-aperture; a surface whose aperture
+// would be larger than its radius is cut back to the radius, and a note
+// says so.
+std::vector<SurfaceOutline> OutlineSurfaces(const LensShape& lens, const std::vector<double>& aperture,
+                                            const std::vector<double>& largest, std::vector<std::string>& notes) {
+  std::vector<SurfaceOutline> outlines;
+  for (std::size_t s = 0; s < aperture.size(); ++s) {
+    SurfaceOutline o;
+    o.slot = static_cast<long>(s) + 1;
+    o.vertex = lens.vertex[s];
+    o.radius = lens.radius[s];
+    o.semiAperture = aperture[s];
+    if (aperture[s] > std::fabs(lens.radius[s])) {
+      o.clipped = true;
+      o.semiAperture = std::fabs(lens.radius[s]);
+      notes.push_back("surface " + std::to_string(s + 1) + " clipped: its radius " +
+                      Millimetres(std::fabs(lens.radius[s])) + " is smaller than the aperture " +
+                      Millimetres(std::max(largest[s] * kApertureMargin, 0.0)));
+    }
+    o.profile = Profile(lens.vertex[s], lens.radius[s], o.semiAperture);
+    outlines.push_back(std::move(o));
+  }
+  return outlines;
+}
+
+// Element e's glass: the profile of its surface 2e-1, then that of 2e
+// backwards, closed.
+std::vector<ElementOutline> OutlineElements(const std::vector<SurfaceOutline>& surfaces) {
+  std::vector<ElementOutline> elements;
+  for (long e = 1; 2 * e <= static_cast<long>(surfaces.size()); ++e) {
+    const SurfaceOutline& front = surfaces[2 * e - 2];
+    const SurfaceOutline& back = surfaces[2 * e - 1];
+    ElementOutline el;
+    el.number = e;
+    el.middle = (front.vertex + back.vertex) / 2;
+    el.outline = front.profile;
+    el.outline.insert(el.outline.end(), back.profile.rbegin(), back.profile.rend());
+    el.outline.push_back(front.profile.front());
+    elements.push_back(std::move(el));
+  }
+  return elements;
+}
+
+// The extent along the axis, mm: the lens with room before and behind, and
+// every axis crossing and back focal point within reach of it, which are
+// kept for the rays' paths.
+struct AxialExtent {
+  double left = 0, right = 0;
+  std::vector<std::optional<double>> crossing, focus; // per wavelength, z in mm
+};
+
+AxialExtent ExtentAlongAxis(const std::vector<RayAtSurfaces>& rays, const LensShape& lens, double apertureTop) {
+  // (A negative thickness or spacing puts a vertex before the one in front
+  // of it: the extent covers every vertex.)
+  const auto [nearest, farthest] = std::minmax_element(lens.vertex.begin(), lens.vertex.end());
+  const double reference = std::max({*farthest - *nearest, 2 * apertureTop, 1e-3});
+  const double reach = 12 * reference;
+  const double track = lens.track;
+  AxialExtent extent;
+  extent.right = *farthest + 0.3 * reference, extent.left = *nearest - 0.25 * reference;
+  extent.crossing.resize(rays.size()), extent.focus.resize(rays.size());
+  for (std::size_t w = 0; w < rays.size(); ++w) {
+    const RayAtSurfaces& r = rays[w];
+    const Double a = r.angle.back(), y = r.height.back();
+    if (a != 0) {
+      const double z = track + static_cast<double>(Extended(y) * r.outputIndex / a) * kMillimetres;
+      if (z > track && z - track <= reach) extent.crossing[w] = z, extent.right = std::max(extent.right, z);
+    }
+    if (r.firstOrder.bfd) {
+      const double z = track + *r.firstOrder.bfd * kMillimetres;
+      if (z <= track + reach && z >= -reach) {
+        extent.focus[w] = z;
+        extent.right = std::max(extent.right, z), extent.left = std::min(extent.left, z);
+      }
+    }
+  }
+  return extent;
+}
+
+// The drawing's frame: the extent along the axis with a margin, and above
+// and below the axis room over every surface and every ray height.
+Frame DrawingFrame(const AxialExtent& extent, const std::vector<SurfaceOutline>& surfaces,
+                   const std::vector<double>& largest, const LensShape& lens, double apertureTop) {
+  const double left = extent.left, right = extent.right;
+  // A design of lengths beyond what a drawing can scale (near the largest
+  // DOUBLE) cannot be drawn.
+  for (double v : {left, right, lens.track, apertureTop})
+    if (!std::isfinite(v) || !std::isfinite(right - left)) throw RunTimeError("Overflow", SourcePlace::current());
+  const double pad = 0.06 * (right - left);
+  double top = 0;
+  for (std::size_t s = 0; s < surfaces.size(); ++s) top = std::max({top, surfaces[s].semiAperture, largest[s]});
+  if (!(top > 0)) top = lens.fallback;
+  return {left - pad, right + pad, -1.2 * top, 1.2 * top};
+}
+
+// One wavelength's ray as drawn: from the left edge at the input angle in
+// the input medium, each height where the ray meets the surface's profile,
+// then to the axis at the crossing given or else out of the frame. A ray
+// above a clipped surface, or one that would have to run backwards between
+// two steep surfaces, is drawn at the vertex planes instead.
+Polyline RayPath(const RayAtSurfaces& r, Double inputAngle, std::optional<double> crossing,
+                 const std::vector<SurfaceOutline>& surfaces, const LensShape& lens, const Frame& frame) {
+  const long count = static_cast<long>(surfaces.size());
+  Polyline atSurfaces;
+  bool forwards = true;
+  for (long s = 0; s < count; ++s) {
+    const double y = r.height[s] * kMillimetres;
+    const double z =
+        std::fabs(y) <= surfaces[s].semiAperture ? lens.vertex[s] + Sag(y, lens.radius[s]) : lens.vertex[s];
+    if (s > 0 && z < atSurfaces.back().x) forwards = false;
+    atSurfaces.push_back({z, y});
+  }
+  if (!forwards)
+    for (long s = 0; s < count; ++s) atSurfaces[s].x = lens.vertex[s];
+  Polyline path;
+  const double slopeIn = Slope(inputAngle, r.inputIndex);
+  path.push_back(ToEdge(atSurfaces.front(), slopeIn, -1, frame.left, frame.top));
+  path.insert(path.end(), atSurfaces.begin(), atSurfaces.end());
+  const Point last = path.back();
+  if (crossing)
+    path.push_back({*crossing, 0});
+  else
+    path.push_back(ToEdge(last, Slope(r.angle.back(), r.outputIndex), 1, frame.right, frame.top));
+  return path;
+}
+
+// What a drawing without a wavelength's back focal point says about it.
+std::optional<std::string> FocusNote(const RayAtSurfaces& r, Double wavelength, std::optional<double> focus) {
+  const std::string colour = NanometreLabel(wavelength);
+  if (r.firstOrder.Afocal()) return "at " + colour + " the system is afocal: no back focal point";
+  if (!focus)
+    return "at " + colour + " the back focal point lies " + Millimetres(*r.firstOrder.bfd * kMillimetres) +
+           " from the last surface, off the drawing";
+  return std::nullopt;
+}
+
+// The input and output media other than air and vacuum, shaded from the
+// frame's edge up to the first and from the last surface.
+std::vector<MediumShade> ShadeMedia(Double inputIndex, Double outputIndex, const std::vector<SurfaceOutline>& surfaces,
+                                    const Frame& f) {
+  auto dense = [](Double n) { return n > 1.001 || n < 0.999; };
+  std::vector<MediumShade> media;
+  if (dense(inputIndex)) {
+    const SurfaceOutline& s = surfaces.front();
+    MediumShade m{0, inputIndex, {{f.left, f.bottom}, {f.left, f.top}}};
+    m.outline.push_back({s.profile.back().x, f.top});
+    m.outline.insert(m.outline.end(), s.profile.rbegin(), s.profile.rend());
+    m.outline.push_back({s.profile.front().x, f.bottom});
+    m.outline.push_back(m.outline.front());
+    media.push_back(std::move(m));
+  }
+  if (dense(outputIndex)) {
+    const SurfaceOutline& s = surfaces.back();
+    MediumShade m{static_cast<long>(surfaces.size()), outputIndex, {{f.right, f.top}, {f.right, f.bottom}}};
+    m.outline.push_back({s.profile.front().x, f.bottom});
+    m.outline.insert(m.outline.end(), s.profile.begin(), s.profile.end());
+    m.outline.push_back({s.profile.back().x, f.top});
+    m.outline.push_back(m.outline.front());
+    media.push_back(std::move(m));
+  }
+  return media;
+}
+
 } // namespace
 
 double Sag(double y, double r) {
@@ -146,105 +355,19 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
   const long surfaces = IndexOf(d.SurfaceCount);
   const long wavelengths = IndexOf(d.WavelengthCount);
   if (surfaces < 1 || wavelengths < 1) throw RunTimeError("Subscript out of range", SourcePlace::current());
-
-  std::vector<double> vertex(surfaces, 0), radius(surfaces);
-  for (long s = 1; s <= surfaces; ++s) {
-    radius[s - 1] = d.CurrentCurvature(s) * kMillimetres;
-    if (s < surfaces) vertex[s] = vertex[s - 1] + d.CurrentDistance(s) * kMillimetres;
-  }
-  const double track = vertex.back();
-  const double fallback = std::max(track / 4, 1.0);
-
-  if (chooseRay) {
-    // Heights grow with the input height in proportion: trace a unit ray
-    // and find the largest height the lens can be drawn with.
-    d.InputRayAngle = 0;
-    d.InputRayHeight = 1 / kMillimetres; // 1 mm
-    const std::vector<double> unit = LargestHeights(TraceAll(d, wavelengths, surfaces), surfaces);
-    auto apertures = [&](double h) {
-      std::vector<double> scaled;
-      for (double u : unit) scaled.push_back(u * h);
-      return Apertures(scaled, fallback);
-    };
-    double low = 0, high = std::max(2 * track, 10.0); // mm
-    if (!Drawable(apertures(high), vertex, radius)) {
-      for (int i = 0; i < 60; ++i) {
-        const double mid = (low + high) / 2;
-        (Drawable(apertures(mid), vertex, radius) ? low : high) = mid;
-      }
-      high = low;
-    }
-    double chosen = RoundDown(high);
-    if (!(chosen > 0)) chosen = 1;
-    d.InputRayHeight = static_cast<Single>(chosen / kMillimetres);
-  }
+  const LensShape lens = ShapeOf(d, surfaces);
+  if (chooseRay) ChooseInputRay(d, lens, wavelengths, surfaces);
   pic.rayAngle = d.InputRayAngle;
   pic.rayHeight = d.InputRayHeight;
 
   const std::vector<RayAtSurfaces> rays = TraceAll(d, wavelengths, surfaces);
   const std::vector<double> largest = LargestHeights(rays, surfaces);
-  std::vector<double> aperture = Apertures(largest, fallback);
+  pic.surfaces = OutlineSurfaces(lens, Apertures(largest, lens.fallback), largest, pic.notes);
+  for (const SurfaceOutline& s : pic.surfaces) pic.apertureTop = std::max(pic.apertureTop, s.semiAperture);
+  pic.elements = OutlineElements(pic.surfaces);
 
-  for (long s = 0; s < surfaces; ++s) {
-    SurfaceOutline o;
-    o.slot = s + 1;
-    o.vertex = vertex[s];
-    o.radius = radius[s];
-    o.semiAperture = aperture[s];
-    if (aperture[s] > std::fabs(radius[s])) {
-      o.clipped = true;
-      o.semiAperture = aperture[s] = std::fabs(radius[s]);
-      pic.notes.push_back("surface " + std::to_string(s + 1) + " clipped: its radius " +
-                          Millimetres(std::fabs(radius[s])) + " is smaller than the aperture " +
-                          Millimetres(std::max(largest[s] * kApertureMargin, 0.0)));
-    }
-    o.profile = Profile(vertex[s], radius[s], o.semiAperture);
-    pic.surfaces.push_back(std::move(o));
-  }
-  pic.apertureTop = *std::max_element(aperture.begin(), aperture.end());
-
-  for (long e = 1; 2 * e <= surfaces; ++e) {
-    const SurfaceOutline& front = pic.surfaces[2 * e - 2];
-    const SurfaceOutline& back = pic.surfaces[2 * e - 1];
-    ElementOutline el;
-    el.number = e;
-    el.middle = (front.vertex + back.vertex) / 2;
-    el.outline = front.profile;
-    el.outline.insert(el.outline.end(), back.profile.rbegin(), back.profile.rend());
-    el.outline.push_back(front.profile.front());
-    pic.elements.push_back(std::move(el));
-  }
-
-  // The extent along the axis: the lens with room before and behind, and
-  // every axis crossing and focal point within reach of it.
-  // (A negative thickness or spacing puts a vertex before the one in front
-  // of it: the extent covers every vertex.)
-  const auto [nearest, farthest] = std::minmax_element(vertex.begin(), vertex.end());
-  const double reference = std::max({*farthest - *nearest, 2 * pic.apertureTop, 1e-3});
-  const double reach = 12 * reference;
-  double right = *farthest + 0.3 * reference, left = *nearest - 0.25 * reference;
-  std::vector<std::optional<double>> crossing(wavelengths), focus(wavelengths);
-  for (long w = 0; w < wavelengths; ++w) {
-    const RayAtSurfaces& r = rays[w];
-    const Double a = r.angle.back(), y = r.height.back();
-    if (a != 0) {
-      const double z = track + static_cast<double>(Extended(y) * r.outputIndex / a) * kMillimetres;
-      if (z > track && z - track <= reach) crossing[w] = z, right = std::max(right, z);
-    }
-    if (r.firstOrder.bfd) {
-      const double z = track + *r.firstOrder.bfd * kMillimetres;
-      if (z <= track + reach && z >= -reach) focus[w] = z, right = std::max(right, z), left = std::min(left, z);
-    }
-  }
-  // A design of lengths beyond what a drawing can scale (near the largest
-  // DOUBLE) cannot be drawn.
-  for (double v : {left, right, track, pic.apertureTop})
-    if (!std::isfinite(v) || !std::isfinite(right - left)) throw RunTimeError("Overflow", SourcePlace::current());
-  const double pad = 0.06 * (right - left);
-  double top = 0;
-  for (long s = 0; s < surfaces; ++s) top = std::max({top, aperture[s], largest[s]});
-  if (!(top > 0)) top = fallback;
-  pic.frame = {left - pad, right + pad, -1.2 * top, 1.2 * top};
+  const AxialExtent extent = ExtentAlongAxis(rays, lens, pic.apertureTop);
+  pic.frame = DrawingFrame(extent, pic.surfaces, largest, lens, pic.apertureTop);
   pic.scaleBar = RoundStep(pic.frame.Width(), 5);
 
   for (long w = 0; w < wavelengths; ++w) {
@@ -252,62 +375,14 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
     TracedRay t;
     t.wavelength = d.Wavelength(w + 1);
     t.heights = r.height;
-    // Each height where the ray meets the surface's profile, reached from
-    // the left edge at the input angle in the input medium. A ray above a
-    // clipped surface, or one that would have to run backwards between two
-    // steep surfaces, is drawn at the vertex planes instead.
-    Polyline atSurfaces;
-    bool forwards = true;
-    for (long s = 0; s < surfaces; ++s) {
-      const double y = r.height[s] * kMillimetres;
-      const double z = std::fabs(y) <= pic.surfaces[s].semiAperture ? vertex[s] + Sag(y, radius[s]) : vertex[s];
-      if (s > 0 && z < atSurfaces.back().x) forwards = false;
-      atSurfaces.push_back({z, y});
-    }
-    if (!forwards)
-      for (long s = 0; s < surfaces; ++s) atSurfaces[s].x = vertex[s];
-    const double slopeIn = Slope(d.InputRayAngle, r.inputIndex);
-    t.path.push_back(ToEdge(atSurfaces.front(), slopeIn, -1, pic.frame.left, pic.frame.top));
-    t.path.insert(t.path.end(), atSurfaces.begin(), atSurfaces.end());
-    const Point last = t.path.back();
-    if (crossing[w] && *crossing[w] <= pic.frame.right) {
-      t.path.push_back({*crossing[w], 0});
-      t.crossesAxis = true;
-    } else {
-      t.path.push_back(ToEdge(last, Slope(r.angle.back(), r.outputIndex), 1, pic.frame.right, pic.frame.top));
-    }
-    t.focus = focus[w];
-    const std::string colour = NanometreLabel(t.wavelength);
-    if (r.firstOrder.Afocal())
-      pic.notes.push_back("at " + colour + " the system is afocal: no back focal point");
-    else if (!focus[w])
-      pic.notes.push_back("at " + colour + " the back focal point lies " + Millimetres(*r.firstOrder.bfd * kMillimetres) +
-                          " from the last surface, off the drawing");
+    const std::optional<double> crossing = extent.crossing[w];
+    t.crossesAxis = crossing && *crossing <= pic.frame.right;
+    t.path = RayPath(r, d.InputRayAngle, t.crossesAxis ? crossing : std::nullopt, pic.surfaces, lens, pic.frame);
+    t.focus = extent.focus[w];
+    if (std::optional<std::string> note = FocusNote(r, t.wavelength, t.focus)) pic.notes.push_back(std::move(*note));
     pic.rays.push_back(std::move(t));
   }
-
-  const Double inputIndex = rays.front().inputIndex, outputIndex = rays.front().outputIndex;
-  // Air and vacuum are left clear; a denser medium is shaded.
-  auto dense = [](Double n) { return n > 1.001 || n < 0.999; };
-  const Frame& f = pic.frame;
-  if (dense(inputIndex)) {
-    const SurfaceOutline& s = pic.surfaces.front();
-    MediumShade m{0, inputIndex, {{f.left, f.bottom}, {f.left, f.top}}};
-    m.outline.push_back({s.profile.back().x, f.top});
-    m.outline.insert(m.outline.end(), s.profile.rbegin(), s.profile.rend());
-    m.outline.push_back({s.profile.front().x, f.bottom});
-    m.outline.push_back(m.outline.front());
-    pic.media.push_back(std::move(m));
-  }
-  if (dense(outputIndex)) {
-    const SurfaceOutline& s = pic.surfaces.back();
-    MediumShade m{surfaces, outputIndex, {{f.right, f.top}, {f.right, f.bottom}}};
-    m.outline.push_back({s.profile.front().x, f.bottom});
-    m.outline.insert(m.outline.end(), s.profile.begin(), s.profile.end());
-    m.outline.push_back({s.profile.back().x, f.top});
-    m.outline.push_back(m.outline.front());
-    pic.media.push_back(std::move(m));
-  }
+  pic.media = ShadeMedia(rays.front().inputIndex, rays.front().outputIndex, pic.surfaces, pic.frame);
   return pic;
 }
 
