@@ -35,11 +35,6 @@ std::pair<Single, Single> ParseRay(const std::string& text, const std::string& o
   return {std::get<Single>(answer.values[0]), std::get<Single>(answer.values[1])};
 }
 
-void SetRay(Design& d, Single angle, Single height) {
-  d.InputRayAngle = StoreDouble(Extended(angle) * d.RefractiveIndex(0, 1));
-  d.InputRayHeight = height;
-}
-
 std::string ParameterName(bool surface, long slot) {
   const long element = (slot + 1) / 2;
   if (surface) return "surface " + std::to_string(slot) + " (element " + std::to_string(element) + ")";

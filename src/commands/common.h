@@ -56,10 +56,6 @@ Design LoadDesignForCommand(const std::string& path);
 // CLI::ValidationError naming the option and what was wrong.
 std::pair<Single, Single> ParseRay(const std::string& text, const std::string& option = "--ray");
 
-// The input ray into the design as entry 9 sets it: the reduced angle is the
-// angle times the index of the input medium at the first wavelength.
-void SetRay(Design& d, Single angle, Single height);
-
 // A surface or distance slot in the user's words: "surface 2 (element 1)",
 // "thickness of element 3", "spacing after element 1"; distance slot 0,
 // which lies in no light path, "distance slot 0 (unused)".

@@ -8,6 +8,7 @@
 #include "commands/command_line.h"
 #include "commands/common.h"
 #include "commands/picture_output.h"
+#include "model/input_ray.h"
 #include "pictures/lens_layout.h"
 #include "pictures/lens_writers.h"
 
@@ -33,7 +34,7 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       std::optional<std::pair<Single, Single>> ray;
       if (!options->ray.empty()) ray = ParseRay(options->ray);
       Design d = LoadDesignForCommand(options->design);
-      if (ray) SetRay(d, ray->first, ray->second);
+      if (ray) SetInputRay(d, ray->first, ray->second);
       const LensPicture picture = LayOutLens(d, !ray);
       const std::string title = PictureTitle(options->design);
       if (!options->output.empty())

@@ -12,6 +12,7 @@
 
 #include "commands/command_line.h"
 #include "commands/common.h"
+#include "model/input_ray.h"
 #include "optics/first_order.h"
 #include "optics/sweep.h"
 #include "text/number_text.h"
@@ -103,7 +104,7 @@ Info Gather(Design& d, const std::optional<std::pair<Single, Single>>& ray) {
   }
 
   TakeFirstSamples(d);
-  if (ray) SetRay(d, ray->first, ray->second);
+  if (ray) SetInputRay(d, ray->first, ray->second);
   const long output = IndexOf(Extended(d.MediumCount) - 1);
   for (Single w : CountSingle(1, d.WavelengthCount)) {
     AtWavelength at;

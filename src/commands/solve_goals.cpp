@@ -7,6 +7,7 @@
 #include "commands/common.h"
 #include "commands/solver.h"
 #include "model/counting.h"
+#include "model/input_ray.h"
 #include "model/run_time_error.h"
 #include "optics/first_order.h"
 #include "optics/sweep.h"
@@ -34,7 +35,7 @@ long LastWavelength(const Design& d) { return IndexOf(d.WavelengthCount); }
 GoalEvaluator::GoalEvaluator(const Design& d, std::vector<SolveParameter> parameters, std::vector<SolveGoal> goals,
                              std::optional<std::pair<Single, Single>> ray)
     : design_(d), work_(d), parameters_(std::move(parameters)), goals_(std::move(goals)) {
-  if (ray) SetRay(work_, ray->first, ray->second);
+  if (ray) SetInputRay(work_, ray->first, ray->second);
   start_ = Start();
   startUnknowns_ = Unknowns(start_);
 }

@@ -11,6 +11,7 @@
 #include "commands/results_table.h"
 #include "commands/table.h"
 #include "files/channels.h"
+#include "model/input_ray.h"
 #include "optics/sweep.h"
 #include "text/number_text.h"
 
@@ -89,7 +90,7 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
   if (o.results == "-" && o.csv == "-")
     throw CLI::ValidationError("--csv", "standard output already takes the results file (-o -)");
   Design d = LoadDesignForCommand(o.design);
-  SetRay(d, angle, height);
+  SetInputRay(d, angle, height);
   const Design asSaved = d; // the table reads the file against the design as saved
 
   std::unique_ptr<ResultsLines> lines;

@@ -1,5 +1,7 @@
 #include "dialogue/input_ray.h"
 
+#include "model/input_ray.h"
+
 namespace vitraro {
 
 void SetInputRay(Session& s) {
@@ -9,8 +11,7 @@ void SetInputRay(Session& s) {
   c.MoveCursor(10, 1);
   const Single angle = c.AskSingle("Angle ray to subtend with optical axis (radians): ");
   const Single height = c.AskSingle("Height above axis (meters): ");
-  d.InputRayAngle = StoreDouble(Extended(angle) * d.RefractiveIndex(0, 1));
-  d.InputRayHeight = height;
+  SetInputRay(d, angle, height);
 }
 
 } // namespace vitraro

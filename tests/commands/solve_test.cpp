@@ -14,6 +14,7 @@
 #include "commands/solver.h"
 #include "dialogue/glass.h"
 #include "files/design_file.h"
+#include "model/input_ray.h"
 #include "optics/first_order.h"
 #include "optics/sweep.h"
 #include "optics/system.h"
@@ -400,7 +401,7 @@ TEST_F(SolveCommand, TheFocalDistanceOfTheInputRay) {
             kCommandDone)
       << err;
   Design d = Written();
-  SetRay(d, 0.01f, 0.002f);
+  SetInputRay(d, 0.01f, 0.002f);
   TakeFirstSamples(d);
   TakeIndices(d, 1);
   const Evaluation e = EvaluateSystem(d);
