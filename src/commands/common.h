@@ -1,6 +1,6 @@
 // What the commands share: a refusal that ends a command with its message,
 // the design loaded as start-up loads it, the input ray read by the input
-// rule, and the parameters of a design named in the user's words.
+// rule, and the texts of numbers and files.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -55,15 +55,6 @@ Design LoadDesignForCommand(const std::string& path);
 // two SINGLE values by the input rule ("0,.001"). Refused text is a
 // CLI::ValidationError naming the option and what was wrong.
 std::pair<Single, Single> ParseRay(const std::string& text, const std::string& option = "--ray");
-
-// A surface or distance slot in the user's words: "surface 2 (element 1)",
-// "thickness of element 3", "spacing after element 1"; distance slot 0,
-// which lies in no light path, "distance slot 0 (unused)".
-std::string ParameterName(bool surface, long slot);
-
-// A medium slot in the user's words: "the input medium", "the glass of
-// element 2", "the space after element 1", "the output medium".
-std::string MediumName(const Design& d, long medium);
 
 // A wavelength (metres, as the design holds it) in nanometres.
 Double Nanometres(Double metres);

@@ -13,6 +13,7 @@
 #include "commands/command_line.h"
 #include "commands/common.h"
 #include "model/input_ray.h"
+#include "model/slot_names.h"
 #include "optics/first_order.h"
 #include "optics/sweep.h"
 #include "text/number_text.h"

@@ -4,6 +4,7 @@
 
 #include "commands/common.h"
 #include "files/file_system.h"
+#include "model/slot_names.h"
 #include "optics/sweep.h"
 #include "text/answer.h"
 #include "text/number_text.h"

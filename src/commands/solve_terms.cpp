@@ -5,7 +5,7 @@
 #include <charconv>
 #include <iterator>
 
-#include "commands/common.h"
+#include "model/slot_names.h"
 #include "text/answer.h"
 #include "text/number_text.h"
 

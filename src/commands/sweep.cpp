@@ -12,6 +12,7 @@
 #include "commands/table.h"
 #include "files/channels.h"
 #include "model/input_ray.h"
+#include "model/slot_names.h"
 #include "optics/sweep.h"
 #include "text/number_text.h"
 
