@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/solve_terms.h"
+#include "solve/solve_terms.h"
 #include "text/answer.h"
 #include "text/number_text.h"
 #include "fuzz_support.h"

@@ -11,10 +11,10 @@
 
 #include "commands/command_line.h"
 #include "commands/common.h"
-#include "commands/solve_goals.h"
-#include "commands/solve_terms.h"
-#include "commands/solver.h"
 #include "files/design_file.h"
+#include "solve/solve_goals.h"
+#include "solve/solve_terms.h"
+#include "solve/solver.h"
 #include "text/answer.h"
 #include "text/number_text.h"
 

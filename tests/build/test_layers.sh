@@ -48,6 +48,15 @@ must_not_see commands dialogue/session.h
 must_not_see commands console/console.h
 must_see program dialogue/geometry.h
 must_see program commands/common.h
+must_see commands solve/solver.h
+must_see solve solve/solve_goals.h
+must_see solve optics/system.h
+must_see solve text/answer.h
+must_not_see solve commands/common.h
+must_not_see solve files/channels.h
+must_not_see solve pictures/geometry.h
+must_not_see solve console/console.h
+must_not_see optics solve/solver.h
 
 # The folders whose headers the files of FOLDER include.
 included_folders() {

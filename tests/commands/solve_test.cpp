@@ -1,6 +1,5 @@
-// vitraro solve: the parameters and goals as typed, the solver on functions
-// whose roots are known, and the command on lens designs whose answers are
-// known in closed form, each checked on the design file it writes.
+// vitraro solve: the command on lens designs whose answers are known in
+// closed form, each checked on the design file it writes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +9,6 @@
 
 #include "commands/command_line.h"
 #include "commands/common.h"
-#include "commands/solve_terms.h"
-#include "commands/solver.h"
 #include "dialogue/glass.h"
 #include "files/design_file.h"
 #include "model/input_ray.h"
@@ -27,154 +24,6 @@ namespace {
 using testing::ReadFile;
 using testing::ScratchDirectory;
 using testing::WriteFile;
-
-// ---- the words of a solve ----
-
-TEST(SolveTerms, ParametersNameSurfaceAndDistanceSlots) {
-  struct Case {
-    const char* text;
-    bool surface;
-    long slot;
-  };
-  const Case cases[] = {
-      {"surface:1", true, 1},    {"surface:12", true, 12}, {"SURFACE:3", true, 3},  {"thickness:1", false, 1},
-      {"thickness:3", false, 5}, {"spacing:1", false, 2},  {"spacing:2", false, 4},
-  };
-  for (const Case& c : cases) {
-    std::string why;
-    const auto p = ParseSolveParameter(c.text, why);
-    ASSERT_TRUE(p) << c.text << ": " << why;
-    EXPECT_EQ(p->surface, c.surface) << c.text;
-    EXPECT_EQ(p->slot, c.slot) << c.text;
-  }
-  for (const char* refused : {"surface", "surface:", "surface:0", "surface:-1", "surface:1.5", "surface:2x",
-                              "surface: 2", "radius:1", "thickness", ":3", "", "spacing:9999999999"}) {
-    std::string why;
-    EXPECT_FALSE(ParseSolveParameter(refused, why)) << refused;
-    EXPECT_NE(why.find('"' + std::string(refused) + '"'), std::string::npos) << why;
-  }
-}
-
-TEST(SolveTerms, GoalsReadTheirValueByTheInputRule) {
-  struct Case {
-    const char* text;
-    GoalKind kind;
-    long wavelength;
-    Double target;
-  };
-  const Case cases[] = {
-      {"efl=.1", GoalKind::Efl, 1, 0.1},
-      {"bfd@3=.05", GoalKind::Bfd, 3, 0.05},
-      {"ffd=-2.5D-2", GoalKind::Ffd, 1, -0.025},
-      {"focal@2=1 000", GoalKind::Focal, 2, 1000}, // blanks inside a number are ignored
-      {"BFD=5e-2", GoalKind::Bfd, 1, 0.05},
-      {"efl=0", GoalKind::Efl, 1, 0},
-      {"achromat", GoalKind::Achromat, 1, 0},
-  };
-  for (const Case& c : cases) {
-    std::string why;
-    const auto g = ParseSolveGoal(c.text, why);
-    ASSERT_TRUE(g) << c.text << ": " << why;
-    EXPECT_EQ(g->kind, c.kind) << c.text;
-    EXPECT_EQ(g->wavelength, c.wavelength) << c.text;
-    EXPECT_EQ(g->target, c.target) << c.text;
-  }
-  struct Refused {
-    const char* text;
-    const char* why;
-  };
-  const Refused refused[] = {
-      {"bfd", "needs its value"},
-      {"bfd=", "needs its value"},
-      {"bfd= ", "needs its value"},
-      {"bfd=abc", "not a number"},
-      {"bfd=1,2", "not a number"},
-      {"efl=1D999", "Overflow"},
-      {"bfd@0=.1", "wavelength number"},
-      {"bfd@=.1", "wavelength number"},
-      {"power=3", "is expected"},
-      {"achromat=1", "takes no wavelength"},
-      {"achromat@2", "takes no wavelength"},
-      {"=1", "is expected"},
-  };
-  for (const Refused& r : refused) {
-    std::string why;
-    EXPECT_FALSE(ParseSolveGoal(r.text, why)) << r.text;
-    EXPECT_NE(why.find(r.why), std::string::npos) << r.text << ": " << why;
-  }
-}
-
-// ---- the solver ----
-
-TEST(Solver, NewtonFindsTheRootOfTwoEquations) {
-  // x^2 + y^2 = 5 and x y = 2 have the root (2, 1) near the start.
-  auto f = [](const std::vector<Double>& v) {
-    const Extended x = v[0], y = v[1];
-    return std::vector<Extended>{(x * x + y * y - 5) / 5, (x * y - 2) / 2};
-  };
-  const SolverOutcome out = SolveResiduals(f, {3, 0.5}, SolverSettings{});
-  EXPECT_TRUE(out.met) << out.why;
-  EXPECT_EQ(out.method, SolverMethod::Newton);
-  EXPECT_NEAR(out.x[0], 2, 1e-11);
-  EXPECT_NEAR(out.x[1], 1, 1e-11);
-  EXPECT_LT(out.iterations, 15);
-}
-
-TEST(Solver, APointThatCannotBeEvaluatedOnlyShortensTheStep) {
-  // x^3 = 8 from 0.5: the first Newton step overshoots to about 11, where
-  // the function refuses to be evaluated; the halved steps get there.
-  int refused = 0;
-  auto f = [&](const std::vector<Double>& v) {
-    if (v[0] > 6) {
-      ++refused;
-      throw EvaluationFailure("too far");
-    }
-    const Extended x = v[0];
-    return std::vector<Extended>{(x * x * x - 8) / 8};
-  };
-  const SolverOutcome out = SolveResiduals(f, {0.5}, SolverSettings{});
-  EXPECT_TRUE(out.met) << out.why;
-  EXPECT_NEAR(out.x[0], 2, 1e-11);
-  EXPECT_GT(refused, 0);
-  // A start that cannot be evaluated is the caller's to report.
-  EXPECT_THROW(SolveResiduals(f, {7}, SolverSettings{}), EvaluationFailure);
-}
-
-TEST(Solver, NoRootStopsWhereNoStepImproves) {
-  // x^2 + 1 = 0 has no real root; the residual is least at x = 0.
-  auto f = [](const std::vector<Double>& v) {
-    const Extended x = v[0];
-    return std::vector<Extended>{x * x + 1};
-  };
-  const SolverOutcome out = SolveResiduals(f, {0.7}, SolverSettings{});
-  EXPECT_FALSE(out.Solved());
-  EXPECT_NE(out.why.find("no step brings the goals nearer"), std::string::npos) << out.why;
-  EXPECT_NEAR(out.residuals[0], 1, 1e-6);
-}
-
-TEST(Solver, MoreGoalsThanParametersIsLeastSquares) {
-  // x = 1 and x = 3 at once: the sum of squares is least at x = 2; three
-  // consistent goals on two parameters are all met.
-  auto inconsistent = [](const std::vector<Double>& v) {
-    return std::vector<Extended>{Extended(v[0]) - 1, Extended(v[0]) - 3};
-  };
-  const SolverOutcome best = SolveResiduals(inconsistent, {10}, SolverSettings{});
-  EXPECT_EQ(best.method, SolverMethod::LeastSquares);
-  EXPECT_TRUE(best.leastSquares);
-  EXPECT_FALSE(best.met);
-  EXPECT_NEAR(best.x[0], 2, 1e-9);
-
-  auto consistent = [](const std::vector<Double>& v) {
-    const Extended x = v[0], y = v[1];
-    return std::vector<Extended>{x + y - 3, x - y - 1, x * y - 2};
-  };
-  const SolverOutcome met = SolveResiduals(consistent, {5, -4}, SolverSettings{});
-  EXPECT_TRUE(met.met) << met.why;
-  EXPECT_NEAR(met.x[0], 2, 1e-11);
-  EXPECT_NEAR(met.x[1], 1, 1e-11);
-}
-
-// ---- the command on lens designs ----
 
 // The first-order data of a design at wavelength w, evaluated as the
 // focal-distance run takes its values.

@@ -1,4 +1,4 @@
-#include "commands/solve_terms.h"
+#include "solve/solve_terms.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,17 +1,16 @@
-#include "commands/solve_goals.h"
+#include "solve/solve_goals.h"
 
 #include <cmath>
 #include <limits>
 #include <map>
 
-#include "commands/common.h"
-#include "commands/solver.h"
 #include "model/counting.h"
 #include "model/input_ray.h"
 #include "model/run_time_error.h"
 #include "optics/first_order.h"
 #include "optics/sweep.h"
 #include "optics/system.h"
+#include "solve/solver.h"
 #include "text/number_text.h"
 
 namespace vitraro {

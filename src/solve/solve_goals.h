@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "commands/solve_terms.h"
 #include "model/design.h"
+#include "solve/solve_terms.h"
 
 namespace vitraro {
 

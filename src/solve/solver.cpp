@@ -1,4 +1,4 @@
-#include "commands/solver.h"
+#include "solve/solver.h"
 
 #include <cmath>
 #include <cstdio>

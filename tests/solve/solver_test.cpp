@@ -1,0 +1,80 @@
+// The solver on functions whose roots are known.
+#include "solve/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vitraro {
+namespace {
+
+TEST(Solver, NewtonFindsTheRootOfTwoEquations) {
+  // x^2 + y^2 = 5 and x y = 2 have the root (2, 1) near the start.
+  auto f = [](const std::vector<Double>& v) {
+    const Extended x = v[0], y = v[1];
+    return std::vector<Extended>{(x * x + y * y - 5) / 5, (x * y - 2) / 2};
+  };
+  const SolverOutcome out = SolveResiduals(f, {3, 0.5}, SolverSettings{});
+  EXPECT_TRUE(out.met) << out.why;
+  EXPECT_EQ(out.method, SolverMethod::Newton);
+  EXPECT_NEAR(out.x[0], 2, 1e-11);
+  EXPECT_NEAR(out.x[1], 1, 1e-11);
+  EXPECT_LT(out.iterations, 15);
+}
+
+TEST(Solver, APointThatCannotBeEvaluatedOnlyShortensTheStep) {
+  // x^3 = 8 from 0.5: the first Newton step overshoots to about 11, where
+  // the function refuses to be evaluated; the halved steps get there.
+  int refused = 0;
+  auto f = [&](const std::vector<Double>& v) {
+    if (v[0] > 6) {
+      ++refused;
+      throw EvaluationFailure("too far");
+    }
+    const Extended x = v[0];
+    return std::vector<Extended>{(x * x * x - 8) / 8};
+  };
+  const SolverOutcome out = SolveResiduals(f, {0.5}, SolverSettings{});
+  EXPECT_TRUE(out.met) << out.why;
+  EXPECT_NEAR(out.x[0], 2, 1e-11);
+  EXPECT_GT(refused, 0);
+  // A start that cannot be evaluated is the caller's to report.
+  EXPECT_THROW(SolveResiduals(f, {7}, SolverSettings{}), EvaluationFailure);
+}
+
+TEST(Solver, NoRootStopsWhereNoStepImproves) {
+  // x^2 + 1 = 0 has no real root; the residual is least at x = 0.
+  auto f = [](const std::vector<Double>& v) {
+    const Extended x = v[0];
+    return std::vector<Extended>{x * x + 1};
+  };
+  const SolverOutcome out = SolveResiduals(f, {0.7}, SolverSettings{});
+  EXPECT_FALSE(out.Solved());
+  EXPECT_NE(out.why.find("no step brings the goals nearer"), std::string::npos) << out.why;
+  EXPECT_NEAR(out.residuals[0], 1, 1e-6);
+}
+
+TEST(Solver, MoreGoalsThanParametersIsLeastSquares) {
+  // x = 1 and x = 3 at once: the sum of squares is least at x = 2; three
+  // consistent goals on two parameters are all met.
+  auto inconsistent = [](const std::vector<Double>& v) {
+    return std::vector<Extended>{Extended(v[0]) - 1, Extended(v[0]) - 3};
+  };
+  const SolverOutcome best = SolveResiduals(inconsistent, {10}, SolverSettings{});
+  EXPECT_EQ(best.method, SolverMethod::LeastSquares);
+  EXPECT_TRUE(best.leastSquares);
+  EXPECT_FALSE(best.met);
+  EXPECT_NEAR(best.x[0], 2, 1e-9);
+
+  auto consistent = [](const std::vector<Double>& v) {
+    const Extended x = v[0], y = v[1];
+    return std::vector<Extended>{x + y - 3, x - y - 1, x * y - 2};
+  };
+  const SolverOutcome met = SolveResiduals(consistent, {5, -4}, SolverSettings{});
+  EXPECT_TRUE(met.met) << met.why;
+  EXPECT_NEAR(met.x[0], 2, 1e-11);
+  EXPECT_NEAR(met.x[1], 1, 1e-11);
+}
+
+} // namespace
+} // namespace vitraro
