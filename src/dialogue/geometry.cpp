@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "model/slots.h"
+
 namespace vitraro {
 
 Single AskItemNumber(Console& c, std::string_view prompt, Single upper) {
@@ -43,8 +45,7 @@ void SetCurvature(Session& s) {
   c.MoveCursor(10, 1);
   const Single element = AskItemNumber(c, "Which element: ", d.ElementCount);
   const Single surface = AskItemNumber(c, "Which surface: ", 2);
-  // Front surface of element e is 2e-1, back surface 2e.
-  const Single slot = StoreSingle(Extended(element) * 2 - 2 + surface);
+  const Single slot = StoreSingle(SurfaceOf(element, surface));
   AskValueOrRange(s, SampleTables::Curvature, slot, "Curvature: ", "Curvature range (low,high): ");
 }
 
@@ -54,7 +55,7 @@ void SetElementThickness(Session& s) {
   c.ClearScreen();
   c.MoveCursor(10, 1);
   const Single element = AskItemNumber(c, "Which element: ", d.ElementCount);
-  const Single slot = StoreSingle(Extended(element) * 2 - 1);
+  const Single slot = StoreSingle(ThicknessOf(element));
   AskValueOrRange(s, SampleTables::Distance, slot, "Thickness: ", "Thickness range (low,high): ");
 }
 
@@ -66,7 +67,7 @@ void SetElementSpacing(Session& s) {
   // The space is named by the greater of its two element numbers; element 1
   // names distance slot 0, ahead of the first element.
   const Single element = AskItemNumber(c, "Greatest element number adjoining space: ", d.ElementCount);
-  const Single slot = StoreSingle(Extended(element) * 2 - 2);
+  const Single slot = StoreSingle(SpacingBefore(element));
   AskValueOrRange(s, SampleTables::Distance, slot, "Distance: ", "Distance range (low,high): ");
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dialogue/geometry.h"
+#include "model/slots.h"
 
 namespace vitraro {
 
@@ -66,7 +67,7 @@ void ChooseGlassType(Session& s) {
     c.ClearScreen();
     c.MoveCursor(10, 1);
     const Single element = AskItemNumber(c, "Which element: ", d.ElementCount);
-    const Single slot = StoreSingle(Extended(element) * 2 - 1);
+    const Single slot = StoreSingle(GlassMedium(element));
 
     c.PrintLine("Choose glass type:");
     c.PrintLine();

@@ -4,6 +4,7 @@
 
 #include "dialogue/geometry.h"
 #include "dialogue/glass.h"
+#include "model/slots.h"
 
 namespace vitraro {
 
@@ -107,7 +108,7 @@ void ChooseSpaceMedium(Session& s) {
   c.MoveCursor(10, 1);
   const Single element = AskItemNumber(c, "Greatest element eumber adjoining space: ", d.ElementCount);
   // The space before element k; for k = 1 that is the input medium.
-  const Single slot = StoreSingle(Extended(element) * 2 - 2);
+  const Single slot = StoreSingle(SpaceMediumBefore(element));
 
   // The menu starts on the top line.
   c.ClearScreen();

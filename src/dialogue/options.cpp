@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dialogue/geometry.h"
+#include "model/slots.h"
 
 namespace vitraro {
 
@@ -90,16 +91,16 @@ bool SelectVariedParameters(Session& s) {
     if (kind == 1) {
       const Single element = AskItemNumber(c, "Which element: ", d.ElementCount);
       const Single surface = AskItemNumber(c, "Which surface (1 or 2):", 2);
-      slot = StoreSingle(Extended(element) * 2 - 2 + surface);
+      slot = StoreSingle(SurfaceOf(element, surface));
       rangePrompt = "Curvature range (low,high)";
     } else if (kind == 2) {
       const Single element = AskItemNumber(c, "Thickness of which element: ", d.ElementCount);
-      slot = StoreSingle(Extended(element) * 2 - 1);
+      slot = StoreSingle(ThicknessOf(element));
       tables = SampleTables::Distance;
       rangePrompt = "Thickness Range (low,high): ";
     } else {
       const Single element = AskItemNumber(c, "Highest number element adjoining this space: ", d.ElementCount);
-      slot = StoreSingle(Extended(element) * 2 - 2);
+      slot = StoreSingle(SpacingBefore(element));
       tables = SampleTables::Distance;
       rangePrompt = "Distance Range (low,high): ";
     }

@@ -1,5 +1,7 @@
 #include "dialogue/review.h"
 
+#include "model/slots.h"
+
 namespace vitraro {
 
 namespace {
@@ -38,8 +40,8 @@ void ReviewDesign(Session& s) {
   const Single elements = d.ElementCount;
   for (Single e : CountSingle(1, elements)) {
     // Element e: surfaces 2e-1 and 2e, thickness 2e-1, glass 2e-1.
-    const Single front = StoreSingle(2 * Extended(e) - 1);
-    const Single back = StoreSingle(2 * Extended(e));
+    const Single front = StoreSingle(FrontSurface(e));
+    const Single back = StoreSingle(BackSurface(e));
     c.MoveCursor(5, 1);
     c.Print("Element #");
     c.Print(e, true);

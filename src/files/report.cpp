@@ -1,5 +1,7 @@
 #include "files/report.h"
 
+#include "model/slots.h"
+
 namespace vitraro {
 
 namespace {
@@ -22,11 +24,11 @@ void WriteReport(Channels& f, int channel, const std::string& title, const Desig
 
   // Thicknesses are the odd distance slots, spaces the even ones.
   for (Single x : CountSingle(1, d.DistanceCount, 2))
-    f.PrintRecord(channel, {"Thickness Range Element ", StoreSingle(Divide(Extended(x) + 1, 2)), "=",
+    f.PrintRecord(channel, {"Thickness Range Element ", StoreSingle(ElementOfThickness(x)), "=",
                             Low(d.DistanceSamples, x), " to ", High(d.DistanceSamples, d.DistanceSampleCount, x)});
   const Single lastSpace = StoreSingle(Extended(d.DistanceCount) - 1);
   for (Single x : CountSingle(2, lastSpace, 2)) {
-    const Extended after = Divide(Extended(x) + 2, 2);
+    const Extended after = ElementAfterSpacing(x);
     f.PrintRecord(channel, {"Space Element ", StoreSingle(after), " to ", StoreSingle(after - 1), "=",
                             Low(d.DistanceSamples, x), " to ", High(d.DistanceSamples, d.DistanceSampleCount, x)});
   }
@@ -34,13 +36,13 @@ void WriteReport(Channels& f, int channel, const std::string& title, const Desig
   for (Single e : CountSingle(1, d.ElementCount))
     for (Single w : CountSingle(1, d.WavelengthCount))
       f.PrintRecord(channel, {"Element ", e, " Index at ", d.Wavelength(w), " meters =",
-                              d.RefractiveIndex(2 * Extended(e) - 1, w)});
+                              d.RefractiveIndex(GlassMedium(e), w)});
 
   // The input medium and the spaces, at the first wavelength.
   const Single lastBefore = StoreSingle(Extended(d.MediumCount) - 3);
   for (Single m : CountSingle(0, lastBefore, 2))
     f.PrintRecord(channel,
-                  {"Index before element ", StoreSingle(Divide(Extended(m) + 2, 2)), "=", d.RefractiveIndex(m, 1)});
+                  {"Index before element ", StoreSingle(ElementAfterSpaceMedium(m)), "=", d.RefractiveIndex(m, 1)});
   f.PrintRecord(channel,
                 {"Index after element ", d.ElementCount, "=", d.RefractiveIndex(Extended(d.MediumCount) - 1, 1)});
 }

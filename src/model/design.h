@@ -1,12 +1,7 @@
 // The one design model of a run: the counts of the lens system, the value
 // tables of its surfaces and distances, the refractive indices, the
-// wavelengths, the input ray and the working arrays of the optics.
-//
-// Slot numbering (element e = 1..N):
-//   surface slot  2e-1 front, 2e back surface of element e
-//   distance slot 2e-1 thickness of e, 2e spacing between e and e+1
-//   medium slot   0 input, 2e-1 glass of e, 2e space after e, 2N output
-//   matrix position 2s-1 refraction at surface s, 2d translation across d
+// wavelengths, the input ray and the working arrays of the optics. The tables
+// are indexed by the slot numbering of model/slots.h.
 #pragma once
 
 #include "model/counting.h"

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "model/slots.h"
+
 namespace vitraro {
 
 namespace {
@@ -18,9 +20,10 @@ void GiveDistance(Design& d, SweepReceiver& r, Double wavelength, long distance,
   r.ParameterGiven({wavelength, d.CurrentDistance(distance), false, distance, j});
 }
 
-// The scan visits, for t = 1, 3, 5, ... last, surface (t+1)/2 and then
-// distance (t-1)/2: surface 1, distance 0, surface 2, distance 1, ... so each
-// distance comes right after the surface that follows it in the light's path.
+// The scan visits, for the refractions t = 1, 3, 5, ... last, the surface of
+// t and then the distance of the translation just before it: surface 1,
+// distance 0, surface 2, distance 1, ... so each distance comes right after
+// the surface that follows it in the light's path.
 // Distance slot 0 is no distance of the design but is looked at like the
 // others. The step is whole, so a whole-number counter against the SINGLE
 // limit visits the same steps as a SINGLE counter would.
@@ -44,8 +47,8 @@ void ScanVaried(Last last, const Surfaces& surfaces, const Distances& distances,
                 int lastCounter, Visit visit, Skipped skipped = nullptr) {
   int k = 0;
   for (long t = 1; t <= last; t += 2) {
-    const long surface = (t + 1) / 2;
-    const long distance = (t - 1) / 2;
+    const long surface = SurfaceOfPosition(t);
+    const long distance = DistanceOfPosition(t - 1);
     if (oneParameter) {
       if (surfaces(surface) > 1) {
         visit(true, surface, 0);
@@ -85,8 +88,8 @@ bool ListVaried(Design& d, bool oneParameter, int lastCounter, std::vector<Varie
   list.clear();
   const long last = WholeOddCount(d.MatrixCount);
   if (last == 0) return false;
-  const auto surfaces = d.CurvatureSampleCount.Within({1}, {(last + 1) / 2});
-  const auto distances = d.DistanceSampleCount.Within({0}, {(last - 1) / 2});
+  const auto surfaces = d.CurvatureSampleCount.Within({1}, {SurfaceOfPosition(last)});
+  const auto distances = d.DistanceSampleCount.Within({0}, {DistanceOfPosition(last - 1)});
   if (!surfaces || !distances) return false;
   ScanVaried(last, surfaces, distances, oneParameter, lastCounter,
              [&](bool surface, long slot, int counter) { list.push_back({surface, slot, counter}); });

@@ -7,6 +7,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "model/slots.h"
+
 namespace vitraro {
 
 namespace {
@@ -95,7 +97,7 @@ bool FormChain(Count count, const Index& index, const Curvature& curvature, cons
   // changes by the height times (index after - index before) / surface value.
   const Count lastRefraction = count;
   for (long p = 1; p <= lastRefraction; p += 2) {
-    const long surface = (p + 1) / 2;
+    const long surface = SurfaceOfPosition(p);
     const Double power = element(p, 1, 2) =
         quotient(Extended(index(surface)) - index(surface - 1), curvature(surface));
     element(p, 1, 1) = 1;
@@ -113,7 +115,7 @@ bool FormChain(Count count, const Index& index, const Curvature& curvature, cons
       return Extended(count) - 1;
   }();
   for (long p = 2; p <= lastTranslation; p += 2) {
-    const long across = p / 2;
+    const long across = DistanceOfPosition(p);
     const Double reduced = element(p, 2, 1) = quotient(-Extended(distance(across)), index(across));
     element(p, 1, 1) = 1;
     element(p, 1, 2) = 0;
@@ -146,15 +148,16 @@ Matrix2 SystemMatrixOf(Count count, Matrices& product) {
 
 Matrix2 FormSystemMatrix(Design& d) {
   // A whole odd count of 3 or more (4N-1 for a whole number N of elements)
-  // touches positions 1..count, surfaces and media 0..(count+1)/2 and
-  // distances 1..(count-1)/2: when the tables hold all of them, they are
-  // checked once here. Any other count, or tables too small for it, goes the
-  // checked way and meets its error where it lies.
+  // touches positions 1..count, surfaces and media 0..(count+1)/2 (up to that
+  // of the last refraction) and distances 1..(count-1)/2 (up to that of the
+  // last translation): when the tables hold all of them, they are checked
+  // once here. Any other count, or tables too small for it, goes the checked
+  // way and meets its error where it lies.
   const Single count = d.MatrixCount;
   const long positions = WholeOddCount(count);
   if (positions >= 3) {
-    const long surfaces = (positions + 1) / 2;
-    const long distances = (positions - 1) / 2;
+    const long surfaces = SurfaceOfPosition(positions);
+    const long distances = DistanceOfPosition(positions - 1);
     const auto index = d.CurrentIndex.Within({0}, {surfaces});
     const auto curvature = d.CurrentCurvature.Within({1}, {surfaces});
     const auto distance = d.CurrentDistance.Within({1}, {distances});

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "model/slots.h"
 #include "optics/first_order.h"
 #include "optics/sweep.h"
 #include "optics/system.h"
@@ -34,7 +35,7 @@ RayAtSurfaces TraceWavelength(Design& d, long w, long surfaces) {
   r.outputIndex = r.index.back();
   const Extended a0 = d.InputRayAngle, h0 = d.InputRayHeight;
   for (long s = 1; s <= surfaces; ++s) {
-    const long p = 2 * s - 1;
+    const long p = RefractionAt(s);
     r.angle.push_back(StoreDouble(d.ProductMatrix(p, 1, 1) * a0 + d.ProductMatrix(p, 1, 2) * h0));
     r.height.push_back(StoreDouble(d.ProductMatrix(p, 2, 1) * a0 + d.ProductMatrix(p, 2, 2) * h0));
   }
@@ -84,7 +85,7 @@ bool Drawable(const std::vector<double>& a, const std::vector<double>& vertex, c
     if (a[s] > 0.7 * std::fabs(radius[s])) return false;
   for (long s = 0; s + 1 < surfaces; ++s) {
     const double centre = vertex[s + 1] - vertex[s];
-    const bool glass = s % 2 == 0; // surfaces 2e-1 and 2e hold glass between them
+    const bool glass = IsFrontSurface(s + 1); // a front surface and the back one after it hold glass between them
     if (!glass && centre < 1e-3) continue; // cemented or touching: nothing to keep apart
     const double least = glass ? 0.25 * centre : 0;
     const double reach = std::min(a[s], a[s + 1]);
@@ -207,9 +208,9 @@ std::vector<SurfaceOutline> OutlineSurfaces(const LensShape& lens, const std::ve
 // backwards, closed.
 std::vector<ElementOutline> OutlineElements(const std::vector<SurfaceOutline>& surfaces) {
   std::vector<ElementOutline> elements;
-  for (long e = 1; 2 * e <= static_cast<long>(surfaces.size()); ++e) {
-    const SurfaceOutline& front = surfaces[2 * e - 2];
-    const SurfaceOutline& back = surfaces[2 * e - 1];
+  for (long e = 1; BackSurface(e) <= static_cast<long>(surfaces.size()); ++e) {
+    const SurfaceOutline& front = surfaces[FrontSurface(e) - 1];
+    const SurfaceOutline& back = surfaces[BackSurface(e) - 1];
     ElementOutline el;
     el.number = e;
     el.middle = (front.vertex + back.vertex) / 2;

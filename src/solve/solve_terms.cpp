@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "model/slot_names.h"
+#include "model/slots.h"
 #include "text/answer.h"
 #include "text/number_text.h"
 
@@ -61,10 +62,9 @@ std::optional<SolveParameter> ParseSolveParameter(std::string_view text, std::st
           " number from 1 up is expected after the colon";
     return std::nullopt;
   }
-  // Element E has the thickness slot 2E-1 and the spacing slot 2E after it.
   if (kind == "surface") return SolveParameter{true, *n};
-  if (kind == "thickness") return SolveParameter{false, 2 * *n - 1};
-  return SolveParameter{false, 2 * *n};
+  if (kind == "thickness") return SolveParameter{false, ThicknessOf(*n)};
+  return SolveParameter{false, SpacingAfter(*n)};
 }
 
 std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why) {
@@ -125,8 +125,8 @@ std::string MissingParameter(const Design& d, const SolveParameter& p) {
   if (p.slot <= last) return "";
   const std::string elements = WriteForm(d.ElementCount);
   if (p.surface) return "the design has no " + name + ": it has " + WriteForm(d.SurfaceCount) + " surfaces";
-  if (p.slot % 2 == 0 && p.slot / 2 <= Extended(d.ElementCount))
-    return "the design has no " + name + ": element " + std::to_string(p.slot / 2) + " is the last";
+  if (IsSpacing(p.slot) && ElementOfDistance(p.slot) <= Extended(d.ElementCount))
+    return "the design has no " + name + ": element " + std::to_string(ElementOfDistance(p.slot)) + " is the last";
   return "the design has no " + name + ": it has " + elements + (d.ElementCount == 1 ? " element" : " elements");
 }
 
