@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "commands/common.h"
+#include "commands/command.h"
+#include "commands/design_input.h"
 #include "commands/picture_output.h"
 #include "commands/results_table.h"
 #include "fuzz_support.h"

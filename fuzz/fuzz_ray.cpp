@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "commands/common.h"
+#include "commands/ray_option.h"
 #include "fuzz_support.h"
 
 using namespace vitraro;

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "commands/common.h"
+#include "commands/command.h"
+#include "commands/design_input.h"
 #include "commands/results_table.h"
 #include "fuzz_support.h"
 

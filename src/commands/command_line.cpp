@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "commands/common.h"
+#include "commands/command.h"
 
 namespace vitraro {
 

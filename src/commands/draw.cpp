@@ -5,9 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "commands/command.h"
 #include "commands/command_line.h"
-#include "commands/common.h"
+#include "commands/design_input.h"
 #include "commands/picture_output.h"
+#include "commands/ray_option.h"
+#include "commands/text_output.h"
 #include "model/input_ray.h"
 #include "pictures/lens_layout.h"
 #include "pictures/lens_writers.h"

@@ -10,8 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "commands/command.h"
 #include "commands/command_line.h"
-#include "commands/common.h"
+#include "commands/design_input.h"
+#include "commands/numbers_out.h"
+#include "commands/ray_option.h"
 #include "model/input_ray.h"
 #include "model/slot_names.h"
 #include "optics/first_order.h"

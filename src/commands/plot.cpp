@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "commands/command.h"
 #include "commands/command_line.h"
-#include "commands/common.h"
+#include "commands/design_input.h"
 #include "commands/picture_output.h"
 #include "commands/results_table.h"
+#include "commands/text_output.h"
 #include "pictures/plot_layout.h"
 #include "pictures/plot_writers.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "commands/common.h"
+#include "commands/command.h"
 #include "files/file_system.h"
 #include "model/slot_names.h"
 #include "optics/sweep.h"

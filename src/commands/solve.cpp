@@ -9,8 +9,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "commands/command.h"
 #include "commands/command_line.h"
-#include "commands/common.h"
+#include "commands/design_input.h"
+#include "commands/ray_option.h"
 #include "files/design_file.h"
 #include "solve/solve_goals.h"
 #include "solve/solve_terms.h"

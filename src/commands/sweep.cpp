@@ -6,10 +6,13 @@
 // would ask (an index of 0 at the first wavelength) ends the command.
 #include <memory>
 
+#include "commands/command.h"
 #include "commands/command_line.h"
-#include "commands/common.h"
+#include "commands/design_input.h"
+#include "commands/ray_option.h"
 #include "commands/results_table.h"
 #include "commands/table.h"
+#include "commands/text_output.h"
 #include "files/channels.h"
 #include "model/input_ray.h"
 #include "model/slot_names.h"

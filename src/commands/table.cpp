@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "commands/command.h"
 #include "commands/command_line.h"
-#include "commands/common.h"
+#include "commands/design_input.h"
+#include "commands/numbers_out.h"
 
 namespace vitraro {
 

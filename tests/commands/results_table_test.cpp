@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "commands/common.h"
+#include "commands/command.h"
 #include "files/channels.h"
 #include "optics/optics_support.h"
 #include "optics/sweep.h"

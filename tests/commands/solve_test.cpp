@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "commands/command_line.h"
-#include "commands/common.h"
 #include "dialogue/glass.h"
 #include "files/design_file.h"
 #include "model/input_ray.h"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "commands/common.h"
+#include "commands/numbers_out.h"
 #include "dialogue/geometry.h"
 #include "files/channels.h"
 #include "model/design.h"

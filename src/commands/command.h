@@ -1,0 +1,48 @@
+// What every command is: the streams it is given, the refusal that ends it
+// with its message, and the subcommand it adds to the parser.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "model/run_time_error.h"
+
+namespace vitraro {
+
+// The command cannot go on: the message goes to standard error and the
+// command ends with status 1.
+struct CommandRefusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// "FILE: message" of a run-time error met while reading or writing a file.
+std::string FileRefusal(const std::string& path, const RunTimeError& error);
+
+// What a command is given besides its arguments.
+struct CommandStreams {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// Each command adds its subcommand to the parser, with its options and the
+// action that runs it once the arguments are parsed; the action returns the
+// exit status, or raises CommandRefusal. The commands themselves are listed
+// in command_line.cpp.
+using CommandAction = std::function<int()>;
+using AddCommand = void (*)(CLI::App& app, CommandStreams streams, CommandAction& action);
+void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+
+// The commands (info.cpp, sweep.cpp, table.cpp).
+void AddInfoCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+void AddSweepCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+void AddTableCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+// solve: surfaces, thicknesses or spacings changed until goals on the
+// first-order data are met, the new design written.
+void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+
+} // namespace vitraro
