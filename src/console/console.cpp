@@ -1,13 +1,92 @@
 #include "console/console.h"
 
+#include <algorithm>
+
+#include "console/answer_editor.h"
 #include "text/number_text.h"
 #include "model/run_time_error.h"
 
 namespace vitraro {
 
 namespace {
-constexpr std::size_t kLongestAnswer = 255;
-}
+
+// Where an answer stands on the screen: from the place the prompt left the
+// cursor on over as many rows as it takes, the screen scrolled up so that the
+// answer's last character stays on the grid.
+class AnswerOnScreen {
+public:
+  explicit AnswerOnScreen(Screen& screen) : screen_(screen), startRow_(screen.Row()), startColumn_(screen.Column()) {}
+
+  // Shows what changed of the answer and puts the screen's cursor where the
+  // next character goes.
+  void Draw(AnswerEditor& editor) {
+    ScrollToShow(editor.Text().size());
+    const std::string& text = editor.Text();
+    const AnswerEditor::Span changed = editor.Unshown();
+    for (std::size_t i = changed.from; i < changed.to; ++i) {
+      auto [row, column] = Place(i);
+      // A tab stays in the answer but takes one column on the screen.
+      const char shown = i < text.size() && text[i] != '\t' ? text[i] : ' ';
+      if (row >= 1) screen_.SetCell(row, column, shown);
+    }
+    editor.Shown();
+    // Behind a last character at the right edge of the bottom row the cursor
+    // stays on that row, at column 81, rather than below the grid.
+    auto [row, column] = Place(editor.Cursor());
+    if (column == 1 && editor.Cursor() > 0 && row > Screen::kRows) {
+      row = Screen::kRows;
+      column = Screen::kColumns + 1;
+    }
+    screen_.SetCursor(std::max(row, 1), column);
+  }
+
+  // Where the terminal shows its cursor while a key is awaited: where the
+  // next character goes, on the last row at the lowest.
+  std::pair<int, int> TerminalCursor(std::size_t at) const {
+    auto [row, column] = Place(at);
+    return {std::min(row, Screen::kRows), column};
+  }
+
+  // The screen's cursor behind the answer's last character; at the right
+  // edge it stays on that row (column 81) so that a line end goes to the row
+  // below.
+  void PutCursorBehind(const AnswerEditor& editor) {
+    const std::size_t length = editor.Text().size();
+    if (length == 0) {
+      screen_.SetCursor(startRow_, startColumn_);
+      return;
+    }
+    auto [lastRow, lastColumn] = Place(length - 1);
+    screen_.SetCursor(lastRow, lastColumn + 1);
+  }
+
+private:
+  // Row and column of the place i of the answer; rows scrolled off the top
+  // count below 1.
+  std::pair<int, int> Place(std::size_t i) const {
+    const int offset = startColumn_ - 1 + static_cast<int>(i);
+    return {startRow_ + offset / Screen::kColumns, offset % Screen::kColumns + 1};
+  }
+
+  // Scrolls until an answer of this length ends on the grid; the place behind
+  // a last character at the right edge is on the row below, which need not
+  // be shown yet.
+  void ScrollToShow(std::size_t length) {
+    for (;;) {
+      auto [row, column] = Place(length);
+      if (column == 1 && length > 0) row = Place(length - 1).first;
+      if (row <= Screen::kRows) return;
+      screen_.ScrollUp();
+      --startRow_;
+    }
+  }
+
+  Screen& screen_;
+  int startRow_;
+  const int startColumn_;
+};
+
+} // namespace
 
 void Console::Changed() {
   if (held_ == 0) terminal_.Changed(screen_, screen_.Row(), screen_.Column());
@@ -65,105 +144,22 @@ std::string Console::ReadAnswerLine() {
   // The answer starts where the prompt left the cursor; a cursor at the right
   // edge means the answer begins on the next row.
   if (screen_.Column() > Screen::kColumns) screen_.LineEnd();
-  int startRow = screen_.Row();
-  const int startColumn = screen_.Column();
-  std::string line;
-  std::size_t at = 0;      // insertion point
-  std::size_t drawn = 0;   // characters shown on the previous draw
-
-  // Row and column of character i of the answer.
-  auto place = [&](std::size_t i) {
-    const int offset = startColumn - 1 + static_cast<int>(i);
-    return std::pair<int, int>{startRow + offset / Screen::kColumns, offset % Screen::kColumns + 1};
-  };
-  auto draw = [&] {
-    const std::size_t needed = std::max(line.size(), at);
-    // Scroll so that the answer, and the cursor behind it, stays on the grid.
-    for (;;) {
-      auto [row, column] = place(needed);
-      if (column == 1 && needed > 0) row = place(needed - 1).first; // right edge of the row above
-      if (row <= Screen::kRows) break;
-      screen_.ScrollUp();
-      --startRow;
-    }
-    for (std::size_t i = 0; i < std::max(drawn, line.size()); ++i) {
-      auto [row, column] = place(i);
-      // A tab stays in the answer but takes one column on the screen.
-      const char shown = i < line.size() && line[i] != '\t' ? line[i] : ' ';
-      if (row >= 1) screen_.SetCell(row, column, shown);
-    }
-    drawn = line.size();
-    auto [row, column] = place(at);
-    if (column == 1 && at > 0 && row > Screen::kRows) {
-      row = Screen::kRows;
-      column = Screen::kColumns + 1;
-    }
-    screen_.SetCursor(std::max(row, 1), column);
-  };
-
-  // The cursor behind the last character; at the right edge it stays on that
-  // row (column 81) so that a line end goes to the row below.
-  auto cursorBehindAnswer = [&] {
-    at = line.size();
-    draw();
-    if (line.empty()) {
-      screen_.SetCursor(startRow, startColumn);
-      return;
-    }
-    auto [lastRow, lastColumn] = place(line.size() - 1);
-    screen_.SetCursor(lastRow, lastColumn + 1);
-  };
-
-  for (;;) {
-    draw();
-    // The terminal's cursor stands where the next character goes.
-    auto [row, column] = place(at);
-    if (row > Screen::kRows) row = Screen::kRows;
+  AnswerOnScreen shown(screen_);
+  AnswerEditor editor;
+  while (!editor.Ended()) {
+    shown.Draw(editor);
+    const auto [row, column] = shown.TerminalCursor(editor.Cursor());
     terminal_.Show(screen_, row, column);
-    const Key key = terminal_.WaitKey();
-    switch (key) {
-    case keys::kEnter:
-    case '\n':
-      cursorBehindAnswer();
-      return line;
-    case keys::kCtrlC:
-      cursorBehindAnswer();
-      screen_.PutText("*Break*");
-      throw BreakRequested{};
-    case keys::kBackspace:
-    case 127:
-      if (at > 0) line.erase(--at, 1);
-      break;
-    case keys::kDelete:
-      if (at < line.size()) line.erase(at, 1);
-      break;
-    case keys::kLeft:
-      if (at > 0) --at;
-      break;
-    case keys::kRight:
-      if (at < line.size()) ++at;
-      break;
-    case keys::kHome:
-      at = 0;
-      break;
-    case keys::kEnd:
-      at = line.size();
-      break;
-    case keys::kEscape:
-      line.clear();
-      at = 0;
-      break;
-    default:
-      if (key == '\t' || (key >= 32 && key <= 126) || (key >= 128 && key <= 255)) {
-        if (line.size() >= kLongestAnswer) {
-          terminal_.Bell();
-        } else {
-          line.insert(at++, 1, static_cast<char>(key));
-        }
-      }
-      break;
-    }
+    editor.Take(terminal_.WaitKey());
+    if (editor.Refused()) terminal_.Bell();
   }
+  shown.Draw(editor);
+  shown.PutCursorBehind(editor);
+  if (editor.outcome() == AnswerEditor::Outcome::BreakAsked) {
+    screen_.PutText("*Break*");
+    throw BreakRequested{};
+  }
+  return editor.Text();
 }
 
 std::vector<Value> Console::AskValues(std::string_view prompt, std::initializer_list<ValueKind> kinds) {

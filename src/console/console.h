@@ -76,7 +76,8 @@ public:
 
 private:
   void Changed();
-  // The line editor: reads one answer after the prompt, echoing it; returns
+  // Reads one answer after the prompt: keys from the terminal go to the
+  // answer line editor, and the screen shows the answer as it stands; returns
   // with the cursor behind the answer.
   std::string ReadAnswerLine();
 
