@@ -64,93 +64,133 @@ void DropLeadingZeros(std::string& digits) {
   digits.erase(0, first == std::string::npos ? digits.size() : first);
 }
 
-// Reads the number syntax from pos as far as it goes. Blanks and tabs between
-// the characters of a number belong to it and are skipped.
+// The characters of a number, read from a position on. Blanks and tabs
+// between the characters of a number belong to it and are skipped.
+class NumberReader {
+public:
+  NumberReader(std::string_view text, std::size_t pos) : text_(text), pos_(SkipBlanks(text, pos)) {}
+  // The character at the reading place; '\0' at the end of the text.
+  char At() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  // On to the next character that is not a blank or a tab.
+  void Next() { pos_ = SkipBlanks(text_, pos_ + 1); }
+  std::size_t Pos() const { return pos_; }
+
+private:
+  std::string_view text_;
+  std::size_t pos_;
+};
+
+// After "&": "H" and hexadecimal digits, or an optional "O" and octal
+// digits; the value as hexadecimal digits without leading zeros.
+std::string ScanRadixDigits(NumberReader& r) {
+  std::string raw;
+  if (Upper(r.At()) == 'H') {
+    r.Next();
+    while (IsHexDigit(r.At())) {
+      raw += Upper(r.At());
+      r.Next();
+    }
+  } else {
+    if (Upper(r.At()) == 'O') r.Next();
+    while (IsOctalDigit(r.At())) {
+      raw += r.At();
+      r.Next();
+    }
+    raw = OctalToHex(raw);
+  }
+  DropLeadingZeros(raw);
+  return raw;
+}
+
+// An optional "+" or "-"; whether it was "-".
+bool ScanSign(NumberReader& r) {
+  const char c = r.At();
+  if (c != '+' && c != '-') return false;
+  r.Next();
+  return c == '-';
+}
+
+// The digits of a decimal number with at most one point, as typed.
+struct Mantissa {
+  std::string digits;
+  std::int64_t fraction_digits = 0; // how many of them stand behind the point
+};
+
+Mantissa ScanMantissa(NumberReader& r) {
+  Mantissa m;
+  bool point = false;
+  for (;;) {
+    const char d = r.At();
+    if (IsDigit(d)) {
+      m.digits += d;
+      if (point) ++m.fraction_digits;
+    } else if (d == '.' && !point) {
+      point = true;
+    } else {
+      return m;
+    }
+    r.Next();
+  }
+}
+
+// The exponent: "E" or "D" (either case), an optional sign and digits; 0
+// when there is no exponent letter, and also for a letter without digits.
+std::int64_t ScanExponent(NumberReader& r) {
+  std::int64_t exponent = 0;
+  const char letter = Upper(r.At());
+  if (letter != 'E' && letter != 'D') return exponent;
+  r.Next();
+  const bool negative = ScanSign(r);
+  // Saturate far beyond any kind's range; the value is then 0 or too large either way.
+  constexpr std::int64_t kExponentCap = 1'000'000'000'000;
+  while (IsDigit(r.At())) {
+    if (exponent < kExponentCap) exponent = exponent * 10 + (r.At() - '0');
+    r.Next();
+  }
+  return negative ? -exponent : exponent;
+}
+
+// The decimal value of the mantissa times 10^exponent, its digits stripped of
+// leading and trailing zeros.
+void SetDecimalValue(ScannedNumber& n, Mantissa m, std::int64_t exponent) {
+  std::string& digits = m.digits;
+  DropLeadingZeros(digits);
+  std::size_t last = digits.find_last_not_of('0');
+  std::size_t trailing = last == std::string::npos ? 0 : digits.size() - 1 - last;
+  if (last == std::string::npos) digits.clear();
+  digits.resize(digits.size() - trailing);
+  n.exponent = digits.empty() ? 0 : exponent - m.fraction_digits + static_cast<std::int64_t>(trailing);
+  n.digits = std::move(digits);
+}
+
+// One of the marks "!", "#", "%" or "&" behind a number, or 0.
+char ScanMark(NumberReader& r) {
+  const char m = r.At();
+  if (m != '!' && m != '#' && m != '%' && m != '&') return 0;
+  r.Next();
+  return m;
+}
+
+// Reads the number syntax from pos as far as it goes.
 ScannedNumber ScanNumber(std::string_view text, std::size_t pos) {
   ScannedNumber n;
-  pos = SkipBlanks(text, pos);
-  auto at = [&](std::size_t p) { return p < text.size() ? text[p] : '\0'; };
-  auto next = [&] { pos = SkipBlanks(text, pos + 1); };
-
-  char c = at(pos);
+  NumberReader r(text, pos);
+  const char c = r.At();
   if (c == '&') {
-    n.found = true;
+    r.Next();
     n.radix = true;
-    next();
-    std::string raw;
-    if (Upper(at(pos)) == 'H') {
-      next();
-      while (IsHexDigit(at(pos))) {
-        raw += Upper(at(pos));
-        next();
-      }
-    } else {
-      if (Upper(at(pos)) == 'O') next();
-      while (IsOctalDigit(at(pos))) {
-        raw += at(pos);
-        next();
-      }
-      raw = OctalToHex(raw);
-    }
-    DropLeadingZeros(raw);
-    n.digits = raw;
+    n.digits = ScanRadixDigits(r);
   } else if (c == '+' || c == '-' || c == '.' || IsDigit(c)) {
-    n.found = true;
-    if (c == '+' || c == '-') {
-      n.negative = c == '-';
-      next();
-    }
-    std::string mantissa;
-    std::int64_t fraction_digits = 0;
-    bool point = false;
-    for (;;) {
-      char d = at(pos);
-      if (IsDigit(d)) {
-        mantissa += d;
-        if (point) ++fraction_digits;
-      } else if (d == '.' && !point) {
-        point = true;
-      } else {
-        break;
-      }
-      next();
-    }
-    // The exponent; an exponent letter without digits counts as exponent 0.
-    std::int64_t exponent = 0;
-    char letter = Upper(at(pos));
-    if (letter == 'E' || letter == 'D') {
-      next();
-      bool exponent_negative = false;
-      if (at(pos) == '+' || at(pos) == '-') {
-        exponent_negative = at(pos) == '-';
-        next();
-      }
-      // Saturate far beyond any kind's range; the value is then 0 or too large either way.
-      constexpr std::int64_t kExponentCap = 1'000'000'000'000;
-      while (IsDigit(at(pos))) {
-        if (exponent < kExponentCap) exponent = exponent * 10 + (at(pos) - '0');
-        next();
-      }
-      if (exponent_negative) exponent = -exponent;
-    }
-    DropLeadingZeros(mantissa);
-    std::size_t last = mantissa.find_last_not_of('0');
-    std::size_t trailing = last == std::string::npos ? 0 : mantissa.size() - 1 - last;
-    if (last == std::string::npos) mantissa.clear();
-    mantissa.resize(mantissa.size() - trailing);
-    n.digits = mantissa;
-    n.exponent = mantissa.empty() ? 0 : exponent - fraction_digits + static_cast<std::int64_t>(trailing);
+    n.negative = ScanSign(r);
+    Mantissa m = ScanMantissa(r); // before the exponent that follows it
+    SetDecimalValue(n, std::move(m), ScanExponent(r));
   } else {
-    n.end = pos;
+    n.end = r.Pos();
     return n;
   }
-
-  char m = at(pos);
-  if (m == '!' || m == '#' || m == '%' || m == '&') {
-    n.mark = m;
-    next();
-  }
-  n.end = pos;
+  n.found = true;
+  n.mark = ScanMark(r);
+  n.end = r.Pos();
   return n;
 }
 
@@ -289,53 +329,62 @@ struct Field {
   std::string text;
 };
 
-} // namespace
+// A text field from pos: in double quotes, the characters up to the next
+// one; otherwise those up to the next comma, trailing blanks dropped. Returns
+// the position behind the field.
+std::size_t ReadTextField(std::string_view line, std::size_t pos, Field& field) {
+  if (pos < line.size() && line[pos] == '"') {
+    std::size_t close = line.find('"', pos + 1);
+    std::size_t stop = close == std::string_view::npos ? line.size() : close;
+    field.text = std::string(line.substr(pos + 1, stop - pos - 1));
+    return close == std::string_view::npos ? line.size() : close + 1;
+  }
+  std::size_t stop = line.find(',', pos);
+  if (stop == std::string_view::npos) stop = line.size();
+  field.empty = stop == pos;
+  std::string_view text = line.substr(pos, stop - pos);
+  std::size_t kept = text.find_last_not_of(" \t");
+  field.text = std::string(text.substr(0, kept == std::string_view::npos ? 0 : kept + 1));
+  return stop;
+}
 
-ParsedAnswer ParseAnswer(std::string_view line, std::span<const ValueKind> kinds) {
-  ParsedAnswer refused;
+// The form of the whole answer: a field for each kind asked, a comma behind
+// each but the last, nothing but blanks behind the last. Empty when the
+// answer does not have that form.
+std::optional<std::vector<Field>> ReadFields(std::string_view line, std::span<const ValueKind> kinds) {
   std::vector<Field> fields;
   std::size_t pos = 0;
-
-  // First the form of the whole answer: fields, commas, nothing behind the last.
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const bool last = i + 1 == kinds.size();
     Field field;
     pos = SkipBlanks(line, pos);
     if (kinds[i] == ValueKind::Text) {
-      if (pos < line.size() && line[pos] == '"') {
-        std::size_t close = line.find('"', pos + 1);
-        std::size_t stop = close == std::string_view::npos ? line.size() : close;
-        field.text = std::string(line.substr(pos + 1, stop - pos - 1));
-        pos = close == std::string_view::npos ? line.size() : close + 1;
-      } else {
-        std::size_t stop = line.find(',', pos);
-        if (stop == std::string_view::npos) stop = line.size();
-        field.empty = stop == pos;
-        std::string_view text = line.substr(pos, stop - pos);
-        std::size_t kept = text.find_last_not_of(" \t");
-        field.text = std::string(text.substr(0, kept == std::string_view::npos ? 0 : kept + 1));
-        pos = stop;
-      }
+      pos = ReadTextField(line, pos, field);
     } else if (pos == line.size() || line[pos] == ',') {
       field.empty = true;
     } else {
       field.number = ScanNumber(line, pos);
-      if (!field.number.found) return refused;
+      if (!field.number.found) return std::nullopt;
       pos = field.number.end;
     }
     // With more than one value asked, the last field may not be left empty.
-    if (field.empty && last && kinds.size() > 1) return refused;
+    if (field.empty && last && kinds.size() > 1) return std::nullopt;
     pos = SkipBlanks(line, pos);
     if (last) {
-      if (pos != line.size()) return refused;
+      if (pos != line.size()) return std::nullopt;
     } else {
-      if (pos == line.size() || line[pos] != ',') return refused;
+      if (pos == line.size() || line[pos] != ',') return std::nullopt;
       ++pos;
     }
     fields.push_back(std::move(field));
   }
+  return fields;
+}
 
-  // Then the values, from left to right.
+// The values of the fields, from left to right, each of its kind; refused
+// at the first number whose mark or magnitude does not hold.
+ParsedAnswer ValuesOfFields(const std::vector<Field>& fields, std::span<const ValueKind> kinds) {
+  ParsedAnswer refused;
   ParsedAnswer answer;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const Field& field = fields[i];
@@ -358,6 +407,15 @@ ParsedAnswer ParseAnswer(std::string_view line, std::span<const ValueKind> kinds
   }
   answer.accepted = true;
   return answer;
+}
+
+} // namespace
+
+ParsedAnswer ParseAnswer(std::string_view line, std::span<const ValueKind> kinds) {
+  // First the form of the whole answer, then the values.
+  const std::optional<std::vector<Field>> fields = ReadFields(line, kinds);
+  if (!fields) return ParsedAnswer{};
+  return ValuesOfFields(*fields, kinds);
 }
 
 Value LeadingNumber(std::string_view text, ValueKind kind) {
