@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "files/file_system.h"
-#include "files/unfinished_files.h"
 
 namespace vitraro {
 
@@ -75,7 +74,7 @@ bool CursesTerminal::Usable(std::string& why) {
   return true;
 }
 
-CursesTerminal::CursesTerminal() {
+CursesTerminal::CursesTerminal(LostHandler terminalLost) : terminalLost_(terminalLost) {
   if (!std::getenv("ESCDELAY")) ::setenv("ESCDELAY", "25", 1);
   initscr();
   raw();
@@ -215,11 +214,11 @@ Key CursesTerminal::WaitKey() {
     if (ch == ERR) {
       // A blocking read fails only when the terminal is gone (closed under
       // the program, or hung up without the signal reaching it).
-      // Nothing can be given back to it: unfinished files go, and the
-      // program ends at once.
+      // Nothing can be given back to it: the program ends at once, as the
+      // hang-up would have ended it.
       if (++failedReads_ >= 3) {
-        RemoveUnfinishedFiles();
-        ::_exit(129);
+        terminalLost_();
+        std::abort(); // not reached
       }
       continue;
     }

@@ -12,10 +12,14 @@ namespace vitraro {
 
 class CursesTerminal : public Terminal {
 public:
+  // What ends the program when the terminal is found gone (its reads keep
+  // failing); it does not return.
+  using LostHandler = void (*)();
+
   // Starts ncurses. Fails with a message (and the caller exits with status 2)
   // when standard input is not a terminal or the terminal is under 80x24.
   static bool Usable(std::string& why);
-  CursesTerminal();
+  explicit CursesTerminal(LostHandler terminalLost);
   ~CursesTerminal() override;
 
   void Show(const Screen& screen, int row, int column) override;
@@ -53,6 +57,7 @@ private:
   // is due, and the coarse clock answers that for a fraction of the cost.
   std::chrono::nanoseconds lastDraw_{};
   bool drawPending_ = false; // a screen shown while keys were waiting, not yet drawn
+  LostHandler terminalLost_;
   bool active_ = false;
   int failedReads_ = 0;
 };

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SaveTerminalModes();
-  CursesTerminal terminal;
+  CursesTerminal terminal(EndForLostTerminal);
   SetTerminalRestoreText(terminal.RestoreText());
   if (terminal.TooSmall()) {
     terminal.Restore();

@@ -54,4 +54,6 @@ void TerminateNow(int status, bool terminalGone) {
   ::_exit(status);
 }
 
+void EndForLostTerminal() { TerminateNow(128 + SIGHUP, true); }
+
 } // namespace vitraro

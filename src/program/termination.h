@@ -25,4 +25,8 @@ void SetTerminalRestoreText(const std::string& restoreTerminal);
 // unless it is gone, status as given.
 [[noreturn]] void TerminateNow(int status, bool terminalGone);
 
+// Ends the process for a terminal found gone without its hang-up signal
+// reaching the program: as that signal would have ended it.
+[[noreturn]] void EndForLostTerminal();
+
 } // namespace vitraro
