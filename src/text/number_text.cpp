@@ -147,16 +147,13 @@ SixteenDigits RoundToSixteenDigits(double v) {
 
 namespace {
 
-// Digit text of a non-zero finite value with at most `places` significant
-// digits; `letter` marks the exponent layout. Returns the end of the text.
-// Both are known where it is used, so that its divisions by powers of ten are
-// by constants.
-template <int places, char letter>
-char* WriteDigitText(char* out, double magnitude) {
+// The significant digits of a non-zero finite magnitude kept to `places`:
+// right-aligned in the first sixteen places of `all` (which has room behind
+// them, so that a copy from there may take sixteen bytes). Returns the
+// decimal exponent of the first digit kept.
+template <int places>
+int KeepDigits(double magnitude, char (&all)[48]) {
   SixteenDigits g = RoundToSixteenDigits(magnitude);
-  // The digits kept, right-aligned in sixteen places (with room behind them,
-  // so that every copy below may take sixteen bytes).
-  char all[48];
   if constexpr (places < 16) {
     // The first P+1 digits; digit P+1 decides, half up.
     const std::uint64_t withNext = g.digits / kPowersOfTenWhole[15 - places];
@@ -170,28 +167,38 @@ char* WriteDigitText(char* out, double magnitude) {
     WriteEightDigits(all, static_cast<std::uint32_t>(g.digits / 100000000));
     WriteEightDigits(all + 8, static_cast<std::uint32_t>(g.digits % 100000000));
   }
-  const char* d = all + 16 - places;
-  int n = places;
-  while (n > 1 && d[n - 1] == '0') --n;
-  const int e = g.lead - (n - 1); // value = D * 10^e
-  char* s = out;
-  if (std::abs(e) > places || n + e > places) {
-    *s++ = d[0];
-    if (n > 1) {
-      *s++ = '.';
-      std::memcpy(s, d + 1, 16);
-      s += n - 1;
-    }
-    *s++ = letter;
-    *s++ = g.lead < 0 ? '-' : '+';
-    int shown = std::abs(g.lead);
-    if (shown >= 100) {
-      *s++ = static_cast<char>('0' + shown / 100);
-      shown %= 100;
-    }
-    std::memcpy(s, kDigitPairs + 2 * shown, 2);
-    s += 2;
-  } else if (n + e <= 0) {
+  return g.lead;
+}
+
+// The exponent layout of the digits d1 ... dn, the first standing for
+// 10^lead: "d1.d2...dn", the letter, the sign and two or three digits.
+template <char letter>
+char* WriteExponentLayout(char* s, const char* d, int n, int lead) {
+  *s++ = d[0];
+  if (n > 1) {
+    *s++ = '.';
+    std::memcpy(s, d + 1, 16);
+    s += n - 1;
+  }
+  *s++ = letter;
+  *s++ = lead < 0 ? '-' : '+';
+  int shown = std::abs(lead);
+  if (shown >= 100) {
+    *s++ = static_cast<char>('0' + shown / 100);
+    shown %= 100;
+  }
+  std::memcpy(s, kDigitPairs + 2 * shown, 2);
+  return s + 2;
+}
+
+// The digits d1 ... dn (no trailing zeros), the first standing for 10^lead,
+// in the layout their place asks for: the exponent layout beyond `places`
+// digits, else a point before, among or behind them.
+template <int places, char letter>
+char* WriteLayout(char* s, const char* d, int n, int lead) {
+  const int e = lead - (n - 1); // value = D * 10^e
+  if (std::abs(e) > places || n + e > places) return WriteExponentLayout<letter>(s, d, n, lead);
+  if (n + e <= 0) {
     *s++ = '.';
     std::memset(s, '0', 16);
     s += -(n + e);
@@ -210,6 +217,20 @@ char* WriteDigitText(char* out, double magnitude) {
     s += -e;
   }
   return s;
+}
+
+// Digit text of a non-zero finite value with at most `places` significant
+// digits; `letter` marks the exponent layout. Returns the end of the text.
+// Both are known where it is used, so that its divisions by powers of ten are
+// by constants.
+template <int places, char letter>
+char* WriteDigitText(char* out, double magnitude) {
+  char all[48];
+  const int lead = KeepDigits<places>(magnitude, all);
+  const char* d = all + 16 - places;
+  int n = places;
+  while (n > 1 && d[n - 1] == '0') --n;
+  return WriteLayout<places, letter>(out, d, n, lead);
 }
 
 template <int places, char letter>
