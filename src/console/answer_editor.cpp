@@ -69,8 +69,8 @@ void AnswerEditor::Clear() {
   cursor_ = 0;
 }
 
-void AnswerEditor::End(Outcome outcome) {
-  outcome_ = outcome;
+void AnswerEditor::End(Outcome how) {
+  outcome_ = how;
   cursor_ = text_.size();
 }
 

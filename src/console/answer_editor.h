@@ -55,7 +55,7 @@ private:
   void Type(char c);
   void Erase(std::size_t at);
   void Clear();
-  void End(Outcome outcome);
+  void End(Outcome how);
   void ChangedFrom(std::size_t at);
 
   std::string text_;
