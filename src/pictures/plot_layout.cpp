@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace vitraro {
 
@@ -82,21 +83,31 @@ Colour FamilyColour(Colour base, std::size_t rank, std::size_t count) {
   return {mix(base.r), mix(base.g), mix(base.b)};
 }
 
-Plot LayOutPlot(const Sweep& sweep) {
-  Plot plot;
+namespace {
+
+// The columns of a sweep's rows a plot is drawn against: the x axis, and
+// the parameters the curves and the panels follow when there are so many.
+struct PlotColumns {
+  std::size_t x = 0, curve = 0, panel = 0;
+  bool curves = false, panels = false;
+};
+
+// The varied parameters the plot is drawn against: those the run gives
+// samples (a varied parameter it never gives one stays at its first value),
+// no more than the option follows. None, with the reason in the plot's
+// nothing, when there is nothing to plot.
+std::optional<PlotColumns> ColumnsToPlot(const Sweep& sweep, Plot& plot) {
   if (sweep.option == 0) {
     plot.nothing = "nothing to plot: the design varies no parameter (option 0), its results file holds one focal "
                    "distance per wavelength";
-    return plot;
+    return std::nullopt;
   }
-  // The columns the run gives samples; a varied parameter it never gives one
-  // stays at its first value.
   std::vector<std::size_t> columns;
   for (std::size_t k = 0; k < sweep.parameters.size(); ++k)
     if (sweep.parameters[k].given) columns.push_back(k);
   if (columns.empty() || sweep.rows.empty()) {
     plot.nothing = "nothing to plot: the run gives no parameter a sample, every focal distance is the same";
-    return plot;
+    return std::nullopt;
   }
   const long option = std::lround(sweep.option);
   const std::size_t shown = std::min<std::size_t>(option == 1 ? 1 : std::min<long>(option, 3), columns.size());
@@ -104,74 +115,80 @@ Plot LayOutPlot(const Sweep& sweep) {
     plot.notes.push_back("option " + std::to_string(option) + " with " + std::to_string(columns.size()) +
                          " varied parameter" + (columns.size() == 1 ? "" : "s") + ": drawn against " +
                          (shown == 1 ? "it" : "them"));
+  PlotColumns c;
+  c.x = columns[shown - 1];
+  c.curves = shown >= 2, c.panels = shown == 3;
+  c.curve = c.curves ? columns[shown - 2] : 0, c.panel = columns[0];
+  return c;
+}
 
-  const std::size_t xColumn = columns[shown - 1];
-  // The parameters the curves and the panels follow, when there are so many.
-  const bool curves = shown >= 2, panels = shown == 3;
-  const std::size_t curveColumn = curves ? columns[shown - 2] : 0, panelColumn = columns[0];
-  plot.xLabel = Axis(sweep.parameters[xColumn].name);
-  plot.yLabel = "focal distance, mm";
-  for (const SweepRow& r : sweep.rows)
-    if (std::find(plot.wavelengths.begin(), plot.wavelengths.end(), r.wavelength) == plot.wavelengths.end())
-      plot.wavelengths.push_back(r.wavelength);
-
-  const std::vector<Double> panelValues = panels ? Distinct(sweep.rows, panelColumn) : std::vector<Double>{0};
-  const std::vector<Double> curveValues = curves ? Distinct(sweep.rows, curveColumn) : std::vector<Double>{0};
-  if (curves)
-    plot.curvesNote = "one curve per value of " + sweep.parameters[curveColumn].name + ", from " +
-                      Value(curveValues.front() * kMillimetres) + " (pale) to " +
-                      Value(curveValues.back() * kMillimetres) + " (full colour)";
-
-  // The points of every curve, in the order of the file.
-  std::vector<double> allX, allY;
+// Every point the curves are drawn through, mm, and whether a curve was
+// split at an afocal jump.
+struct PlottedPoints {
+  std::vector<double> x, y;
   bool split = false;
+};
+
+// The curves of every panel: for each wavelength and each value of the
+// curves' parameter, the rows that belong to it in the order of the file,
+// split into branches at their afocal jumps.
+PlottedPoints LayOutCurves(Plot& plot, const Sweep& sweep, const PlotColumns& columns,
+                         const std::vector<Double>& panelValues, const std::vector<Double>& curveValues) {
+  PlottedPoints all;
   for (Double panelValue : panelValues) {
     Panel panel;
-    if (panels) panel.title = sweep.parameters[panelColumn].name + " = " + Value(panelValue * kMillimetres);
+    if (columns.panels)
+      panel.title = sweep.parameters[columns.panel].name + " = " + Value(panelValue * kMillimetres);
     for (Double w : plot.wavelengths)
       for (std::size_t c = 0; c < curveValues.size(); ++c) {
         Polyline points;
         for (const SweepRow& r : sweep.rows) {
           if (r.wavelength != w) continue;
-          if (panels && r.values[panelColumn] != panelValue) continue;
-          if (curves && r.values[curveColumn] != curveValues[c]) continue;
-          points.push_back({r.values[xColumn] * kMillimetres, r.focalDistance * kMillimetres});
+          if (columns.panels && r.values[columns.panel] != panelValue) continue;
+          if (columns.curves && r.values[columns.curve] != curveValues[c]) continue;
+          points.push_back({r.values[columns.x] * kMillimetres, r.focalDistance * kMillimetres});
         }
         if (points.empty()) continue;
         Curve curve;
         curve.wavelength = w;
-        if (curves) curve.value = curveValues[c] * kMillimetres;
+        if (columns.curves) curve.value = curveValues[c] * kMillimetres;
         curve.colour = FamilyColour(WavelengthColour(w), c, curveValues.size());
         curve.branches = Branches(points);
-        split = split || curve.branches.size() > 1;
-        for (Point p : points) allX.push_back(p.x), allY.push_back(p.y);
+        all.split = all.split || curve.branches.size() > 1;
+        for (Point p : points) all.x.push_back(p.x), all.y.push_back(p.y);
         panel.curves.push_back(std::move(curve));
       }
     plot.panels.push_back(std::move(panel));
   }
+  return all;
+}
 
-  // Values near the largest DOUBLE, in mm, leave no finite axis.
-  for (const std::vector<double>* values : {&allX, &allY}) {
+// Whether both axes can hold the values: values near the largest DOUBLE,
+// in mm, leave no finite axis.
+bool FitOnAxes(const PlottedPoints& points) {
+  for (const std::vector<double>* values : {&points.x, &points.y}) {
     const auto [low, high] = std::minmax_element(values->begin(), values->end());
-    if (!std::isfinite(*high - *low)) {
-      Plot none;
-      none.nothing = "nothing to plot: a value is too large for an axis in mm";
-      return none;
-    }
+    if (!std::isfinite(*high - *low)) return false;
   }
-  // The focal distance's range: all of it, or where branches run off towards
-  // infinity, the body of the values with room around it.
-  double yLow = *std::min_element(allY.begin(), allY.end()), yHigh = *std::max_element(allY.begin(), allY.end());
-  if (split) {
-    const double q1 = Quantile(allY, 0.1), q9 = Quantile(allY, 0.9);
+  return true;
+}
+
+// The focal distance's range: all of it, or where branches run off towards
+// infinity, the body of the values with room around it.
+std::pair<double, double> FocalRange(const PlottedPoints& points) {
+  const std::vector<double>& y = points.y;
+  double low = *std::min_element(y.begin(), y.end()), high = *std::max_element(y.begin(), y.end());
+  if (points.split) {
+    const double q1 = Quantile(y, 0.1), q9 = Quantile(y, 0.9);
     const double room = std::max(q9 - q1, 1e-9 * std::max(std::fabs(q1), std::fabs(q9)));
-    yLow = std::max(yLow, q1 - room), yHigh = std::min(yHigh, q9 + room);
-    plot.notes.push_back("the focal distance jumps through infinity at an afocal point: the curve is drawn in "
-                         "branches, cut at the edge of the plot");
+    low = std::max(low, q1 - room), high = std::min(high, q9 + room);
   }
-  plot.x = RoundTicks(*std::min_element(allX.begin(), allX.end()), *std::max_element(allX.begin(), allX.end()));
-  plot.y = RoundTicks(yLow, yHigh);
-  plot.frame = {plot.x.low, plot.x.high, plot.y.low, plot.y.high};
+  return {low, high};
+}
+
+// Every branch cut to the plot's frame, in as many parts as leave it and
+// come back.
+void ClipCurves(Plot& plot) {
   for (Panel& panel : plot.panels)
     for (Curve& curve : panel.curves) {
       std::vector<Polyline> clipped;
@@ -179,6 +196,43 @@ Plot LayOutPlot(const Sweep& sweep) {
         for (Polyline& part : ClipToFrame(b, plot.frame)) clipped.push_back(std::move(part));
       curve.branches = std::move(clipped);
     }
+}
+
+} // namespace
+
+Plot LayOutPlot(const Sweep& sweep) {
+  Plot plot;
+  const std::optional<PlotColumns> columns = ColumnsToPlot(sweep, plot);
+  if (!columns) return plot;
+  plot.xLabel = Axis(sweep.parameters[columns->x].name);
+  plot.yLabel = "focal distance, mm";
+  for (const SweepRow& r : sweep.rows)
+    if (std::find(plot.wavelengths.begin(), plot.wavelengths.end(), r.wavelength) == plot.wavelengths.end())
+      plot.wavelengths.push_back(r.wavelength);
+  const std::vector<Double> panelValues =
+      columns->panels ? Distinct(sweep.rows, columns->panel) : std::vector<Double>{0};
+  const std::vector<Double> curveValues =
+      columns->curves ? Distinct(sweep.rows, columns->curve) : std::vector<Double>{0};
+  if (columns->curves)
+    plot.curvesNote = "one curve per value of " + sweep.parameters[columns->curve].name + ", from " +
+                      Value(curveValues.front() * kMillimetres) + " (pale) to " +
+                      Value(curveValues.back() * kMillimetres) + " (full colour)";
+
+  const PlottedPoints points = LayOutCurves(plot, sweep, *columns, panelValues, curveValues);
+  if (!FitOnAxes(points)) {
+    Plot none;
+    none.nothing = "nothing to plot: a value is too large for an axis in mm";
+    return none;
+  }
+  const auto [yLow, yHigh] = FocalRange(points);
+  if (points.split)
+    plot.notes.push_back("the focal distance jumps through infinity at an afocal point: the curve is drawn in "
+                         "branches, cut at the edge of the plot");
+  plot.x = RoundTicks(*std::min_element(points.x.begin(), points.x.end()),
+                      *std::max_element(points.x.begin(), points.x.end()));
+  plot.y = RoundTicks(yLow, yHigh);
+  plot.frame = {plot.x.low, plot.x.high, plot.y.low, plot.y.high};
+  ClipCurves(plot);
   return plot;
 }
 
