@@ -30,63 +30,82 @@ std::string RayText(const LensPicture& p) {
   return text;
 }
 
-} // namespace
+constexpr double kPageWidth = 800, kPageMargin = 30;
 
-std::string LensSvg(const LensPicture& p, const std::string& title) {
-  const double width = 800, margin = 30, top = 34, maxDrawing = 520;
-  double k = (width - 2 * margin) / p.frame.Width();
-  if (p.frame.Height() * k > maxDrawing) k = maxDrawing / p.frame.Height();
-  const double drawingWidth = p.frame.Width() * k, drawingHeight = p.frame.Height() * k;
-  const double x0 = (width - drawingWidth) / 2, y0 = top;
-  auto X = [&](double z) { return x0 + (z - p.frame.left) * k; };
-  auto Y = [&](double y) { return y0 + (p.frame.top - y) * k; };
-  auto Map = [&](const Polyline& line) {
+// The frame on the SVG page: k pixels a millimetre, scaled to the page's
+// width within the drawing's greatest height, centred across the page below
+// the title.
+struct PageScale {
+  Frame frame;
+  double k = 0, x0 = 0, y0 = 0, width = 0, height = 0; // the drawing's top left and size, pixels
+
+  double X(double z) const { return x0 + (z - frame.left) * k; }
+  double Y(double y) const { return y0 + (frame.top - y) * k; }
+  Polyline Map(const Polyline& line) const {
     Polyline out;
     for (Point q : line) out.push_back({X(q.x), Y(q.y)});
     return out;
-  };
-  const double below = y0 + drawingHeight;
-  const double height = below + 18 + 30 + 22 + 18.0 * p.notes.size() + 12;
+  }
+  double Below() const { return y0 + height; } // the lower edge of the drawing
+};
 
-  Svg svg(width, height);
-  svg.Text({margin, 22}, title, 15, Anchor::Start, kInk, true);
-  svg.Text({width - margin, 22}, RayText(p), 12, Anchor::End, kGrey);
-  svg.BeginClip({x0, x0 + drawingWidth, y0, below});
-  for (const MediumShade& m : p.media) svg.Shape(Map(m.outline), kMedium, 0.45, nullptr);
+PageScale PageScaleOf(const Frame& frame) {
+  const double top = 34, maxDrawing = 520;
+  PageScale page;
+  page.frame = frame;
+  page.k = (kPageWidth - 2 * kPageMargin) / frame.Width();
+  if (frame.Height() * page.k > maxDrawing) page.k = maxDrawing / frame.Height();
+  page.width = frame.Width() * page.k, page.height = frame.Height() * page.k;
+  page.x0 = (kPageWidth - page.width) / 2, page.y0 = top;
+  return page;
+}
+
+// The drawing itself, clipped to its frame: shaded media, the axis, the
+// glass, the surfaces (a clipped one dashed and marked) and the rays with
+// their focal points.
+void DrawLensSvg(Svg& svg, const LensPicture& p, const PageScale& page) {
+  svg.BeginClip({page.x0, page.x0 + page.width, page.y0, page.Below()});
+  for (const MediumShade& m : p.media) svg.Shape(page.Map(m.outline), kMedium, 0.45, nullptr);
   const Stroke axis{kAxis, 0.8, "8 3 2 3"};
-  svg.Line({{X(p.frame.left), Y(0)}, {X(p.frame.right), Y(0)}}, axis);
+  svg.Line({{page.X(p.frame.left), page.Y(0)}, {page.X(p.frame.right), page.Y(0)}}, axis);
   const Stroke edge{kInk, 1.2, ""};
-  for (const ElementOutline& e : p.elements) svg.Shape(Map(e.outline), kGlass, 0.9, &edge);
+  for (const ElementOutline& e : p.elements) svg.Shape(page.Map(e.outline), kGlass, 0.9, &edge);
   for (const SurfaceOutline& s : p.surfaces) {
-    svg.Line(Map(s.profile), s.clipped ? Stroke{kClipped, 1.6, "4 2"} : edge);
-    if (s.clipped) svg.Text({X(s.profile.back().x), Y(s.semiAperture) - 4}, "clipped", 10, Anchor::Middle, kClipped);
+    svg.Line(page.Map(s.profile), s.clipped ? Stroke{kClipped, 1.6, "4 2"} : edge);
+    if (s.clipped)
+      svg.Text({page.X(s.profile.back().x), page.Y(s.semiAperture) - 4}, "clipped", 10, Anchor::Middle, kClipped);
   }
   // Each ray thinner than the one drawn before it, so that rays running
   // together all stay visible.
   for (std::size_t i = 0; i < p.rays.size(); ++i)
-    svg.Line(Map(p.rays[i].path), {WavelengthColour(p.rays[i].wavelength), 1.3 + 0.9 * (p.rays.size() - 1 - i), ""});
+    svg.Line(page.Map(p.rays[i].path),
+             {WavelengthColour(p.rays[i].wavelength), 1.3 + 0.9 * (p.rays.size() - 1 - i), ""});
   for (const TracedRay& r : p.rays)
     if (r.focus) {
       const Stroke mark{WavelengthColour(r.wavelength), 1.6, ""};
-      svg.Line({{X(*r.focus), Y(0) - 7}, {X(*r.focus), Y(0) + 7}}, mark);
-      svg.Circle({X(*r.focus), Y(0)}, 2.5, WavelengthColour(r.wavelength), nullptr);
+      svg.Line({{page.X(*r.focus), page.Y(0) - 7}, {page.X(*r.focus), page.Y(0) + 7}}, mark);
+      svg.Circle({page.X(*r.focus), page.Y(0)}, 2.5, WavelengthColour(r.wavelength), nullptr);
     }
   svg.EndClip();
+}
 
+// Below the drawing: the elements' numbers, a scale bar with its length, the
+// wavelengths' legend and the notes.
+void KeySvg(Svg& svg, const LensPicture& p, const PageScale& page) {
+  const double below = page.Below();
   for (const ElementOutline& e : p.elements)
-    svg.Text({X(e.middle), below + 14}, std::to_string(e.number), 12, Anchor::Middle);
-  // Scale bar with its length.
-  const double barY = below + 36, barLeft = margin;
+    svg.Text({page.X(e.middle), below + 14}, std::to_string(e.number), 12, Anchor::Middle);
+  const double barY = below + 36, barLeft = kPageMargin, barRight = barLeft + p.scaleBar * page.k;
   const Stroke bar{kInk, 1.5, ""};
-  svg.Line({{barLeft, barY}, {barLeft + p.scaleBar * k, barY}}, bar);
+  svg.Line({{barLeft, barY}, {barRight, barY}}, bar);
   svg.Line({{barLeft, barY - 4}, {barLeft, barY + 4}}, bar);
-  svg.Line({{barLeft + p.scaleBar * k, barY - 4}, {barLeft + p.scaleBar * k, barY + 4}}, bar);
-  svg.Text({barLeft + p.scaleBar * k + 8, barY + 4}, Length(p.scaleBar), 12);
-  // Legend: the wavelengths in their colours, ending at the right margin
-  // (a label's width taken at 7.5 px a character, generous for sans-serif).
+  svg.Line({{barRight, barY - 4}, {barRight, barY + 4}}, bar);
+  svg.Text({barRight + 8, barY + 4}, Length(p.scaleBar), 12);
+  // The legend ends at the right margin (a label's width taken at 7.5 px a
+  // character, generous for sans-serif).
   double legendWidth = 0;
   for (const TracedRay& r : p.rays) legendWidth += 30 + 7.5 * NanometreLabel(r.wavelength).size() + 16;
-  double x = width - margin - legendWidth + 16;
+  double x = kPageWidth - kPageMargin - legendWidth + 16;
   for (const TracedRay& r : p.rays) {
     svg.Line({{x, barY}, {x + 24, barY}}, {WavelengthColour(r.wavelength), 2.5, ""});
     const std::string label = NanometreLabel(r.wavelength);
@@ -96,42 +115,64 @@ std::string LensSvg(const LensPicture& p, const std::string& title) {
   double noteY = barY + 26;
   for (const std::string& note : p.notes) {
     const bool clip = note.find("clipped") != std::string::npos;
-    svg.Text({margin, noteY}, note, 12, Anchor::Start, clip ? kClipped : kInk);
+    svg.Text({kPageMargin, noteY}, note, 12, Anchor::Start, clip ? kClipped : kInk);
     noteY += 18;
   }
-  return svg.Finish();
 }
 
-std::string LensText(const LensPicture& p, const std::string& title, const TerminalShape& terminal) {
-  const int textRows = 4 + static_cast<int>(p.notes.size());
+// The frame on the terminal's braille dots (about as tall as they are wide):
+// k dots a millimetre, as wide as the terminal unless the lens's height
+// leaves too few rows for the text lines, and the frame centred in the rows
+// the drawing takes.
+struct CanvasScale {
+  Frame frame;
+  double k = 0, offset = 0; // offset: dots above the frame's top
+  int columns = 0, rows = 0;
+
+  double X(double z) const { return (z - frame.left) * k; }
+  double Y(double y) const { return offset + (frame.top - y) * k; }
+  // The point at the centre of a cell, mm.
+  Point Centre(int column, int row) const {
+    return {frame.left + (2 * column + 1) / k, frame.top - (4 * row + 2 - offset) / k};
+  }
+};
+
+CanvasScale CanvasScaleOf(const Frame& frame, const TerminalShape& terminal, int textRows) {
   const int maxRows = std::max(4, terminal.rows - textRows - 1);
-  int columns = std::max(20, terminal.columns);
-  // Braille dots are about as tall as they are wide.
-  double k = 2.0 * columns / p.frame.Width();
-  const double tall = std::max(1.0, std::ceil(p.frame.Height() * k / 4));
+  const int columns = std::max(20, terminal.columns);
+  CanvasScale scale;
+  scale.frame = frame;
+  scale.k = 2.0 * columns / frame.Width();
+  const double tall = std::max(1.0, std::ceil(frame.Height() * scale.k / 4));
   int rows = maxRows;
   if (tall > maxRows)
-    k = 4.0 * rows / p.frame.Height();
+    scale.k = 4.0 * rows / frame.Height();
   else
     rows = static_cast<int>(tall);
-  rows = std::max(rows, 3);
-  const int used = std::min(columns, static_cast<int>(std::ceil(p.frame.Width() * k / 2)));
-  // The frame centred in the rows the drawing takes.
-  const double offset = (4.0 * rows - p.frame.Height() * k) / 2;
-  auto X = [&](double z) { return (z - p.frame.left) * k; };
-  auto Y = [&](double y) { return offset + (p.frame.top - y) * k; };
+  scale.rows = std::max(rows, 3);
+  scale.columns = std::min(columns, static_cast<int>(std::ceil(frame.Width() * scale.k / 2)));
+  scale.offset = (4.0 * scale.rows - frame.Height() * scale.k) / 2;
+  return scale;
+}
 
-  TextCanvas canvas(used, rows);
-  // Shaded media first, in the cells the shapes leave empty at the end.
-  auto inside = [](const Polyline& poly, Point q) {
-    bool in = false;
-    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-      if ((poly[i].y > q.y) != (poly[j].y > q.y) &&
-          q.x < (poly[j].x - poly[i].x) * (q.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-        in = !in;
-    return in;
-  };
-  for (int c = 0; c < used; ++c) canvas.Dot(2 * c, static_cast<int>(std::lround(Y(0))), kAxis);
+// Whether a point lies inside a closed outline (an odd number of its edges
+// to the point's right).
+bool Inside(const Polyline& poly, Point q) {
+  bool in = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    if ((poly[i].y > q.y) != (poly[j].y > q.y) &&
+        q.x < (poly[j].x - poly[i].x) * (q.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+      in = !in;
+  return in;
+}
+
+// The drawing in braille: the axis, the glass, the surfaces, the rays and
+// their focal points; then the shaded media in the cells the shapes leave
+// empty.
+void DrawLensText(TextCanvas& canvas, const LensPicture& p, const CanvasScale& scale) {
+  auto X = [&](double z) { return scale.X(z); };
+  auto Y = [&](double y) { return scale.Y(y); };
+  for (int c = 0; c < scale.columns; ++c) canvas.Dot(2 * c, static_cast<int>(std::lround(Y(0))), kAxis);
   for (const ElementOutline& e : p.elements)
     for (std::size_t i = 1; i < e.outline.size(); ++i)
       canvas.Line(X(e.outline[i - 1].x), Y(e.outline[i - 1].y), X(e.outline[i].x), Y(e.outline[i].y));
@@ -145,40 +186,68 @@ std::string LensText(const LensPicture& p, const std::string& title, const Termi
       canvas.Line(X(r.path[i - 1].x), Y(r.path[i - 1].y), X(r.path[i].x), Y(r.path[i].y), c);
   }
   for (const TracedRay& r : p.rays)
-    if (r.focus) canvas.Put(static_cast<int>(X(*r.focus) / 2), static_cast<int>(Y(0) / 4), "◆", WavelengthColour(r.wavelength));
+    if (r.focus)
+      canvas.Put(static_cast<int>(X(*r.focus) / 2), static_cast<int>(Y(0) / 4), "◆", WavelengthColour(r.wavelength));
   for (const MediumShade& m : p.media)
-    for (int row = 0; row < rows; ++row)
-      for (int c = 0; c < used; ++c) {
-        const Point centre{p.frame.left + (2 * c + 1) / k, p.frame.top - (4 * row + 2 - offset) / k};
-        if (canvas.Empty(c, row) && inside(m.outline, centre)) canvas.Put(c, row, "░", kMedium);
-      }
+    for (int row = 0; row < scale.rows; ++row)
+      for (int c = 0; c < scale.columns; ++c)
+        if (canvas.Empty(c, row) && Inside(m.outline, scale.Centre(c, row))) canvas.Put(c, row, "░", kMedium);
+}
 
-  std::string out = title + "  (" + RayText(p) + ")\n";
-  out += canvas.Render(terminal.colour);
-
-  TextCanvas labels(used + 20, 2);
+// The two lines below the drawing: the elements' numbers under their middles,
+// and a scale bar with its length.
+std::string LabelsText(const LensPicture& p, const CanvasScale& scale) {
+  TextCanvas labels(scale.columns + 20, 2);
   for (const ElementOutline& e : p.elements) {
     const std::string number = std::to_string(e.number);
-    labels.Write(std::max(0, static_cast<int>(X(e.middle) / 2) - static_cast<int>(number.size()) / 2), 0, number);
+    labels.Write(std::max(0, static_cast<int>(scale.X(e.middle) / 2) - static_cast<int>(number.size()) / 2), 0,
+                 number);
   }
-  const int bar = std::max(2, static_cast<int>(std::lround(p.scaleBar * k / 2)));
-  std::string scale = "├";
-  for (int i = 0; i < bar - 2; ++i) scale += "─";
-  scale += "┤ " + Length(p.scaleBar);
-  labels.Write(0, 1, scale);
-  out += labels.Render(ColourMode::None);
+  const int cells = std::max(2, static_cast<int>(std::lround(p.scaleBar * scale.k / 2)));
+  std::string bar = "├";
+  for (int i = 0; i < cells - 2; ++i) bar += "─";
+  bar += "┤ " + Length(p.scaleBar);
+  labels.Write(0, 1, bar);
+  return labels.Render(ColourMode::None);
+}
 
+// The wavelengths, each after a swatch in its colour where the terminal
+// shows colours.
+std::string LegendText(const LensPicture& p, ColourMode colour) {
   std::string legend;
   for (const TracedRay& r : p.rays) {
     const std::string swatch = "━━ ";
-    if (terminal.colour != ColourMode::None)
-      legend += ColourEscape(WavelengthColour(r.wavelength), terminal.colour) + swatch + std::string(kColourReset);
+    if (colour != ColourMode::None)
+      legend += ColourEscape(WavelengthColour(r.wavelength), colour) + swatch + std::string(kColourReset);
     else
       legend += swatch;
     legend += NanometreLabel(r.wavelength) + "   ";
   }
   while (!legend.empty() && legend.back() == ' ') legend.pop_back();
-  out += legend + "\n";
+  return legend + "\n";
+}
+
+} // namespace
+
+std::string LensSvg(const LensPicture& p, const std::string& title) {
+  const PageScale page = PageScaleOf(p.frame);
+  const double height = page.Below() + 18 + 30 + 22 + 18.0 * p.notes.size() + 12;
+  Svg svg(kPageWidth, height);
+  svg.Text({kPageMargin, 22}, title, 15, Anchor::Start, kInk, true);
+  svg.Text({kPageWidth - kPageMargin, 22}, RayText(p), 12, Anchor::End, kGrey);
+  DrawLensSvg(svg, p, page);
+  KeySvg(svg, p, page);
+  return svg.Finish();
+}
+
+std::string LensText(const LensPicture& p, const std::string& title, const TerminalShape& terminal) {
+  const CanvasScale scale = CanvasScaleOf(p.frame, terminal, 4 + static_cast<int>(p.notes.size()));
+  TextCanvas canvas(scale.columns, scale.rows);
+  DrawLensText(canvas, p, scale);
+  std::string out = title + "  (" + RayText(p) + ")\n";
+  out += canvas.Render(terminal.colour);
+  out += LabelsText(p, scale);
+  out += LegendText(p, terminal.colour);
   for (const std::string& note : p.notes) out += note + "\n";
   return out;
 }
