@@ -273,6 +273,59 @@ TEST(LensLayoutTest, ZeroSurfaceValueIsTheEvaluationsError) {
   }
 }
 
+// The drawing reaches along the axis to every back focal point near the
+// lens, before it (a diverging lens) or behind it, and leaves off one so far
+// that the lens would shrink to nothing beside it.
+TEST(LensLayoutTest, FrameReachesNearFocalPointsAndLeavesFarOnesOff) {
+  struct Case {
+    const char* name;
+    Double front, back; // surface values, metres
+    bool onDrawing;
+  } cases[] = {
+      {"converging, focus behind the lens", 0.11, -0.105, true},
+      {"diverging, focus before the lens", -0.11, 0.105, true},
+      {"weak, focus some 100 m behind", 100, -100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Design d;
+    FillLens(d, 1, 1);
+    d.CurvatureSamples(1, 0) = c.front;
+    d.CurvatureSamples(2, 0) = c.back;
+    const LensPicture p = LayOutLens(d, true);
+    const TracedRay& r = p.rays.at(0);
+    ASSERT_EQ(r.focus.has_value(), c.onDrawing);
+    if (c.onDrawing) {
+      EXPECT_TRUE(p.frame.Holds({*r.focus, 0})) << *r.focus;
+      EXPECT_EQ(*r.focus < 0, c.front < 0);
+      EXPECT_TRUE(p.notes.empty());
+    } else {
+      EXPECT_FALSE(r.crossesAxis);
+      EXPECT_LT(p.frame.right, 1000); // mm: the lens keeps its scale
+      ASSERT_EQ(p.notes.size(), 1u);
+      EXPECT_NE(p.notes[0].find("off the drawing"), std::string::npos) << p.notes[0];
+    }
+  }
+}
+
+// A ray high on a steep surface of a thin element would meet the back
+// surface before the front one: it is drawn at the vertex planes instead,
+// never running backwards.
+TEST(LensLayoutTest, RayThatWouldRunBackwardsIsDrawnAtTheVertexPlanes) {
+  Design d;
+  FillLens(d, 1, 1);
+  d.CurvatureSamples(1, 0) = 0.005; // its sag at 4 mm is 2 mm
+  d.CurvatureSamples(2, 0) = 1e30;
+  d.DistanceSamples(1, 0) = 0.001;
+  d.InputRayHeight = 0.004;
+  const LensPicture p = LayOutLens(d, false);
+  const Polyline& path = p.rays.at(0).path;
+  ASSERT_EQ(path.size(), 4u);
+  EXPECT_DOUBLE_EQ(path[1].x, 0);
+  EXPECT_DOUBLE_EQ(path[2].x, 1);
+  for (std::size_t i = 1; i < path.size(); ++i) EXPECT_LE(path[i - 1].x, path[i].x) << i;
+}
+
 TEST(LensLayoutTest, ScaleBarIsARoundLengthOfAboutAFifthOfTheDrawing) {
   Design d;
   FillLens(d, 1, 1);

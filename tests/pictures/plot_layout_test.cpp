@@ -121,6 +121,35 @@ TEST(PlotLayoutTest, SweepThroughAnAfocalPointIsDrawnInBranchesWithinTheFrame) {
   EXPECT_NE(p.notes[0].find("afocal"), std::string::npos);
 }
 
+// Next to the pole the focal distance is some thousand times the rest: the
+// axis holds the body of the values, from one end of the sweep to the
+// other, and cuts the spike.
+TEST(PlotLayoutTest, AfocalSpikeIsCutAndTheBodyOfTheValuesKept) {
+  const Sweep s = MakeSweep(1, {"surface 2 (element 1)"}, {Range(0.08, 0.12, 100)}, {5.893e-7},
+                            [](const std::vector<Double>& v, Double) { return 1e-4 / (v[0] - 0.09681); });
+  const Plot p = LayOutPlot(s);
+  const std::vector<Polyline>& branches = p.panels.at(0).curves.at(0).branches;
+  ASSERT_FALSE(branches.empty());
+  const SweepRow& spike = s.rows.at(42); // beside the pole: -10 m
+  EXPECT_FALSE(p.frame.Holds({spike.values[0] * 1000, spike.focalDistance * 1000.0}));
+  for (const SweepRow& end : {s.rows.front(), s.rows.back()})
+    EXPECT_TRUE(p.frame.Holds({end.values[0] * 1000, end.focalDistance * 1000.0})) << end.focalDistance;
+  EXPECT_DOUBLE_EQ(branches.front().front().x, 80);
+  EXPECT_DOUBLE_EQ(branches.back().back().x, 120);
+}
+
+// Parameter values in mm beyond the largest DOUBLE, or spanning more than
+// it, leave no finite axis: there is nothing to plot.
+TEST(PlotLayoutTest, ValuesTooLargeForAnAxisLeaveNothingToPlot) {
+  for (const std::vector<Double>& values : {std::vector<Double>{0.1, 1e306}, std::vector<Double>{-1e305, 1e305}}) {
+    const Sweep s = MakeSweep(1, {"surface 2 (element 1)"}, {values}, {5.5e-7},
+                              [](const std::vector<Double>&, Double) { return 0.1; });
+    const Plot p = LayOutPlot(s);
+    EXPECT_EQ(p.nothing, "nothing to plot: a value is too large for an axis in mm") << values[1];
+    EXPECT_TRUE(p.panels.empty());
+  }
+}
+
 TEST(PlotLayoutTest, OptionTwoIsOneCurvePerValueOfTheFirstParameter) {
   const std::vector<Double> first = Range(0.08, 0.12, 10), second = Range(0.005, 0.03, 10);
   const Sweep s = MakeSweep(2, {"surface 1 (element 1)", "thickness of element 1"}, {first, second},
