@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/slot_names.h"
 #include "solve/solve_terms.h"
 #include "text/answer.h"
 #include "text/number_text.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (p->slot < 1) std::abort();
     const bool inDesign = p->slot <= (p->surface ? 4 : 3);
     if (MissingParameter(TwoElements(), *p).empty() != inDesign) std::abort();
-    if (ParameterWords(*p).empty()) std::abort();
+    if (ParameterName(*p).empty()) std::abort();
     return 0;
   }
   const auto g = ParseSolveGoal(text, why);

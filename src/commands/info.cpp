@@ -64,7 +64,7 @@ struct Info {
 void CheckDesign(const Design& d) {
   for (Single s : CountSingle(1, d.SurfaceCount))
     if (d.CurvatureSamples(s, 0) == 0)
-      throw CommandRefusal(ParameterName(true, IndexOf(s)) +
+      throw CommandRefusal(ParameterName({true, IndexOf(s)}) +
                            " has the value 0; a surface value divides the refraction, so it cannot be 0");
   for (Single w : CountSingle(1, d.WavelengthCount))
     for (Single m : CountSingle(0, Extended(d.MediumCount) - 1))
@@ -99,11 +99,11 @@ Info Gather(Design& d, const std::optional<std::pair<Single, Single>>& ray) {
   Info info;
   CheckDesign(d);
   for (Single s : CountSingle(1, d.SurfaceCount))
-    if (d.CurvatureSampleCount(s) > 1) info.varied.push_back(ParameterName(true, IndexOf(s)));
+    if (d.CurvatureSampleCount(s) > 1) info.varied.push_back(ParameterName({true, IndexOf(s)}));
   for (Single x : CountSingle(1, d.DistanceCount)) {
-    if (d.DistanceSampleCount(x) > 1) info.varied.push_back(ParameterName(false, IndexOf(x)));
+    if (d.DistanceSampleCount(x) > 1) info.varied.push_back(ParameterName({false, IndexOf(x)}));
     if (d.DistanceSamples(x, 0) == 0)
-      info.notes.push_back(ParameterName(false, IndexOf(x)) + " is 0 in the design; taken as " +
+      info.notes.push_back(ParameterName({false, IndexOf(x)}) + " is 0 in the design; taken as " +
                            WriteForm(kSmallestDistance) + ", as entry 6 takes it");
   }
 

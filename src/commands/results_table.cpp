@@ -28,7 +28,7 @@ long EvaluationsPerWavelength(Single option) {
 // column of its parameter.
 void ScanLayout(const Design& d, ResultsTable& table, std::vector<std::size_t>& scan) {
   for (const ScannedParameter& p : ScanOrder(d)) {
-    table.parameters.push_back({p.surface, p.slot, ParameterName(p.surface, p.slot), p.given});
+    table.parameters.push_back({p, ParameterName(p), p.given});
     if (p.given) scan.push_back(table.parameters.size() - 1);
   }
 }

@@ -16,13 +16,12 @@
 #include <vector>
 
 #include "model/design.h"
+#include "model/slots.h"
 
 namespace vitraro {
 
 // A varied surface or distance of the design: one column of the table.
-struct ResultsParameter {
-  bool surface = false; // a surface slot, else a distance slot
-  long slot = 0;
+struct ResultsParameter : ParameterSlot {
   std::string name; // in the user's words: "surface 2 (element 1)", "thickness of element 3"
   // False for a parameter the run never gives a sample (under option 1 a
   // varied distance right after a varied surface is skipped): its column

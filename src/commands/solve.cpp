@@ -14,6 +14,7 @@
 #include "commands/design_input.h"
 #include "commands/ray_option.h"
 #include "files/design_file.h"
+#include "model/slot_names.h"
 #include "solve/solve_goals.h"
 #include "solve/solve_terms.h"
 #include "solve/solver.h"
@@ -100,7 +101,7 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
   for (std::size_t a = 0; a < parameters.size(); ++a)
     for (std::size_t b = a + 1; b < parameters.size(); ++b)
       if (parameters[a] == parameters[b])
-        throw CLI::ValidationError("--vary", ParameterWords(parameters[a]) + " is named twice");
+        throw CLI::ValidationError("--vary", ParameterName(parameters[a]) + " is named twice");
   for (std::size_t a = 0; a < goals.size(); ++a)
     for (std::size_t b = a + 1; b < goals.size(); ++b)
       if (SameQuantity(goals[a], goals[b]))
@@ -127,7 +128,7 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
   GoalEvaluator evaluator(d, parameters, goals, ray);
   const std::vector<Double> start = evaluator.Start();
   SolverSettings settings;
-  for (const SolveParameter& p : parameters) settings.names.push_back(ParameterWords(p));
+  for (const SolveParameter& p : parameters) settings.names.push_back(ParameterName(p));
   std::vector<GoalValue> startValues;
   try {
     startValues = evaluator.Evaluate(start);
@@ -153,7 +154,7 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
     std::string line = "step " + std::to_string(step.iteration) + " (" + step.step + "):";
     const std::vector<Double> x = evaluator.Values(step.x);
     for (std::size_t k = 0; k < parameters.size(); ++k)
-      line += (k ? ", " : " ") + ParameterWords(parameters[k]) + " = " + WriteForm(x[k]);
+      line += (k ? ", " : " ") + ParameterName(parameters[k]) + " = " + WriteForm(x[k]);
     line += "; residuals";
     const std::vector<GoalValue> values = evaluator.Evaluate(x);
     for (std::size_t k = 0; k < goals.size(); ++k)
@@ -203,7 +204,7 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
     j["parameters"] = nlohmann::json::array();
     for (std::size_t k = 0; k < parameters.size(); ++k)
       j["parameters"].push_back({{"parameter", o.vary[k]},
-                                 {"name", ParameterWords(parameters[k])},
+                                 {"name", ParameterName(parameters[k])},
                                  {"start", start[k]},
                                  {"value", written[k]},
                                  {"text", WriteForm(written[k])},
@@ -222,7 +223,7 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
               std::to_string(outcome.iterations) + (outcome.iterations == 1 ? " step" : " steps");
     streams.out << head << "\n";
     for (std::size_t k = 0; k < parameters.size(); ++k) {
-      streams.out << ParameterWords(parameters[k]) << " = " << WriteForm(written[k]) << " (was " << WriteForm(start[k]);
+      streams.out << ParameterName(parameters[k]) << " = " << WriteForm(written[k]) << " (was " << WriteForm(start[k]);
       if (const Integer samples = SampleCount(d, parameters[k]); samples > 1)
         streams.out << "; sample 0 of " << samples << ", the others unchanged";
       streams.out << ")\n";
@@ -237,7 +238,7 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
     if (!Met(values[k])) message += "\n  goal not met: " + GoalLine(goals[k], values[k], d);
   message += "\n  where";
   for (std::size_t k = 0; k < parameters.size(); ++k)
-    message += (k ? ", " : " ") + ParameterWords(parameters[k]) + " = " + WriteForm(written[k]);
+    message += (k ? ", " : " ") + ParameterName(parameters[k]) + " = " + WriteForm(written[k]);
   throw CommandRefusal(message);
 }
 

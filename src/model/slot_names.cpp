@@ -1,11 +1,10 @@
 #include "model/slot_names.h"
 
-#include "model/slots.h"
-
 namespace vitraro {
 
-std::string ParameterName(bool surface, long slot) {
-  if (surface) return "surface " + std::to_string(slot) + " (element " + std::to_string(ElementOfSurface(slot)) + ")";
+std::string ParameterName(const ParameterSlot& p) {
+  const long slot = p.slot;
+  if (p.surface) return "surface " + std::to_string(slot) + " (element " + std::to_string(ElementOfSurface(slot)) + ")";
   const long element = ElementOfDistance(slot);
   if (IsThickness(slot)) return "thickness of element " + std::to_string(element);
   // Distance slot 0 (the spacing answer 1 at the options) lies in no

@@ -89,6 +89,15 @@ constexpr Extended SpaceMediumBefore(Extended element) { return element * 2 - 2;
 // The element that follows space medium m (the input medium for m = 0).
 inline Extended ElementAfterSpaceMedium(Extended m) { return Divide(m + 2, 2); }
 
+// One value of the design that a run varies or a solve adjusts: a surface
+// slot or a distance slot. Its name in the user's words is ParameterName
+// (model/slot_names.h).
+struct ParameterSlot {
+  bool surface = false; // a surface slot, else a distance slot
+  long slot = 0;
+  bool operator==(const ParameterSlot&) const = default;
+};
+
 // Matrix positions.
 template <std::integral I>
 constexpr long RefractionAt(I surface) { return 2 * static_cast<long>(surface) - 1; }

@@ -12,12 +12,12 @@ namespace {
 // line to the receiver.
 void GiveCurvature(Design& d, SweepReceiver& r, Double wavelength, long surface, long j) {
   d.CurrentCurvature(surface) = d.CurvatureSamples(surface, j);
-  r.ParameterGiven({wavelength, d.CurrentCurvature(surface), true, surface, j});
+  r.ParameterGiven({{true, surface}, wavelength, d.CurrentCurvature(surface), j});
 }
 
 void GiveDistance(Design& d, SweepReceiver& r, Double wavelength, long distance, long j) {
   d.CurrentDistance(distance) = d.DistanceSamples(distance, j);
-  r.ParameterGiven({wavelength, d.CurrentDistance(distance), false, distance, j});
+  r.ParameterGiven({{false, distance}, wavelength, d.CurrentDistance(distance), j});
 }
 
 // The scan visits, for the refractions t = 1, 3, 5, ... last, the surface of
@@ -28,7 +28,7 @@ void GiveDistance(Design& d, SweepReceiver& r, Double wavelength, long distance,
 // others. The step is whole, so a whole-number counter against the SINGLE
 // limit visits the same steps as a SINGLE counter would.
 //
-// Each varied parameter met goes to visit(surface, slot, counter), with the
+// Each varied parameter met goes to visit(parameter, counter), with the
 // sweep counter it takes:
 // - one varied parameter (option 1): every varied parameter takes the one
 //   counter; a distance is looked at only when the surface of the same step
@@ -51,30 +51,27 @@ void ScanVaried(Last last, const Surfaces& surfaces, const Distances& distances,
     const long distance = DistanceOfPosition(t - 1);
     if (oneParameter) {
       if (surfaces(surface) > 1) {
-        visit(true, surface, 0);
+        visit(ParameterSlot{true, surface}, 0);
         if constexpr (kReportSkipped)
           if (distances(distance) > 1) skipped(distance);
       } else if (distances(distance) > 1) {
-        visit(false, distance, 0);
+        visit(ParameterSlot{false, distance}, 0);
       }
       continue;
     }
     if (surfaces(surface) > 1) {
-      visit(true, surface, k);
+      visit(ParameterSlot{true, surface}, k);
       if (k < lastCounter) ++k;
     }
     if (distances(distance) > 1) {
-      visit(false, distance, k);
+      visit(ParameterSlot{false, distance}, k);
       if (k < lastCounter) ++k;
     }
   }
 }
 
-// A varied parameter as the scan meets it: a surface or a distance slot, and
-// which sweep counter it takes.
-struct Varied {
-  bool surface;
-  long slot;
+// A varied parameter as the scan meets it, and which sweep counter it takes.
+struct Varied : ParameterSlot {
   int counter;
 };
 
@@ -92,16 +89,16 @@ bool ListVaried(Design& d, bool oneParameter, int lastCounter, std::vector<Varie
   const auto distances = d.DistanceSampleCount.Within({0}, {DistanceOfPosition(last - 1)});
   if (!surfaces || !distances) return false;
   ScanVaried(last, surfaces, distances, oneParameter, lastCounter,
-             [&](bool surface, long slot, int counter) { list.push_back({surface, slot, counter}); });
+             [&](ParameterSlot p, int counter) { list.push_back({p, counter}); });
   return true;
 }
 
 // Gives a varied parameter the sample of its counter.
-void Give(Design& d, SweepReceiver& r, Double wavelength, bool surface, long slot, long j) {
-  if (surface)
-    GiveCurvature(d, r, wavelength, slot, j);
+void Give(Design& d, SweepReceiver& r, Double wavelength, ParameterSlot p, long j) {
+  if (p.surface)
+    GiveCurvature(d, r, wavelength, p.slot, j);
   else
-    GiveDistance(d, r, wavelength, slot, j);
+    GiveDistance(d, r, wavelength, p.slot, j);
 }
 
 // The parameters of one pass and how each scan of it gives them their
@@ -114,11 +111,11 @@ public:
 
   void GiveSamples(const long* counters) {
     if (listed_) {
-      for (const Varied& v : list_) Give(d_, r_, wavelength_, v.surface, v.slot, counters[v.counter]);
+      for (const Varied& v : list_) Give(d_, r_, wavelength_, v, counters[v.counter]);
       return;
     }
     ScanVaried(d_.MatrixCount, d_.CurvatureSampleCount, d_.DistanceSampleCount, oneParameter_, lastCounter_,
-               [&](bool surface, long slot, int counter) { Give(d_, r_, wavelength_, surface, slot, counters[counter]); });
+               [&](ParameterSlot p, int counter) { Give(d_, r_, wavelength_, p, counters[counter]); });
   }
 
 private:
@@ -157,8 +154,8 @@ std::vector<ScannedParameter> ScanOrder(const Design& d) {
   if (lastCounter < 0) return order;
   ScanVaried<true>(
       d.MatrixCount, d.CurvatureSampleCount, d.DistanceSampleCount, lastCounter == 0, lastCounter,
-      [&](bool surface, long slot, int counter) { order.push_back({surface, slot, counter, true}); },
-      [&](long slot) { order.push_back({false, slot, 0, false}); });
+      [&](ParameterSlot p, int counter) { order.push_back({p, counter, true}); },
+      [&](long slot) { order.push_back({{false, slot}, 0, false}); });
   return order;
 }
 

@@ -9,17 +9,16 @@
 #include <vector>
 
 #include "model/design.h"
+#include "model/slots.h"
 #include "optics/system.h"
 
 namespace vitraro {
 
 // A varied surface or distance given a sample before an evaluation: the
 // parameter line of the results file (wavelength, value).
-struct ParameterLine {
+struct ParameterLine : ParameterSlot {
   Double wavelength = 0;
   Double value = 0;
-  bool surface = false; // a surface slot, else a distance slot
-  long slot = 0;
   long sample = 0;
 };
 
@@ -47,9 +46,7 @@ void TakeFirstSamples(Design& d);
 // the sweep counter it follows (0 the fastest), and whether the run gives it
 // samples at all: under option 1 a varied distance right after a varied
 // surface is never given one.
-struct ScannedParameter {
-  bool surface = false;
-  long slot = 0;
+struct ScannedParameter : ParameterSlot {
   int counter = 0;
   bool given = true;
 };

@@ -7,6 +7,7 @@
 #include "model/counting.h"
 #include "model/input_ray.h"
 #include "model/run_time_error.h"
+#include "model/slot_names.h"
 #include "optics/first_order.h"
 #include "optics/sweep.h"
 #include "optics/system.h"
@@ -62,7 +63,7 @@ Design GoalEvaluator::WithValues(const std::vector<Double>& x) const {
 std::vector<GoalValue> GoalEvaluator::Evaluate(const std::vector<Double>& x) {
   for (std::size_t k = 0; k < parameters_.size(); ++k)
     if (parameters_[k].surface && x[k] == 0)
-      throw EvaluationFailure(ParameterWords(parameters_[k]) + " would be 0, a division by zero");
+      throw EvaluationFailure(ParameterName(parameters_[k]) + " would be 0, a division by zero");
 
   // The values a run starts from: sample 0 everywhere, a distance of 0 taken
   // as the run takes it (these changes stay in the working copy).
@@ -166,11 +167,11 @@ std::vector<Double> GoalEvaluator::Values(const std::vector<Double>& unknowns) c
     if (unknowns[k] == startUnknowns_[k]) {
       x[k] = start_[k];
     } else if (unknowns[k] == 0) {
-      throw EvaluationFailure(ParameterWords(parameters_[k]) + " would be flat, a value beyond every number");
+      throw EvaluationFailure(ParameterName(parameters_[k]) + " would be flat, a value beyond every number");
     } else {
       const Extended value = 1 / Extended(unknowns[k]);
       if (!(std::fabs(value) <= std::numeric_limits<Double>::max()))
-        throw EvaluationFailure(ParameterWords(parameters_[k]) + " would be beyond a DOUBLE (Overflow)");
+        throw EvaluationFailure(ParameterName(parameters_[k]) + " would be beyond a DOUBLE (Overflow)");
       x[k] = static_cast<Double>(value);
     }
   }

@@ -120,7 +120,7 @@ std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why)
 }
 
 std::string MissingParameter(const Design& d, const SolveParameter& p) {
-  const std::string name = ParameterWords(p);
+  const std::string name = ParameterName(p);
   const Extended last = p.surface ? d.SurfaceCount : d.DistanceCount;
   if (p.slot <= last) return "";
   const std::string elements = WriteForm(d.ElementCount);
@@ -143,8 +143,6 @@ std::string MissingGoal(const Design& d, const SolveGoal& g) {
 bool SameQuantity(const SolveGoal& a, const SolveGoal& b) {
   return a.kind == b.kind && (a.kind == GoalKind::Achromat || a.wavelength == b.wavelength);
 }
-
-std::string ParameterWords(const SolveParameter& p) { return ParameterName(p.surface, p.slot); }
 
 std::string QuantityWords(const SolveGoal& g) {
   std::string words = WordOf(g.kind);

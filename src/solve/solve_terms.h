@@ -15,15 +15,12 @@
 #include <string_view>
 
 #include "model/design.h"
+#include "model/slots.h"
 
 namespace vitraro {
 
 // Sample 0 of one surface slot or distance slot.
-struct SolveParameter {
-  bool surface = false;
-  long slot = 0;
-  bool operator==(const SolveParameter&) const = default;
-};
+using SolveParameter = ParameterSlot;
 
 enum class GoalKind { Efl, Bfd, Ffd, Focal, Achromat };
 
@@ -48,9 +45,6 @@ std::string MissingGoal(const Design& d, const SolveGoal& g);
 
 // Two goals on the same quantity at the same wavelength.
 bool SameQuantity(const SolveGoal& a, const SolveGoal& b);
-
-// The parameter in the user's words ("spacing after element 1").
-std::string ParameterWords(const SolveParameter& p);
 
 // The goal as it is written on the command line, the target in write form
 // ("bfd@3=.05", "achromat").

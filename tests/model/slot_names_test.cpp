@@ -17,7 +17,7 @@ TEST(SlotNames, SurfacesDistancesAndMediaInTheUsersWords) {
       {false, 1, "thickness of element 1"},   {false, 2, "spacing after element 1"},
       {false, 5, "thickness of element 3"},   {false, 6, "spacing after element 3"},
   };
-  for (const Parameter& p : parameters) EXPECT_EQ(ParameterName(p.surface, p.slot), p.name);
+  for (const Parameter& p : parameters) EXPECT_EQ(ParameterName({p.surface, p.slot}), p.name);
 
   // Three elements: media 0 to 6, the last the output medium.
   Design d;
