@@ -26,9 +26,8 @@ TEST(Screen, AnItemAtColumnOneIsNeverPrecededByALineEndAndLongTextContinues) {
   s.MoveCursor(5, 1);
   const std::string longText(100, 'a');
   s.PutItem(longText);
-  EXPECT_EQ(s.TrimmedRow(4), "");
-  EXPECT_EQ(s.TrimmedRow(5), std::string(80, 'a'));
-  EXPECT_EQ(s.TrimmedRow(6), std::string(20, 'a'));
+  // Rows 5 and 6, nothing else.
+  EXPECT_EQ(s.Text(), std::string(4, '\n') + std::string(80, 'a') + "\n" + std::string(20, 'a'));
   EXPECT_EQ(s.Row(), 6);
   EXPECT_EQ(s.Column(), 21);
 }
@@ -41,9 +40,8 @@ TEST(Screen, ALineEndBelowRow24ScrollsUp) {
   s.LineEnd();
   EXPECT_EQ(s.Row(), 24);
   EXPECT_EQ(s.Column(), 1);
-  EXPECT_EQ(s.TrimmedRow(23), "bottom");
-  EXPECT_EQ(s.TrimmedRow(24), "");
-  EXPECT_EQ(s.TrimmedRow(1), ""); // "top" scrolled away
+  // "top" scrolled away: "bottom" on row 23 is all that is left.
+  EXPECT_EQ(s.Text(), std::string(22, '\n') + "bottom");
 }
 
 TEST(Screen, ALineEndAtTheRightEdgeMovesOneRowOnly) {

@@ -16,6 +16,7 @@
 namespace vitraro {
 namespace {
 
+using testing::Block;
 using testing::ItemValue;
 using testing::ScratchDirectory;
 
@@ -71,7 +72,7 @@ protected:
   }
 
   std::vector<std::string> Lines() const { return testing::ResultLines(file); }
-  std::string Row(int r) const { return s.console.screen().TrimmedRow(r); }
+  std::string Rows(int first, int last) const { return testing::ScreenRows(s.console.screen(), first, last); }
   // Row r of the screen as it stood at key wait number i.
   std::string RowAtWait(std::size_t i, int r) const {
     std::istringstream text(keys.screens.at(i));
@@ -79,6 +80,12 @@ protected:
     for (int k = 1; k <= r; ++k)
       if (!std::getline(text, line)) return "";
     return line;
+  }
+  // Rows first..last of that screen, joined by "\n".
+  std::string RowsAtWait(std::size_t i, int first, int last) const {
+    std::string rows;
+    for (int r = first; r <= last; ++r) rows += (r > first ? "\n" : "") + RowAtWait(i, r);
+    return rows;
   }
 
   ScriptedTerminal keys;
@@ -94,11 +101,23 @@ TEST_F(FocalRunTest, TheFileIsAskedOnRow10AndTheLastEvaluationStaysShown) {
   ASSERT_FALSE(keys.screens.empty()); // the first key of the file name
   EXPECT_EQ(RowAtWait(0, 10), "File to store output:");
   EXPECT_EQ(RowAtWait(0, 11), "");
-  for (int r = 1; r <= 9; ++r) EXPECT_EQ(Row(r), "") << r;
-  EXPECT_TRUE(Row(10).starts_with("System( 1 , 1 )=")) << Row(10);
-  EXPECT_TRUE(Row(13).starts_with("System( 2 , 2 )=")) << Row(13);
-  EXPECT_TRUE(Row(14).starts_with("Determinant of system matrix=")) << Row(14);
-  EXPECT_EQ(Row(15), "");
+  EXPECT_EQ(Rows(1, 15), Block(R"(
+
+
+
+
+
+
+
+
+
+System( 1 , 1 )= .7107327246432708
+System( 1 , 2 )= 15.90427794487068
+System( 2 , 1 )=-3.165747742893482D-02
+System( 2 , 2 )= .6985898675004135
+Determinant of system matrix= 1
+
+)"));
 
   // One line: the focal distance alone, no wavelength.
   ASSERT_EQ(Lines().size(), 1u);
@@ -305,9 +324,11 @@ TEST_F(FocalRunTest, AZeroIndexAtTheFirstWavelengthIsReportedInEveryPass) {
       if (RowAtWait(i, 10).starts_with("Fatal Error")) warnings.push_back(i);
     ASSERT_EQ(warnings.size(), 3u);
     for (std::size_t i : warnings) {
-      EXPECT_EQ(RowAtWait(i, 10), "Fatal Error. Index of Refraction N( 4 )=0");
-      EXPECT_EQ(RowAtWait(i, 11), "Press a key to change index and continue...");
-      EXPECT_EQ(RowAtWait(i, 12), "");
+      EXPECT_EQ(RowsAtWait(i, 10, 12), Block(R"(
+Fatal Error. Index of Refraction N( 4 )=0
+Press a key to change index and continue...
+
+)"));
       EXPECT_EQ(RowAtWait(i + 1, 10), "Choose index to set:"); // the key led to the index menu
     }
     EXPECT_EQ(Lines().size(), option == 0 ? 3u : 0u);

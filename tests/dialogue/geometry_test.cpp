@@ -10,6 +10,7 @@
 namespace vitraro {
 namespace {
 
+using testing::Block;
 using testing::DialogueTest;
 using testing::SizeNewDesign;
 
@@ -19,16 +20,26 @@ TEST_F(GeometryTest, CurvatureRefusesItemsOutOfBoundsSilentlyOnTheNextRow) {
   SizeNewDesign(d, 2);
   keys.Answer({"0", "-1", "3", "", "2", "0", "3", "1", "0.5"});
   SetCurvature(s);
+  EXPECT_EQ(Text(), Block(R"(
 
-  const std::vector<std::string> rows = {
-      "Which element: 0", "Which element: -1", "Which element: 3", "Which element:",
-      "Which element: 2", "Which surface: 0",  "Which surface: 3", "Which surface: 1",
-      "Curvature: 0.5"};
-  for (int r = 1; r <= 24; ++r) {
-    SCOPED_TRACE("row " + std::to_string(r));
-    const std::size_t at = static_cast<std::size_t>(r - 10);
-    EXPECT_EQ(Row(r), r >= 10 && at < rows.size() ? rows[at] : "");
-  }
+
+
+
+
+
+
+
+
+Which element: 0
+Which element: -1
+Which element: 3
+Which element:
+Which element: 2
+Which surface: 0
+Which surface: 3
+Which surface: 1
+Curvature: 0.5
+)"));
   EXPECT_EQ(keys.KeysLeft(), 0u);
   // Element 2, surface 1: the front surface of the second element.
   for (int slot = 0; slot <= 4; ++slot) EXPECT_EQ(d.CurvatureSamples(slot, 0), slot == 3 ? 0.5 : 0.0) << slot;
@@ -77,19 +88,40 @@ TEST_F(GeometryTest, ThicknessAndSpacingPromptsAndBounds) {
   SizeNewDesign(d, 3);
   keys.Answer({"0", "4", "3", "-2.5"});
   SetElementThickness(s);
-  EXPECT_EQ(Row(10), "Which element: 0");
-  EXPECT_EQ(Row(11), "Which element: 4");
-  EXPECT_EQ(Row(12), "Which element: 3");
-  EXPECT_EQ(Row(13), "Thickness: -2.5");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Which element: 0
+Which element: 4
+Which element: 3
+Thickness: -2.5
+)"));
   EXPECT_EQ(d.DistanceSamples(5, 0), -2.5);
 
   keys.Answer({"0.5", "3.5", "3", "0.25"});
   SetElementSpacing(s);
-  EXPECT_EQ(Row(10), "Greatest element number adjoining space: 0.5");
-  EXPECT_EQ(Row(11), "Greatest element number adjoining space: 3.5");
-  EXPECT_EQ(Row(12), "Greatest element number adjoining space: 3");
-  EXPECT_EQ(Row(13), "Distance: 0.25");
-  EXPECT_EQ(Row(14), "");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Greatest element number adjoining space: 0.5
+Greatest element number adjoining space: 3.5
+Greatest element number adjoining space: 3
+Distance: 0.25
+)"));
   // The spacing between elements 2 and 3.
   EXPECT_EQ(d.DistanceSamples(4, 0), 0.25);
   EXPECT_EQ(keys.KeysLeft(), 0u);
@@ -117,9 +149,19 @@ TEST_F(GeometryTest, SpacingBeforeTheFirstElementIsDistanceSlotZero) {
   SizeNewDesign(d, 1);
   keys.Answer({"2", "1"});
   SetElementSpacing(s);
-  EXPECT_EQ(Row(10), "Greatest element number adjoining space: 2");
-  EXPECT_EQ(Row(11), "Greatest element number adjoining space: 1");
-  EXPECT_EQ(Row(12), "");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Greatest element number adjoining space: 2
+Greatest element number adjoining space: 1
+)"));
   EXPECT_EQ(keys.KeysLeft(), 0u);
   EXPECT_EQ(d.DistanceSamples(0, 0), 0.0);
 

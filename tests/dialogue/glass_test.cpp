@@ -9,6 +9,7 @@
 namespace vitraro {
 namespace {
 
+using testing::Block;
 using testing::DialogueTest;
 using testing::ScreenText;
 using testing::SizeNewDesign;
@@ -115,6 +116,7 @@ protected:
   Session s{keys};
   Design& d = s.design;
   std::string Row(int r) const { return s.console.screen().TrimmedRow(r); }
+  std::string Text() const { return ScreenText(s.console.screen()); }
 };
 
 TEST_F(GlassDialogueTest, CatalogueGlassSetsTheElementAtEveryWavelength) {
@@ -126,13 +128,29 @@ TEST_F(GlassDialogueTest, CatalogueGlassSetsTheElementAtEveryWavelength) {
   keys.Answer({"0", "3", "2", "2"});
   ChooseGlassType(s);
   EXPECT_EQ(keys.KeysLeft(), 0u);
-  const std::vector<std::string> rows = {"Which element: 0", "Which element: 3", "Which element: 2",
-                                         "Choose glass type:", "", "", "1> BK 7", "2> SF 11", "3> LaSF 9",
-                                         "4> OTHER", "", "Choice: 2"};
-  for (int r = 1; r <= 24; ++r) {
-    const std::size_t at = static_cast<std::size_t>(r - 10);
-    EXPECT_EQ(Row(r), r >= 10 && at < rows.size() ? rows[at] : "") << "row " << r;
-  }
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Which element: 0
+Which element: 3
+Which element: 2
+Choose glass type:
+
+
+1> BK 7
+2> SF 11
+3> LaSF 9
+4> OTHER
+
+Choice: 2
+)"));
   EXPECT_NEAR(d.RefractiveIndex(3, 1), 1.775983, 5e-7);
   EXPECT_NEAR(d.RefractiveIndex(3, 2), 1.784456, 5e-7);
   EXPECT_NEAR(d.RefractiveIndex(3, 3), 1.806464, 5e-7);

@@ -7,6 +7,7 @@
 namespace vitraro {
 namespace {
 
+using testing::Block;
 using testing::DialogueTest;
 using testing::SizeNewDesign;
 
@@ -18,10 +19,19 @@ TEST_F(InputRayTest, AngleIsReducedWithTheAirOfTheInputMedium) {
   keys.Answer({"0.1", "0.01"});
   SetInputRay(s);
   EXPECT_EQ(keys.KeysLeft(), 0u);
-  EXPECT_EQ(Row(9), "");
-  EXPECT_EQ(Row(10), "Angle ray to subtend with optical axis (radians): 0.1");
-  EXPECT_EQ(Row(11), "Height above axis (meters): 0.01");
-  EXPECT_EQ(Row(12), "");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Angle ray to subtend with optical axis (radians): 0.1
+Height above axis (meters): 0.01
+)"));
   EXPECT_EQ(d.InputRayAngle, 0.10003000646874316);
   EXPECT_EQ(d.InputRayHeight, 0.009999999776482582);
 }

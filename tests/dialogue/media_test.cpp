@@ -9,6 +9,7 @@
 namespace vitraro {
 namespace {
 
+using testing::Block;
 using testing::DialogueTest;
 using testing::SizeNewDesign;
 
@@ -32,11 +33,6 @@ protected:
       before[static_cast<std::size_t>(slot * columns + w)] = value;
     return before;
   }
-  void ExpectMediumMenu(int row, const std::string& heading, const std::string& choiceLine) {
-    const std::vector<std::string> lines = {heading, "", "1> Air", "2> Vacuum", "3> Water", "4> Other", "",
-                                            choiceLine};
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Row(row + static_cast<int>(i)), lines[i]) << i;
-  }
 };
 
 TEST_F(MediaTest, IndexMenuOutOfRangeShowsItAgainAndThreeGoesToTheInputMedium) {
@@ -45,7 +41,25 @@ TEST_F(MediaTest, IndexMenuOutOfRangeShowsItAgainAndThreeGoesToTheInputMedium) {
   keys.Answer({"0", "5", "3", "3"});
   ChooseIndexToSet(s);
   EXPECT_EQ(keys.KeysLeft(), 0u);
-  ExpectMediumMenu(10, "Choose medium at input:", "Choice: 3");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Choose medium at input:
+
+1> Air
+2> Vacuum
+3> Water
+4> Other
+
+Choice: 3
+)"));
   EXPECT_EQ(Indices(), WithMedium(before, 0, kWater));
 }
 
@@ -55,12 +69,25 @@ TEST_F(MediaTest, IndexMenuFractionalChoiceReturnsWithNothingChanged) {
   keys.Answer({"2.5"});
   ChooseIndexToSet(s);
   EXPECT_EQ(keys.KeysLeft(), 0u);
-  const std::vector<std::string> lines = {"Choose index to set:", "", "1> Lens element", "2> Lens spacing",
-                                          "3> Input", "4> Output", "", "Choice: 2.5"};
-  for (int r = 1; r <= 24; ++r) {
-    const std::size_t at = static_cast<std::size_t>(r - 10);
-    EXPECT_EQ(Row(r), r >= 10 && at < lines.size() ? lines[at] : "") << "row " << r;
-  }
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Choose index to set:
+
+1> Lens element
+2> Lens spacing
+3> Input
+4> Output
+
+Choice: 2.5
+)"));
   EXPECT_EQ(Indices(), before);
 }
 
@@ -77,7 +104,25 @@ TEST_F(MediaTest, IndexMenuChoicesReachTheirDialogues) {
 
   keys.Answer({"4", "2"}); // output: vacuum
   ChooseIndexToSet(s);
-  ExpectMediumMenu(10, "Choose medium at output:", "Choice: 2");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Choose medium at output:
+
+1> Air
+2> Vacuum
+3> Water
+4> Other
+
+Choice: 2
+)"));
   EXPECT_EQ(d.RefractiveIndex(4, 1), 1.0);
   EXPECT_EQ(d.RefractiveIndex(0, 1), kAir);
   EXPECT_EQ(keys.KeysLeft(), 0u);
@@ -109,8 +154,26 @@ TEST_F(MediaTest, EndMediumAsksAgainUntilAValidChoiceAndReadsOtherAsSingle) {
   keys.Answer({"0", "4.5", "-1", "4", "1.33"});
   ChooseInputMedium(s);
   EXPECT_EQ(keys.KeysLeft(), 0u);
-  ExpectMediumMenu(10, "Choose medium at input:", "Choice: 4");
-  EXPECT_EQ(Row(18), "Index of refraction: 1.33");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Choose medium at input:
+
+1> Air
+2> Vacuum
+3> Water
+4> Other
+
+Choice: 4
+Index of refraction: 1.33
+)"));
   EXPECT_EQ(Indices(), WithMedium(before, 0, 1.3300000429153442));
 }
 
@@ -120,9 +183,17 @@ TEST_F(MediaTest, SpaceMediumAsksTheElementThenShowsItsMenuOnTheTopLine) {
   keys.Answer({"0", "4", "3", "4", "-2"});
   ChooseSpaceMedium(s);
   EXPECT_EQ(keys.KeysLeft(), 0u);
-  ExpectMediumMenu(1, "Choose medium:", "Choice: 4");
-  EXPECT_EQ(Row(9), "Index of refraction: -2");
-  EXPECT_EQ(Row(10), "");
+  EXPECT_EQ(Text(), Block(R"(
+Choose medium:
+
+1> Air
+2> Vacuum
+3> Water
+4> Other
+
+Choice: 4
+Index of refraction: -2
+)"));
   EXPECT_EQ(Indices(), WithMedium(before, 4, -2.0)); // between elements 2 and 3
 }
 

@@ -9,6 +9,7 @@
 namespace vitraro {
 namespace {
 
+using testing::Block;
 using testing::DialogueTest;
 
 class OptionsTest : public DialogueTest {
@@ -21,24 +22,42 @@ TEST_F(OptionsTest, TheIntroductionAndTheOptionScreen) {
   IntroduceOptions(s);
   EXPECT_EQ(d.VariedCount, 0);
   // The last option screen, as "0" left it.
-  EXPECT_EQ(Row(10), "    Choose Option:");
-  EXPECT_EQ(Row(11), "");
-  EXPECT_EQ(Row(12), "0> Make all parameters constant");
-  EXPECT_EQ(Row(13), "1> Look at one parameter over 100 points");
-  EXPECT_EQ(Row(14), "2> Vary two parameters over 10 points each");
-  EXPECT_EQ(Row(15), "3> Look at three parameters over 10 points each");
-  EXPECT_EQ(Row(16), "");
-  EXPECT_EQ(Row(17), "Choice: 0");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+    Choose Option:
+
+0> Make all parameters constant
+1> Look at one parameter over 100 points
+2> Vary two parameters over 10 points each
+3> Look at three parameters over 10 points each
+
+Choice: 0
+)"));
   EXPECT_EQ(keys.KeysLeft(), 0u);
 }
 
 TEST_F(OptionsTest, ChangeOptionsShowsItsOwnScreenAndRefusesNonOptions) {
   keys.Answer({"-1"});
   EXPECT_THROW(ChangeOptions(s), ScriptExhausted);
-  EXPECT_EQ(Row(10), "Choose Option:");
-  EXPECT_EQ(FullRow(11).substr(0, 2), "  ");
-  EXPECT_EQ(Row(12), "0> Make all parameters constant");
-  EXPECT_EQ(Row(17), "Choice:"); // the screen was shown again
+  // The screen was shown again.
+  EXPECT_EQ(Rows(10, 17), Block(R"(
+Choose Option:
+
+0> Make all parameters constant
+1> Look at one parameter over 100 points
+2> Vary two parameters over 10 points each
+3> Look at three parameters over 10 points each
+
+Choice:
+)"));
 }
 
 TEST_F(OptionsTest, OptionZeroResetsEveryCountFromSlotOneUp) {
@@ -64,25 +83,46 @@ TEST_F(OptionsTest, OptionOneVariesOneCurvatureOver101Samples) {
   EXPECT_EQ(d.CurvatureSamples(2, 1), Double(d.CurvatureStep(2)));
   EXPECT_EQ(d.CurvatureSamples(2, 100), 0.1);
   // The parameter screens, as the last answers left them.
-  EXPECT_EQ(Row(10), "Which element: 3");
-  EXPECT_EQ(Row(11), "Which element: 0");
-  EXPECT_EQ(Row(12), "Which element: 1");
-  EXPECT_EQ(Row(13), "Which surface (1 or 2):3");
-  EXPECT_EQ(Row(14), "Which surface (1 or 2):2");
-  EXPECT_EQ(Row(15), "Curvature range (low,high)0,0.1");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Which element: 3
+Which element: 0
+Which element: 1
+Which surface (1 or 2):3
+Which surface (1 or 2):2
+Curvature range (low,high)0,0.1
+)"));
 }
 
 TEST_F(OptionsTest, TheParameterKindScreen) {
   keys.Answer({"2"});
   EXPECT_THROW(ChangeOptions(s), ScriptExhausted);
-  EXPECT_EQ(Row(1), "");
-  EXPECT_EQ(Row(10), "Select Parameter To Vary:");
-  EXPECT_EQ(Row(11), "");
-  EXPECT_EQ(Row(12), "     1> Curvature");
-  EXPECT_EQ(Row(13), "     2> Element Thickness");
-  EXPECT_EQ(Row(14), "     3> Element Spacing");
-  EXPECT_EQ(FullRow(15).substr(0, 2), "  ");
-  EXPECT_EQ(Row(16), "Choice:");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+Select Parameter To Vary:
+
+     1> Curvature
+     2> Element Thickness
+     3> Element Spacing
+
+Choice:
+)"));
 }
 
 TEST_F(OptionsTest, OptionTwoGivesElevenSamplesToThicknessAndSpacing) {
@@ -185,11 +225,18 @@ TEST_F(WavelengthsTest, PresetsAreSinglePrecisionNanometresAndTypedValuesDoubles
   EXPECT_EQ(WriteForm(d.Wavelength(1)), "6.562999877929688D-07");
   EXPECT_EQ(WriteForm(d.Wavelength(2)), "5.892999877929687D-07");
   EXPECT_EQ(WriteForm(d.Wavelength(3)), "4.861000061035156D-07");
-  EXPECT_EQ(Row(10), "Choose a color or enter your own wavelength:");
-  EXPECT_EQ(Row(12), "1> RED");
-  EXPECT_EQ(Row(15), "4> Enter Wavelength");
-  EXPECT_EQ(Row(17), "Choice: 3"); // the menu shown again after 7
-  EXPECT_EQ(Row(18), "");
+  // The menu shown again after 7.
+  EXPECT_EQ(Rows(10, 18), Block(R"(
+Choose a color or enter your own wavelength:
+
+1> RED
+2> YELLOW
+3> BLUE
+4> Enter Wavelength
+
+Choice: 3
+
+)"));
 }
 
 TEST_F(WavelengthsTest, TheCountScreenAsksAgainAtRowElevenAndATypedWavelength) {
@@ -208,11 +255,22 @@ TEST_F(WavelengthsTest, TheCountScreen) {
   Single count = 0;
   keys.Answer({"0", "9"});
   EXPECT_THROW(ChooseWavelengths(s, count), ScriptExhausted);
-  EXPECT_EQ(Row(10), "    You may choose up to 3 wavelengths of light.");
   // Each refusal prints the heading on the row after the answer and asks again
   // at row 11, column 5.
-  EXPECT_EQ(Row(11), "    Number of wavelengths to use: 9");
-  EXPECT_EQ(Row(12), "You may choose up to 3 wavelengths of light.");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+    You may choose up to 3 wavelengths of light.
+    Number of wavelengths to use: 9
+You may choose up to 3 wavelengths of light.
+)"));
 }
 
 TEST_F(WavelengthsTest, ChangeWavelengthsNeedsCAndKeepsTheCount) {
@@ -226,10 +284,11 @@ TEST_F(WavelengthsTest, ChangeWavelengthsNeedsCAndKeepsTheCount) {
     ChangeWavelengths(s);
     EXPECT_EQ(d.Wavelength(1), 1e-6);
   }
-  EXPECT_EQ(Row(1), "If you change data here you must reenter all index of refraction");
-  EXPECT_EQ(Row(2), "data. Enter c to continue with data change. Press another key to");
-  EXPECT_EQ(Row(3), "abort data change.");
-  EXPECT_EQ(Row(4), "");
+  EXPECT_EQ(Text(), Block(R"(
+If you change data here you must reenter all index of refraction
+data. Enter c to continue with data change. Press another key to
+abort data change.
+)"));
 
   keys.Type("c").Answer({"1", "3"});
   ChangeWavelengths(s);

@@ -88,9 +88,9 @@ TEST_F(ReportTest, TwoElementsAndOneWavelengthGiveFourteenLines) {
   EXPECT_EQ(Report(dir / "report.txt", "  \"Doublet, cemented\"  "), "");
   EXPECT_EQ(ReadFile(dir / "report.txt"), kDoubletReport);
   // The prompts follow the menu's selection, with no clearing.
-  EXPECT_EQ(Row(1), "         Selection: 11");
-  EXPECT_EQ(Row(2), "File to write report to: " + dir / "report.txt");
-  EXPECT_EQ(Row(3), "Title of Report:   \"Doublet, cemented\"");
+  EXPECT_EQ(Text(), "         Selection: 11\n"
+                    "File to write report to: " + dir / "report.txt" + "\n"
+                    "Title of Report:   \"Doublet, cemented\"");
 }
 
 TEST_F(ReportTest, OneElementReportsItsGlassAtEveryWavelength) {

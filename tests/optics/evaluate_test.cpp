@@ -14,6 +14,7 @@
 namespace vitraro {
 namespace {
 
+using testing::Block;
 using testing::DialogueTest;
 using testing::ReadFile;
 using testing::ScratchDirectory;
@@ -98,13 +99,22 @@ TEST_F(EvaluateTest, TheWorkedExampleOfOneThickLens) {
 
   // Worked out by hand in exact arithmetic with each rounding as the
   // evaluation makes it.
-  EXPECT_EQ(Row(9), "");
-  EXPECT_EQ(Row(10), "System( 1 , 1 )= .9666666666666667");
-  EXPECT_EQ(Row(11), "System( 1 , 2 )= 9.833333333333334");
-  EXPECT_EQ(Row(12), "System( 2 , 1 )=-6.666666666666667D-03");
-  EXPECT_EQ(Row(13), "System( 2 , 2 )= .9666666666666667");
-  EXPECT_EQ(Row(14), "Determinant of system matrix= 1");
-  EXPECT_EQ(Row(15), "");
+  EXPECT_EQ(Text(), Block(R"(
+
+
+
+
+
+
+
+
+
+System( 1 , 1 )= .9666666666666667
+System( 1 , 2 )= 9.833333333333334
+System( 2 , 1 )=-6.666666666666667D-03
+System( 2 , 2 )= .9666666666666667
+Determinant of system matrix= 1
+)"));
   EXPECT_EQ(s.console.screen().Row(), 15);
   EXPECT_EQ(s.console.screen().Column(), 1);
   EXPECT_EQ(results, "9.830508E-02\r\n");
@@ -170,11 +180,13 @@ TEST_F(EvaluateTest, SeveralElementsChainInTheOrderTheLightMeetsThem) {
     text.pop_back();
     return text;
   };
-  EXPECT_EQ(Row(14), "Determinant of system matrix=" + printed(StoreDouble(det)));
+  std::string screen(9, '\n'); // the lines on rows 10 to 14, nothing else
   for (int r = 1; r <= 2; ++r)
     for (int c = 1; c <= 2; ++c)
-      EXPECT_EQ(Row(9 + 2 * (r - 1) + c), "System( " + std::to_string(r) + " , " + std::to_string(c) +
-                                              " )=" + printed(d.ProductMatrix(11, r, c)));
+      screen +=
+          "System( " + std::to_string(r) + " , " + std::to_string(c) + " )=" + printed(d.ProductMatrix(11, r, c)) + "\n";
+  screen += "Determinant of system matrix=" + printed(StoreDouble(det));
+  EXPECT_EQ(Text(), screen);
 }
 
 // The chain cell by cell as the arithmetic rules have it, on plain arrays:

@@ -7,6 +7,8 @@
 namespace vitraro {
 namespace {
 
+using testing::AnyPlace;
+using testing::Block;
 using testing::DialogueTest;
 
 class StartUpTest : public DialogueTest {
@@ -39,14 +41,25 @@ TEST_F(StartUpTest, ANewDesignGoesThroughTheQuestionsToTheMenu) {
   EXPECT_EQ(d.DistanceSampleCount(0), 0);
 
   // The menu as Quit left it.
-  EXPECT_EQ(Row(4), "         Main Menu:");
-  EXPECT_EQ(FullRow(5).substr(0, 10), "          ");
-  EXPECT_EQ(Row(6), "         1> Set Curvature");
-  EXPECT_EQ(Row(15), "        10> Change Wavelength Size or Number");
-  EXPECT_EQ(FullRow(16).substr(0, 43), "        11> Make Report on Current Design  ");
-  EXPECT_EQ(Row(17), "        12> Quit");
-  EXPECT_EQ(Row(19), "         Selection: 12");
-  EXPECT_EQ(Row(20), "");
+  EXPECT_EQ(Rows(4, 20), Block(R"(
+         Main Menu:
+
+         1> Set Curvature
+         2> Set Element Thickness
+         3> Set Element Spacing
+         4> Set Index of Refraction
+         5> Review Design Parameters
+         6> Calculate Focal Distance
+         7> Change Options
+         8> Save Design Parameters
+         9> Set Input To System
+        10> Change Wavelength Size or Number
+        11> Make Report on Current Design
+        12> Quit
+
+         Selection: 12
+
+)"));
 }
 
 TEST_F(StartUpTest, TheFirstScreensStandWhereTheyShould) {
@@ -57,9 +70,27 @@ TEST_F(StartUpTest, TheFirstScreensStandWhereTheyShould) {
   // The file name is asked right below the first answer, on row 11.
   ASSERT_GE(keys.screens.size(), 5u);
   EXPECT_EQ(keys.screens[4], std::string(9, '\n') + " Do you wish to use the old data(y/n) : Y\nFile from which to retrieve data:");
-  EXPECT_EQ(Row(15), "              Searching...");
-  EXPECT_TRUE(Row(17).starts_with("Path not found in module VITRARO  at address ")) << Row(17);
-  EXPECT_EQ(Row(19), "Hit any key to return to system");
+  EXPECT_EQ(AnyPlace(Text()), Block(R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+              Searching...
+
+Path not found in module VITRARO  at address XXXX:XXXX
+
+Hit any key to return to system
+)"));
   EXPECT_EQ(lastError, Row(17));
 }
 
@@ -67,28 +98,66 @@ TEST_F(StartUpTest, OldDataWithAMissingFileEndsWithFileNotFound) {
   testing::ScratchDirectory dir;
   keys.Answer({"y", dir / "missing"}).Press('k');
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(Row(15), "              Searching...");
-  EXPECT_EQ(Row(16), "");
-  EXPECT_TRUE(Row(17).starts_with("File not found in module VITRARO  at address ")) << Row(17);
-  EXPECT_EQ(Row(18), "");
-  EXPECT_EQ(Row(19), "Hit any key to return to system");
+  EXPECT_EQ(AnyPlace(Text()), Block(R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+              Searching...
+
+File not found in module VITRARO  at address XXXX:XXXX
+
+Hit any key to return to system
+)"));
 }
 
 TEST_F(StartUpTest, QuestionsOfANewDesignAreAskedAtTheirRows) {
   keys.Answer({"yes", "1"});
   EXPECT_THROW(Run(), ScriptExhausted); // stops at the introduction's key wait
-  EXPECT_EQ(Row(10), "     You have four options to look at the effects of changes");
-  EXPECT_EQ(Row(16), "     3 wavelengths.");
-  EXPECT_EQ(Row(19), "Press a key to begin.");
+  EXPECT_EQ(Rows(10, 19), Block(R"(
+     You have four options to look at the effects of changes
+     of parameters on lens designs. You may look at one
+     parameter over 100 points and up to 3 wavelengths, 2
+     parameters over 10 points each and up to 3 wavelengths,
+     or 3 parameters over 10 points each and up to 3 wavelengths.
+     You may also keep all parameters constant and look at up to
+     3 wavelengths.
+
+
+Press a key to begin.
+)"));
   EXPECT_EQ(s.UsingOldDesign, 0);
 }
 
 TEST_F(StartUpTest, TooManyElementsEndTheProgramWithSubscriptOutOfRange) {
   keys.Answer({"", "41"}).Press(' ');
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(Row(10), "         How many lens elements: 41");
-  EXPECT_TRUE(Row(12).starts_with("Subscript out of range in module VITRARO  at address ")) << Row(12);
-  EXPECT_EQ(Row(14), "Hit any key to return to system");
+  EXPECT_EQ(AnyPlace(Text()), Block(R"(
+
+
+
+
+
+
+
+
+
+         How many lens elements: 41
+
+Subscript out of range in module VITRARO  at address XXXX:XXXX
+
+Hit any key to return to system
+)"));
 }
 
 TEST_F(StartUpTest, CtrlCAtAPromptEndsTheProgramAfterTheClosingWait) {
@@ -122,10 +191,12 @@ TEST_F(MenuTest, RefusedAnswersAreAskedBelowAndNonEntriesRedrawTheMenu) {
 TEST_F(MenuTest, ARefusedSelectionIsAskedAgainWithoutARedraw) {
   keys.Answer({"x"});
   EXPECT_THROW(Run(), ScriptExhausted);
-  EXPECT_EQ(Row(19), "         Selection: x");
-  EXPECT_EQ(Row(20), "");
-  EXPECT_EQ(Row(21), "Redo from start");
-  EXPECT_EQ(Row(22), "         Selection:");
+  EXPECT_EQ(Rows(19, 22), Block(R"(
+         Selection: x
+
+Redo from start
+         Selection:
+)"));
 }
 
 TEST_F(MenuTest, OnePointZeroZeroZeroZeroZeroZeroZeroOneSelectsEntryOne) {
@@ -150,11 +221,13 @@ TEST_F(MenuTest, ARunTimeErrorInAnOperationReturnsToTheMenuWithTheDesignKept) {
 TEST_F(MenuTest, TheRecoveredErrorDisplay) {
   keys.Answer({"7", "1", "1", "1", "1", "-1D308,1D308"});
   EXPECT_THROW(Run(), ScriptExhausted);
-  EXPECT_EQ(Row(12), "Curvature range (low,high)-1D308,1D308");
-  EXPECT_EQ(Row(13), "");
-  EXPECT_TRUE(Row(14).starts_with("Overflow in module VITRARO  at address ")) << Row(14);
-  EXPECT_EQ(Row(15), "");
-  EXPECT_EQ(Row(16), "Hit any key to return to menu");
+  EXPECT_EQ(AnyPlace(Rows(12, 16)), Block(R"(
+Curvature range (low,high)-1D308,1D308
+
+Overflow in module VITRARO  at address XXXX:XXXX
+
+Hit any key to return to menu
+)"));
 }
 
 } // namespace
