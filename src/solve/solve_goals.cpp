@@ -30,6 +30,98 @@ std::string WavelengthWords(long w) { return "wavelength " + std::to_string(w); 
 // The last wavelength in use, as a whole number.
 long LastWavelength(const Design& d) { return IndexOf(d.WavelengthCount); }
 
+// The wavelengths the goals look at, each once, and whether a focal goal
+// there needs the whole evaluation with the input ray; achromat looks at the
+// first and the last.
+std::map<long, bool> WavelengthsAsked(const std::vector<SolveGoal>& goals, long last) {
+  std::map<long, bool> traced;
+  for (const SolveGoal& g : goals) {
+    if (g.kind == GoalKind::Achromat) {
+      traced.try_emplace(1, false);
+      traced.try_emplace(last, false);
+    } else {
+      traced[g.wavelength] = traced[g.wavelength] || g.kind == GoalKind::Focal;
+    }
+  }
+  return traced;
+}
+
+// The design in force evaluated at each wavelength asked: the first-order
+// data from the system matrix, and the whole evaluation where it is traced.
+std::map<long, AtWavelength> EvaluateWavelengths(Design& work, const std::map<long, bool>& asked) {
+  const Single lastMedium = StoreSingle(Extended(work.MediumCount) - 1);
+  std::map<long, AtWavelength> at;
+  for (const auto& [w, trace] : asked) {
+    AtWavelength& a = at[w];
+    try {
+      TakeIndices(work, Single(w));
+      Matrix2 system;
+      if (trace) {
+        a.traced = EvaluateSystem(work);
+        system = a.traced.system;
+      } else {
+        system = FormSystemMatrix(work);
+      }
+      a.first = FirstOrderOf(system, work.CurrentIndex(0), work.CurrentIndex(lastMedium));
+    } catch (const RunTimeError& error) {
+      throw EvaluationFailure(error.Message() + " at " + WavelengthWords(w));
+    }
+  }
+  return at;
+}
+
+// The first-order data at wavelength w of a goal that needs a focal length.
+const FirstOrder& FocalData(const std::map<long, AtWavelength>& at, long w, const char* what) {
+  const FirstOrder& f = at.at(w).first;
+  if (f.Afocal()) throw EvaluationFailure(std::string("the system is afocal at ") + WavelengthWords(w) + ": no " + what);
+  return f;
+}
+
+// The goal's value from the evaluations, its residual and its residual
+// relative to the goal's scale.
+GoalValue ValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at, long last) {
+  GoalValue v;
+  Extended scale = std::fabs(Extended(g.target));
+  switch (g.kind) {
+  case GoalKind::Efl:
+    v.value = *FocalData(at, g.wavelength, "efl").efl;
+    break;
+  case GoalKind::Bfd:
+    v.value = *FocalData(at, g.wavelength, "bfd").bfd;
+    break;
+  case GoalKind::Ffd:
+    v.value = *FocalData(at, g.wavelength, "ffd").ffd;
+    break;
+  case GoalKind::Focal: {
+    const Evaluation& e = at.at(g.wavelength).traced;
+    try {
+      v.value = StoreDouble(Divide(e.outputHeight, e.outputAngle));
+    } catch (const RunTimeError& error) {
+      throw EvaluationFailure(error.Message() + " at " + WavelengthWords(g.wavelength));
+    }
+    v.focalDistance = e.focalDistance;
+    break;
+  }
+  case GoalKind::Achromat: {
+    v.value = *FocalData(at, 1, "bfd").bfd;
+    v.other = *FocalData(at, last, "bfd").bfd;
+    scale = std::fmax(std::fabs(Extended(v.value)), std::fabs(Extended(v.other)));
+    break;
+  }
+  }
+  if (g.kind == GoalKind::Achromat) {
+    v.residual = Extended(v.value) - v.other;
+  } else {
+    v.residual = Extended(v.value) - g.target;
+    if (scale == 0) {
+      const FirstOrder& f = at.at(g.wavelength).first;
+      scale = f.Afocal() ? 1 : std::fabs(Extended(*f.efl));
+    }
+  }
+  v.relative = scale > 0 ? v.residual / scale : v.residual;
+  return v;
+}
+
 } // namespace
 
 GoalEvaluator::GoalEvaluator(const Design& d, std::vector<SolveParameter> parameters, std::vector<SolveGoal> goals,
@@ -69,87 +161,11 @@ std::vector<GoalValue> GoalEvaluator::Evaluate(const std::vector<Double>& x) {
   // as the run takes it (these changes stay in the working copy).
   Give(work_, x);
   TakeFirstSamples(work_);
-  const Single lastMedium = StoreSingle(Extended(work_.MediumCount) - 1);
-
-  // Each wavelength a goal looks at is evaluated once; a focal goal's
-  // wavelength by the whole evaluation with the input ray.
-  std::map<long, bool> traced;
-  for (const SolveGoal& g : goals_) {
-    if (g.kind == GoalKind::Achromat) {
-      traced.try_emplace(1, false);
-      traced.try_emplace(LastWavelength(design_), false);
-    } else {
-      traced[g.wavelength] = traced[g.wavelength] || g.kind == GoalKind::Focal;
-    }
-  }
-  std::map<long, AtWavelength> at;
-  for (const auto& [w, trace] : traced) {
-    AtWavelength& a = at[w];
-    try {
-      TakeIndices(work_, Single(w));
-      Matrix2 system;
-      if (trace) {
-        a.traced = EvaluateSystem(work_);
-        system = a.traced.system;
-      } else {
-        system = FormSystemMatrix(work_);
-      }
-      a.first = FirstOrderOf(system, work_.CurrentIndex(0), work_.CurrentIndex(lastMedium));
-    } catch (const RunTimeError& error) {
-      throw EvaluationFailure(error.Message() + " at " + WavelengthWords(w));
-    }
-  }
-  auto wavelength = [&](long w) -> const AtWavelength& { return at.at(w); };
-  auto focal = [&](long w, const char* what) -> const FirstOrder& {
-    const FirstOrder& f = wavelength(w).first;
-    if (f.Afocal())
-      throw EvaluationFailure(std::string("the system is afocal at ") + WavelengthWords(w) + ": no " + what);
-    return f;
-  };
+  const long last = LastWavelength(design_);
+  const std::map<long, AtWavelength> at = EvaluateWavelengths(work_, WavelengthsAsked(goals_, last));
 
   std::vector<GoalValue> values;
-  for (const SolveGoal& g : goals_) {
-    GoalValue v;
-    Extended scale = std::fabs(Extended(g.target));
-    switch (g.kind) {
-    case GoalKind::Efl:
-      v.value = *focal(g.wavelength, "efl").efl;
-      break;
-    case GoalKind::Bfd:
-      v.value = *focal(g.wavelength, "bfd").bfd;
-      break;
-    case GoalKind::Ffd:
-      v.value = *focal(g.wavelength, "ffd").ffd;
-      break;
-    case GoalKind::Focal: {
-      const Evaluation& e = wavelength(g.wavelength).traced;
-      try {
-        v.value = StoreDouble(Divide(e.outputHeight, e.outputAngle));
-      } catch (const RunTimeError& error) {
-        throw EvaluationFailure(error.Message() + " at " + WavelengthWords(g.wavelength));
-      }
-      v.focalDistance = e.focalDistance;
-      break;
-    }
-    case GoalKind::Achromat: {
-      v.value = *focal(1, "bfd").bfd;
-      v.other = *focal(LastWavelength(design_), "bfd").bfd;
-      scale = std::fmax(std::fabs(Extended(v.value)), std::fabs(Extended(v.other)));
-      break;
-    }
-    }
-    if (g.kind == GoalKind::Achromat) {
-      v.residual = Extended(v.value) - v.other;
-    } else {
-      v.residual = Extended(v.value) - g.target;
-      if (scale == 0) {
-        const FirstOrder& f = wavelength(g.wavelength).first;
-        scale = f.Afocal() ? 1 : std::fabs(Extended(*f.efl));
-      }
-    }
-    v.relative = scale > 0 ? v.residual / scale : v.residual;
-    values.push_back(v);
-  }
+  for (const SolveGoal& g : goals_) values.push_back(ValueOf(g, at, last));
   return values;
 }
 
