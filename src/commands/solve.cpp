@@ -2,12 +2,14 @@
 // its first-order data meet the goals, and writes the new design.
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/command.h"
 #include "commands/command_line.h"
@@ -15,10 +17,7 @@
 #include "commands/ray_option.h"
 #include "files/design_file.h"
 #include "model/slot_names.h"
-#include "solve/solve_goals.h"
-#include "solve/solve_terms.h"
-#include "solve/solver.h"
-#include "text/answer.h"
+#include "solve/solve_design.h"
 #include "text/number_text.h"
 
 namespace vitraro {
@@ -48,12 +47,6 @@ CLI::Validator TermValidator(bool parameter) {
 
 std::string Text(Extended x) { return WriteForm(StoreDouble(x)); }
 
-// The value a DOUBLE takes after a trip through the design file: its write
-// form read back.
-Double AsWritten(Double x) { return std::get<Double>(LeadingNumber(WriteForm(x), ValueKind::Double)); }
-
-bool Met(const GoalValue& v) { return std::fabs(v.relative) <= SolverSettings{}.tolerance; }
-
 std::string GoalLine(const SolveGoal& g, const GoalValue& v, const Design& d) {
   if (g.kind == GoalKind::Achromat)
     return "achromat: bfd " + WriteForm(v.value) + " at wavelength 1, " + WriteForm(v.other) + " at wavelength " +
@@ -68,7 +61,7 @@ nlohmann::json GoalJson(const SolveGoal& g, const GoalValue& v, const Design& d)
                       {"value", v.value},
                       {"residual", Double(v.residual)},
                       {"relative", Double(v.relative)},
-                      {"met", Met(v)}};
+                      {"met", GoalMet(v)}};
   if (g.kind == GoalKind::Achromat) {
     j["quantity"] = "achromat";
     j["wavelengths"] = {1, IndexOf(d.WavelengthCount)};
@@ -90,156 +83,134 @@ Integer SampleCount(const Design& d, const SolveParameter& p) {
 
 bool StandardErrorIsTerminal(std::ostream& err) { return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1; }
 
-int RunSolve(const SolveOptions& o, CommandStreams streams) {
-  std::vector<SolveParameter> parameters;
-  std::vector<SolveGoal> goals;
+// A refusal of the request is a usage error naming the option it is about;
+// one of the design as it stands a refused input naming the file.
+void Refuse(const std::optional<SolveRefusal>& refusal, const SolveOptions& o) {
+  if (!refusal) return;
+  switch (refusal->fault) {
+  case SolveFault::Parameter:
+    throw CLI::ValidationError("--vary", refusal->message);
+  case SolveFault::Goal:
+    throw CLI::ValidationError("--target", refusal->message);
+  case SolveFault::Ray:
+    throw CLI::ValidationError("--ray", refusal->message + ": give it as --ray ANGLE,HEIGHT");
+  case SolveFault::Design:
+    throw CommandRefusal(o.design + ": " + refusal->message);
+  }
+}
+
+// The command line alone, then against the design it names.
+std::pair<SolveRequest, Design> ValidateSolve(const SolveOptions& o) {
+  SolveRequest request;
   std::string why;
-  for (const std::string& text : o.vary) parameters.push_back(*ParseSolveParameter(text, why));
-  for (const std::string& text : o.targets) goals.push_back(*ParseSolveGoal(text, why));
+  for (const std::string& text : o.vary) request.parameters.push_back(*ParseSolveParameter(text, why));
+  for (const std::string& text : o.targets) request.goals.push_back(*ParseSolveGoal(text, why));
+  Refuse(CheckTerms(request), o);
+  if (!o.ray.empty()) request.ray = ParseRay(o.ray);
+  Refuse(CheckRay(request), o);
+  Design d = LoadDesignForCommand(o.design);
+  Refuse(CheckAgainstDesign(d, request), o);
+  return {std::move(request), std::move(d)};
+}
 
-  // The command line alone.
-  for (std::size_t a = 0; a < parameters.size(); ++a)
-    for (std::size_t b = a + 1; b < parameters.size(); ++b)
-      if (parameters[a] == parameters[b])
-        throw CLI::ValidationError("--vary", ParameterName(parameters[a]) + " is named twice");
-  for (std::size_t a = 0; a < goals.size(); ++a)
-    for (std::size_t b = a + 1; b < goals.size(); ++b)
-      if (SameQuantity(goals[a], goals[b]))
-        throw CLI::ValidationError("--target", QuantityWords(goals[a]) + " is asked for twice");
-  if (goals.size() < parameters.size())
-    throw CLI::ValidationError("--target", std::to_string(parameters.size()) + " parameters and " +
-                                               std::to_string(goals.size()) + (goals.size() == 1 ? " goal" : " goals") +
-                                               ": the goals would not fix the parameters; give at least as many "
-                                               "goals as parameters");
-  std::optional<std::pair<Single, Single>> ray;
-  if (!o.ray.empty()) ray = ParseRay(o.ray);
-  for (const SolveGoal& g : goals)
-    if (g.kind == GoalKind::Focal && !ray)
-      throw CLI::ValidationError("--ray", QuantityWords(g) + " is the focal distance of the input ray: give it as "
-                                                             "--ray ANGLE,HEIGHT");
-
-  // The command line against the design.
-  const Design d = LoadDesignForCommand(o.design);
-  for (const SolveParameter& p : parameters)
-    if (std::string missing = MissingParameter(d, p); !missing.empty()) throw CLI::ValidationError("--vary", missing);
-  for (const SolveGoal& g : goals)
-    if (std::string missing = MissingGoal(d, g); !missing.empty()) throw CLI::ValidationError("--target", missing);
-
-  GoalEvaluator evaluator(d, parameters, goals, ray);
-  const std::vector<Double> start = evaluator.Start();
-  SolverSettings settings;
-  for (const SolveParameter& p : parameters) settings.names.push_back(ParameterName(p));
-  std::vector<GoalValue> startValues;
-  try {
-    startValues = evaluator.Evaluate(start);
-  } catch (const EvaluationFailure& failure) {
-    throw CommandRefusal(o.design + ": the design as it stands cannot be evaluated: " + failure.what());
-  }
-  // The length of the system, from the goals: an unknown near 0 (a distance
-  // starting at 0, a nearly flat surface) takes difference steps as if it
-  // were a thousandth of that length, or of its reciprocal.
-  Extended length = 0;
-  for (std::size_t k = 0; k < goals.size(); ++k)
-    length = std::fmax(
-        length, std::fabs(Extended(goals[k].kind == GoalKind::Achromat ? startValues[k].value : goals[k].target)));
-  if (length == 0)
-    for (Double x : start) length = std::fmax(length, std::fabs(Extended(x)));
-  if (length == 0) length = 1;
-  for (const SolveParameter& p : parameters)
-    settings.sizes.push_back(StoreDouble(p.surface ? 1e-3L / length : 1e-3L * length));
-
-  const bool report = o.progress || StandardErrorIsTerminal(streams.err);
-  auto progress = [&](const SolverProgress& step) {
-    if (!report) return;
-    std::string line = "step " + std::to_string(step.iteration) + " (" + step.step + "):";
-    const std::vector<Double> x = evaluator.Values(step.x);
-    for (std::size_t k = 0; k < parameters.size(); ++k)
-      line += (k ? ", " : " ") + ParameterName(parameters[k]) + " = " + WriteForm(x[k]);
+// Each step as a line on standard error.
+std::function<void(const SolveStep&)> StepLines(const SolveRequest& r, std::ostream& err) {
+  return [&r, &err](const SolveStep& step) {
+    std::string line = "step " + std::to_string(step.iteration) + " (" + step.how + "):";
+    for (std::size_t k = 0; k < r.parameters.size(); ++k)
+      line += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + WriteForm(step.values[k]);
     line += "; residuals";
-    const std::vector<GoalValue> values = evaluator.Evaluate(x);
-    for (std::size_t k = 0; k < goals.size(); ++k)
-      line += (k ? ", " : " ") + QuantityWords(goals[k]) + " " + Text(values[k].residual);
-    streams.err << line << "\n";
+    for (std::size_t k = 0; k < r.goals.size(); ++k)
+      line += (k ? ", " : " ") + QuantityWords(r.goals[k]) + " " + Text(step.goals[k].residual);
+    err << line << "\n";
   };
-  SolverOutcome outcome =
-      SolveResiduals([&](const std::vector<Double>& u) { return evaluator.Residuals(evaluator.Values(u)); },
-                     evaluator.Unknowns(start), settings, progress);
-  outcome.x = evaluator.Values(outcome.x);
+}
 
-  // The values as the design file will hold them, and the goals there.
-  std::vector<Double> written = outcome.x;
-  for (Double& x : written) x = AsWritten(x);
-  std::vector<GoalValue> values;
-  try {
-    values = evaluator.Evaluate(written);
-  } catch (const EvaluationFailure& failure) {
-    outcome.met = outcome.leastSquares = false;
-    outcome.why = std::string("the values in write form cannot be evaluated: ") + failure.what();
-    values = evaluator.Evaluate(outcome.x);
-    written = outcome.x;
-  }
-  if (outcome.met && !std::all_of(values.begin(), values.end(), Met)) {
-    outcome.met = false;
-    outcome.why = "the values rounded to the 16 digits of the design file no longer meet the goals";
-  }
-  const bool solved = outcome.Solved();
-  const std::string method = outcome.method == SolverMethod::Newton ? "newton" : "least squares";
+std::string MethodWords(const SolverOutcome& outcome) {
+  return outcome.method == SolverMethod::Newton ? "newton" : "least squares";
+}
 
-  if (solved) {
+std::string Counts(const SolveRequest& r) {
+  return std::to_string(r.parameters.size()) + (r.parameters.size() == 1 ? " parameter, " : " parameters, ") +
+         std::to_string(r.goals.size()) + (r.goals.size() == 1 ? " goal" : " goals");
+}
+
+nlohmann::json SolutionJson(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s) {
+  const SolverOutcome& outcome = s.outcome;
+  nlohmann::json j = {
+      {"method", MethodWords(outcome)}, {"solved", s.Solved()}, {"met", outcome.met}, {"iterations", outcome.iterations}};
+  if (!s.Solved()) j["reason"] = outcome.why;
+  j["written"] = s.Solved() ? nlohmann::json(o.output) : nlohmann::json(nullptr);
+  j["parameters"] = nlohmann::json::array();
+  for (std::size_t k = 0; k < r.parameters.size(); ++k)
+    j["parameters"].push_back({{"parameter", o.vary[k]},
+                               {"name", ParameterName(r.parameters[k])},
+                               {"start", s.start[k]},
+                               {"value", s.written[k]},
+                               {"text", WriteForm(s.written[k])},
+                               {"samples", SampleCount(d, r.parameters[k])}});
+  j["goals"] = nlohmann::json::array();
+  for (std::size_t k = 0; k < r.goals.size(); ++k) j["goals"].push_back(GoalJson(r.goals[k], s.goals[k], d));
+  return j;
+}
+
+std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s) {
+  const SolverOutcome& outcome = s.outcome;
+  std::string text = outcome.method == SolverMethod::Newton ? "newton, " + Counts(r)
+                                                            : "least squares (levenberg-marquardt), " + Counts(r);
+  const std::string steps = std::to_string(outcome.iterations) + (outcome.iterations == 1 ? " step" : " steps");
+  if (outcome.met)
+    text += ": every goal met after " + steps;
+  else
+    text += ": the goals cannot all be met; the sum of squares of their relative residuals is least after " + steps;
+  text += "\n";
+  for (std::size_t k = 0; k < r.parameters.size(); ++k) {
+    text += ParameterName(r.parameters[k]) + " = " + WriteForm(s.written[k]) + " (was " + WriteForm(s.start[k]);
+    if (const Integer samples = SampleCount(d, r.parameters[k]); samples > 1)
+      text += "; sample 0 of " + std::to_string(samples) + ", the others unchanged";
+    text += ")\n";
+  }
+  for (std::size_t k = 0; k < r.goals.size(); ++k) text += GoalLine(r.goals[k], s.goals[k], d) + "\n";
+  return text + "written to " + o.output + "\n";
+}
+
+std::string NoSolutionMessage(const SolveRequest& r, const Design& d, const DesignSolution& s) {
+  std::string message =
+      "no solution, nothing written (" + MethodWords(s.outcome) + ", " + Counts(r) + "): " + s.outcome.why;
+  for (std::size_t k = 0; k < r.goals.size(); ++k)
+    if (!GoalMet(s.goals[k])) message += "\n  goal not met: " + GoalLine(r.goals[k], s.goals[k], d);
+  message += "\n  where";
+  for (std::size_t k = 0; k < r.parameters.size(); ++k)
+    message += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + WriteForm(s.written[k]);
+  return message;
+}
+
+// The solved design written, the solution shown; a solve without a solution
+// is refused, saying why.
+int PresentSolve(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s,
+                 CommandStreams streams) {
+  Refuse(s.refusal, o);
+  if (s.Solved()) {
     try {
-      WriteDesignFile(o.output, evaluator.WithValues(written));
+      WriteDesignFile(o.output, s.design);
     } catch (const RunTimeError& error) {
       throw CommandRefusal(FileRefusal(o.output, error));
     }
   }
+  if (o.json)
+    streams.out << SolutionJson(o, r, d, s).dump(2) << "\n";
+  else if (s.Solved())
+    streams.out << SolutionText(o, r, d, s);
+  if (s.Solved()) return kCommandDone;
+  throw CommandRefusal(NoSolutionMessage(r, d, s));
+}
 
-  const std::string counts = std::to_string(parameters.size()) +
-                             (parameters.size() == 1 ? " parameter, " : " parameters, ") +
-                             std::to_string(goals.size()) + (goals.size() == 1 ? " goal" : " goals");
-  if (o.json) {
-    nlohmann::json j = {
-        {"method", method}, {"solved", solved}, {"met", outcome.met}, {"iterations", outcome.iterations}};
-    if (!solved) j["reason"] = outcome.why;
-    j["written"] = solved ? nlohmann::json(o.output) : nlohmann::json(nullptr);
-    j["parameters"] = nlohmann::json::array();
-    for (std::size_t k = 0; k < parameters.size(); ++k)
-      j["parameters"].push_back({{"parameter", o.vary[k]},
-                                 {"name", ParameterName(parameters[k])},
-                                 {"start", start[k]},
-                                 {"value", written[k]},
-                                 {"text", WriteForm(written[k])},
-                                 {"samples", SampleCount(d, parameters[k])}});
-    j["goals"] = nlohmann::json::array();
-    for (std::size_t k = 0; k < goals.size(); ++k) j["goals"].push_back(GoalJson(goals[k], values[k], d));
-    streams.out << j.dump(2) << "\n";
-  } else if (solved) {
-    std::string head =
-        outcome.method == SolverMethod::Newton ? "newton, " + counts : "least squares (levenberg-marquardt), " + counts;
-    if (outcome.met)
-      head += ": every goal met after " + std::to_string(outcome.iterations) +
-              (outcome.iterations == 1 ? " step" : " steps");
-    else
-      head += ": the goals cannot all be met; the sum of squares of their relative residuals is least after " +
-              std::to_string(outcome.iterations) + (outcome.iterations == 1 ? " step" : " steps");
-    streams.out << head << "\n";
-    for (std::size_t k = 0; k < parameters.size(); ++k) {
-      streams.out << ParameterName(parameters[k]) << " = " << WriteForm(written[k]) << " (was " << WriteForm(start[k]);
-      if (const Integer samples = SampleCount(d, parameters[k]); samples > 1)
-        streams.out << "; sample 0 of " << samples << ", the others unchanged";
-      streams.out << ")\n";
-    }
-    for (std::size_t k = 0; k < goals.size(); ++k) streams.out << GoalLine(goals[k], values[k], d) << "\n";
-    streams.out << "written to " << o.output << "\n";
-  }
-  if (solved) return kCommandDone;
-
-  std::string message = "no solution, nothing written (" + method + ", " + counts + "): " + outcome.why;
-  for (std::size_t k = 0; k < goals.size(); ++k)
-    if (!Met(values[k])) message += "\n  goal not met: " + GoalLine(goals[k], values[k], d);
-  message += "\n  where";
-  for (std::size_t k = 0; k < parameters.size(); ++k)
-    message += (k ? ", " : " ") + ParameterName(parameters[k]) + " = " + WriteForm(written[k]);
-  throw CommandRefusal(message);
+int RunSolve(const SolveOptions& o, CommandStreams streams) {
+  const auto [request, d] = ValidateSolve(o);
+  const bool report = o.progress || StandardErrorIsTerminal(streams.err);
+  const DesignSolution solution =
+      SolveDesign(d, request, report ? StepLines(request, streams.err) : std::function<void(const SolveStep&)>());
+  return PresentSolve(o, request, d, solution, streams);
 }
 
 } // namespace

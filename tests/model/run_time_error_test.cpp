@@ -15,6 +15,7 @@
 #include "optics/optics_support.h"
 #include "optics/system.h"
 #include "pictures/lens_layout.h"
+#include "solve/solve_goals.h"
 #include "text/number_text.h"
 
 namespace vitraro {
@@ -75,6 +76,14 @@ TEST(RunTimeErrorPlace, TheGroupIsThatOfTheLayerWhoseCodeRaises) {
        },
        "Overflow", "9000"},
       {"nanometres of the largest DOUBLE", [] { Nanometres(std::numeric_limits<Double>::max()); }, "Overflow", "7000"},
+      {"the curvature of a surface value too small for its reciprocal",
+       [] {
+         Design d;
+         testing::FillLens(d, 1, 1);
+         const GoalEvaluator evaluator(d, {{true, 1}}, {{GoalKind::Bfd, 1, 0.1}}, std::nullopt);
+         evaluator.Unknowns({std::numeric_limits<Double>::denorm_min()});
+       },
+       "Overflow", "A000"},
   };
   for (const Case& c : cases) {
     try {
