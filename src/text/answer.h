@@ -13,7 +13,12 @@
 
 namespace vitraro {
 
+// The kinds are named as the number types they read; g++ warns that scoped
+// enumerators shadow those types although they are reached only as ValueKind::.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class ValueKind { Single, Double, Integer, Text };
+#pragma GCC diagnostic pop
 
 using Value = std::variant<Single, Double, Integer, std::string>;
 

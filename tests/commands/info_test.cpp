@@ -258,11 +258,11 @@ TEST_F(InfoCommandTest, AZeroSurfaceOrIndexIsRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {"surface 3", [](Design& d) { d.CurvatureSamples(3, 0) = 0; },
+      {"surface 3", [](Design& design) { design.CurvatureSamples(3, 0) = 0; },
        "vitraro: surface 3 (element 2) has the value 0; a surface value divides the refraction, so it cannot be 0\n"},
-      {"a glass at wavelength 2", [](Design& d) { d.RefractiveIndex(3, 2) = 0; },
+      {"a glass at wavelength 2", [](Design& design) { design.RefractiveIndex(3, 2) = 0; },
        "vitraro: index of refraction N(3) is 0: the glass of element 2 has index 0 at wavelength 2 (600 nm)\n"},
-      {"the input medium", [](Design& d) { d.RefractiveIndex(0, 1) = 0; },
+      {"the input medium", [](Design& design) { design.RefractiveIndex(0, 1) = 0; },
        "vitraro: index of refraction N(0) is 0: the input medium has index 0 at wavelength 1 (500 nm)\n"},
   };
   for (const Case& c : cases) {

@@ -118,13 +118,13 @@ TEST_F(SweepCommandTest, ARunTimeErrorGivesTheDialoguesMessageAndKeepsTheLines) 
     const char* message;
   };
   const Case cases[] = {
-      {"a varied surface of value 0 at its sample 7", [](Design& d) { d.CurvatureSamples(2, 7) = 0; }, "0", ".001",
-       "Division by zero"},
-      {"a glass of index 0 at the second wavelength", [](Design& d) { d.RefractiveIndex(3, 2) = 0; }, "0", ".001",
-       "Division by zero"},
+      {"a varied surface of value 0 at its sample 7", [](Design& lens) { lens.CurvatureSamples(2, 7) = 0; }, "0",
+       ".001", "Division by zero"},
+      {"a glass of index 0 at the second wavelength", [](Design& lens) { lens.RefractiveIndex(3, 2) = 0; }, "0",
+       ".001", "Division by zero"},
       {"a ray of angle 0 and height 0: 0 / 0", [](Design&) {}, "0", "0", "Overflow"},
       {"a surface value so small that a cell is beyond a DOUBLE",
-       [](Design& d) { d.CurvatureSamples(2, 50) = 1e-308; }, "0", ".001", "Overflow"},
+       [](Design& lens) { lens.CurvatureSamples(2, 50) = 1e-308; }, "0", ".001", "Overflow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Designs, DesignRoundTrip,
                                                      ThreeElementsThreeVariedThreeWavelengths},
                                            RoundTrip{"NonWholeElementCount", NonWholeElementCount},
                                            RoundTrip{"FortyElements", FortyElements}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DesignFileTest, TheFileHoldsSixteenDigitsAndReadsBackToTheNearestDouble) {
   SizeNewDesign(d, 1, 2);
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Design file line 6: sample count -3 is outside 1 to 101", true},
         Refused{"AValueBeyondADouble", Lines({"1,3,2,1,3,1,0", "1", "1D+999"}),
                 "Design file line 3: curvature is too large", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The element counts the header accepts are exactly those the tables can be
 // sized for.
@@ -505,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedSave{"FileSizeLimit", "lens.dat", "Disk full", true},
                       FailedSave{"ReadOnlySys", "/sys/vitraro-lens.dat", "Path/File access error", false},
                       FailedSave{"ReadOnlyProcFile", "/proc/version", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace vitraro

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"ReportRefused", "11", "/sys/vitraro-report", "Path/File access error"},
                       Fault{"ReportMissingDirectory", "11", "no/such/report", "Path not found"},
                       Fault{"DesignOnADirectory", "8", ".", "Path/File access error"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FileFaultTest, AResultsFileThatFillsTheDiskKeepsTheLinesWrittenBefore) {
   MakeLens(d);

@@ -299,30 +299,30 @@ TEST_F(EvaluateTest, ZeroDivisorsAndOverflowsAreRunTimeErrors) {
     bool shown; // the five lines made it to the screen
   };
   const Case cases[] = {
-      {"a surface value of 0", [](Design& d) { d.CurrentCurvature(2) = 0; }, "Division by zero", false},
-      {"a glass index of 0", [](Design& d) { d.CurrentIndex(1) = 0; }, "Division by zero", false},
+      {"a surface value of 0", [](Design& design) { design.CurrentCurvature(2) = 0; }, "Division by zero", false},
+      {"a glass index of 0", [](Design& design) { design.CurrentIndex(1) = 0; }, "Division by zero", false},
       {"a surface value of 0 between equal indices (0/0)",
-       [](Design& d) {
-         d.CurrentCurvature(2) = 0;
-         d.CurrentIndex(1) = 1;
+       [](Design& design) {
+         design.CurrentCurvature(2) = 0;
+         design.CurrentIndex(1) = 1;
        },
        "Overflow", false},
       {"a translation of 0 across an index of 0 (0/0)",
-       [](Design& d) {
-         d.CurrentDistance(1) = 0;
-         d.CurrentIndex(1) = 0;
+       [](Design& design) {
+         design.CurrentDistance(1) = 0;
+         design.CurrentIndex(1) = 0;
        },
        "Overflow", false},
       {"an output ray of angle 0",
-       [](Design& d) { d.CurrentIndex(1) = 1; }, // no refraction: S(1,2) = 0
+       [](Design& design) { design.CurrentIndex(1) = 1; }, // no refraction: S(1,2) = 0
        "Division by zero", true},
       {"an output ray of angle 0 and height 0 (0/0)",
-       [](Design& d) { d.InputRayHeight = 0; }, "Overflow", true},
-      {"a matrix cell beyond DOUBLE", [](Design& d) { d.CurrentCurvature(1) = 1e-310; }, "Overflow", false},
+       [](Design& design) { design.InputRayHeight = 0; }, "Overflow", true},
+      {"a matrix cell beyond DOUBLE", [](Design& design) { design.CurrentCurvature(1) = 1e-310; }, "Overflow", false},
       {"a focal distance beyond SINGLE",
-       [](Design& d) {
-         d.CurrentCurvature(1) = 1e300;
-         d.CurrentCurvature(2) = -1e300;
+       [](Design& design) {
+         design.CurrentCurvature(1) = 1e300;
+         design.CurrentCurvature(2) = -1e300;
        },
        "Overflow", true},
   };

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"NoVariedParameterUnderOption2", 2, 1, {}, {}, -1, 121, ""},
                       SweepCase{"AnOptionOfNoRun", 1.5f, 2, {{2, 11}}, {}, -1, 0, ""},
                       SweepCase{"EndingInADivisionByZero", 1, 2, {{1, 101}}, {}, 37, 37, "Division by zero"}),
-    [](const ::testing::TestParamInfo<SweepCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SweepCase>& test) { return std::string(test.param.name); });
 
 // The output medium divides nothing, so its zero index at the first
 // wavelength is met, and handed over, in every pass.

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     d.CurvatureSampleCount(2) = 101;
                     for (int k = 0; k <= 100; ++k) d.CurvatureSamples(2, k) = -0.08 - 0.001 * k;
                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LensLayoutTest, ChosenRayIsParallelAndFillsTheLensWithoutClipping) {
   Design d;
