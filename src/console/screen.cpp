@@ -43,6 +43,8 @@ void Screen::PutText(std::string_view text) {
   // A row's worth at a time: what fits before the right edge, then a line end.
   while (!text.empty()) {
     if (column_ > kColumns) LineEnd();
+    // column_ is at most kColumns here: the difference is small and positive.
+    // NOLINTNEXTLINE(bugprone-misplaced-widening-cast)
     const std::size_t room = static_cast<std::size_t>(kColumns - column_ + 1);
     const std::size_t part = std::min(room, text.size());
     std::copy_n(text.data(), part, cells_[row_ - 1].begin() + (column_ - 1));

@@ -11,6 +11,9 @@
 #include "program/program.h"
 #include "program/termination.h"
 
+// Only the dialogue is guarded, to give the terminal back; before it an
+// exception ends the program through the runtime's own report.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   using namespace vitraro;
   // Whatever the program runs, an end from outside leaves no half-written file.

@@ -29,7 +29,8 @@ void SaveTerminalModes() { modesSaved = ::tcgetattr(STDIN_FILENO, &savedModes) =
 void SetTerminalRestoreText(const std::string& restoreTerminal) {
   restoreLength = 0;
   const std::size_t length = std::min(restoreTerminal.size(), sizeof restore);
-  std::memcpy(restore, restoreTerminal.data(), length);
+  // The bytes are written out by length, never read as a C string.
+  std::memcpy(restore, restoreTerminal.data(), length); // NOLINT(bugprone-not-null-terminated-result)
   restoreLength = static_cast<sig_atomic_t>(length);
 }
 

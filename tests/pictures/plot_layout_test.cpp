@@ -33,8 +33,9 @@ TEST(AfocalJumpsTest, SplitsAtJumpsThroughInfinityOnly) {
 
 // Rows of a sweep: for every wavelength, the values of the parameters in the
 // order the run gives them (first fastest), and f(values, wavelength).
-Sweep MakeSweep(Single option, std::vector<std::string> names, std::vector<std::vector<Double>> values,
-                std::vector<Double> wavelengths, std::function<double(const std::vector<Double>&, Double)> f) {
+Sweep MakeSweep(Single option, const std::vector<std::string>& names, const std::vector<std::vector<Double>>& values,
+                const std::vector<Double>& wavelengths,
+                const std::function<double(const std::vector<Double>&, Double)>& f) {
   Sweep s;
   s.option = option;
   for (const std::string& n : names) s.parameters.push_back({n, true});
