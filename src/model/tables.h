@@ -83,11 +83,13 @@ public:
   // whole range once: every index from low to high in each dimension.
   // Access through the box is not checked again (only asserted in debug
   // builds). An empty box (false) when the table does not hold all of it.
-  class Box {
+  // The box of a const table reads its cells only.
+  template <typename Cell>
+  class BoxOf {
   public:
     explicit operator bool() const { return cells_ != nullptr; }
     template <typename... Indices>
-    T& operator()(Indices... indices) const {
+    Cell& operator()(Indices... indices) const {
       static_assert(sizeof...(Indices) == Rank && (std::is_integral_v<Indices> && ...));
       const long at[Rank] = {static_cast<long>(indices)...};
       // The last index runs along consecutive cells.
@@ -101,16 +103,27 @@ public:
 
   private:
     friend class Table;
-    T* cells_ = nullptr;
+    Cell* cells_ = nullptr;
     std::array<long, Rank> stride_{};
     std::array<long, Rank> low_{}, high_{};
   };
+  using Box = BoxOf<T>;
+  using ConstBox = BoxOf<const T>;
   Box Within(const std::array<long, Rank>& low, const std::array<long, Rank>& high) {
-    Box box;
+    return BoxWithin<T>(cells_.data(), low, high);
+  }
+  ConstBox Within(const std::array<long, Rank>& low, const std::array<long, Rank>& high) const {
+    return BoxWithin<const T>(cells_.data(), low, high);
+  }
+
+private:
+  template <typename Cell>
+  BoxOf<Cell> BoxWithin(Cell* cells, const std::array<long, Rank>& low, const std::array<long, Rank>& high) const {
+    BoxOf<Cell> box;
     if (cells_.empty()) return box;
     for (std::size_t i = 0; i < Rank; ++i)
       if (low[i] < 0 || low[i] > high[i] || static_cast<std::size_t>(high[i]) >= extent_[i]) return box;
-    box.cells_ = cells_.data();
+    box.cells_ = cells;
     long stride = 1;
     for (std::size_t i = Rank; i-- > 0;) {
       box.stride_[i] = stride;
