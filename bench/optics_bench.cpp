@@ -164,7 +164,8 @@ void BM_ArithmeticFloor(benchmark::State& state) {
   std::vector<float> mine;
   floor.Run(&mine);
   FocalDistances sweep;
-  RunSweep(d, sweep);
+  Workspace work(d);
+  RunSweep(d, work, sweep);
   if (mine.size() != sweep.values.size() ||
       std::memcmp(mine.data(), sweep.values.data(), mine.size() * sizeof(float)) != 0) {
     state.SkipWithError("the floor's focal distances differ from the sweep's");
@@ -180,11 +181,12 @@ BENCHMARK(BM_ArithmeticFloor)->Unit(benchmark::kMillisecond);
 void BM_EvaluateSystem(benchmark::State& state) {
   Design d;
   heaviest::FillDesign(d, 1);
-  for (int m = 0; m <= 80; ++m) d.CurrentIndex(m) = d.RefractiveIndex(m, 1);
-  for (int x = 1; x <= 80; ++x) d.CurrentCurvature(x) = d.CurvatureSamples(x, 0);
-  for (int x = 1; x <= 79; ++x) d.CurrentDistance(x) = d.DistanceSamples(x, 0);
+  Workspace work(d);
+  for (int m = 0; m <= 80; ++m) work.CurrentIndex(m) = d.RefractiveIndex(m, 1);
+  for (int x = 1; x <= 80; ++x) work.CurrentCurvature(x) = d.CurvatureSamples(x, 0);
+  for (int x = 1; x <= 79; ++x) work.CurrentDistance(x) = d.DistanceSamples(x, 0);
   for (auto _ : state) {
-    const Evaluation e = EvaluateSystem(d);
+    const Evaluation e = EvaluateSystem(d, work, InputRayOf(d));
     benchmark::DoNotOptimize(e.focalDistance);
   }
   state.SetItemsProcessed(state.iterations());
@@ -197,8 +199,9 @@ BENCHMARK(BM_EvaluateSystem);
 void BM_RunSweepAlone(benchmark::State& state) {
   Design d;
   heaviest::FillHeaviestSweep(d);
+  Workspace work(d);
   SweepReceiver none;
-  for (auto _ : state) RunSweep(d, none);
+  for (auto _ : state) RunSweep(d, work, none);
   state.SetItemsProcessed(state.iterations() * heaviest::kEvaluations);
   state.counters["evaluations"] = heaviest::kEvaluations;
 }
@@ -223,7 +226,8 @@ void BM_ResultsFileAlone(benchmark::State& state) {
   Design d;
   heaviest::FillHeaviestSweep(d);
   RecordedLines run;
-  RunSweep(d, run);
+  Workspace work(d);
+  RunSweep(d, work, run);
   TempFile results;
   Channels files;
   for (auto _ : state) {

@@ -17,8 +17,7 @@
 #include "commands/ray_option.h"
 #include "model/input_ray.h"
 #include "model/slot_names.h"
-#include "optics/first_order.h"
-#include "optics/sweep.h"
+#include "optics/evaluation.h"
 #include "text/number_text.h"
 
 namespace vitraro {
@@ -31,7 +30,8 @@ struct InfoOptions {
   CLI::Option* rayGiven = nullptr;
 };
 
-struct TracedRay {
+// The input ray through the system, as shown.
+struct ShownRay {
   Single angle = 0, height = 0; // as typed
   Double reducedAngle = 0;      // as entry 9 stores it
   Double outputAngle = 0, outputHeight = 0;
@@ -40,21 +40,17 @@ struct TracedRay {
   std::optional<Double> crossingDistance;  // where it crosses the axis, from the last vertex
 };
 
-struct AtWavelength {
-  Single w = 0;
-  Double wavelength = 0; // metres
-  Double inputIndex = 0, outputIndex = 0;
-  Matrix2 system;
-  Double determinant = 0;
-  FirstOrder firstOrder;
+// The evaluation at one wavelength (with its determinant), the total track
+// and the ray.
+struct ShownWavelength : AtWavelength {
   Double totalTrack = 0;
-  std::optional<TracedRay> ray;
+  std::optional<ShownRay> ray;
 };
 
 struct Info {
   std::vector<std::string> notes; // what the values are taken from
   std::vector<std::string> varied;
-  std::vector<AtWavelength> wavelengths;
+  std::vector<ShownWavelength> wavelengths;
   std::optional<Double> chromaticFocalShift;
 };
 
@@ -76,26 +72,30 @@ void CheckDesign(const Design& d) {
 
 // The input ray through the system as entry 6 traces it. A ray that leaves
 // with reduced angle 0 never crosses the axis: entry 6 would stop on the
-// division, here it is reported without a focal distance.
-TracedRay Trace(Design& d, Single angle, Single height, Double outputIndex) {
-  TracedRay ray;
+// division, here it is reported without a focal distance. Should its height
+// not fit a DOUBLE, the output height traced before it stands (0 at the first
+// wavelength).
+ShownRay Trace(const AtWavelength& at, const Ray& input, Single angle, Single height, Double& lastHeight) {
+  ShownRay ray;
   ray.angle = angle;
   ray.height = height;
-  ray.reducedAngle = d.InputRayAngle;
-  d.OutputRayAngle = 1; // not 0, so that a failure before the trace is told apart
-  try {
-    const Evaluation e = EvaluateSystem(d);
-    ray.focalDistance = e.focalDistance;
-    ray.crossingDistance = StoreDouble(Extended(outputIndex) * e.outputHeight / e.outputAngle);
-  } catch (const RunTimeError&) {
-    if (d.OutputRayAngle != 0) throw;
+  ray.reducedAngle = input.angle;
+  ray.outputAngle = OutputAngleOf(at.system, input);
+  if (ray.outputAngle == 0) {
+    try {
+      lastHeight = OutputHeightOf(at.system, input);
+    } catch (const RunTimeError&) {
+    }
+    ray.outputHeight = lastHeight;
+    return ray;
   }
-  ray.outputAngle = d.OutputRayAngle;
-  ray.outputHeight = d.OutputRayHeight;
+  ray.outputHeight = lastHeight = OutputHeightOf(at.system, input);
+  ray.focalDistance = FocalDistanceOf(ray.outputAngle, ray.outputHeight);
+  ray.crossingDistance = StoreDouble(Extended(at.outputIndex) * ray.outputHeight / ray.outputAngle);
   return ray;
 }
 
-Info Gather(Design& d, const std::optional<std::pair<Single, Single>>& ray) {
+Info Gather(const Design& d, const std::optional<std::pair<Single, Single>>& ray) {
   Info info;
   CheckDesign(d);
   for (Single s : CountSingle(1, d.SurfaceCount))
@@ -107,23 +107,16 @@ Info Gather(Design& d, const std::optional<std::pair<Single, Single>>& ray) {
                            WriteForm(kSmallestDistance) + ", as entry 6 takes it");
   }
 
-  TakeFirstSamples(d);
-  if (ray) SetInputRay(d, ray->first, ray->second);
-  const long output = IndexOf(Extended(d.MediumCount) - 1);
+  Workspace work(d);
+  TakeFirstSamples(d, work);
+  const Ray input = ray ? EnteredRay(d, ray->first, ray->second) : InputRayOf(d);
+  Double lastHeight = 0;
   for (Single w : CountSingle(1, d.WavelengthCount)) {
-    AtWavelength at;
-    at.w = w;
-    at.wavelength = d.Wavelength(w);
-    TakeIndices(d, w);
-    at.inputIndex = d.CurrentIndex(0);
-    at.outputIndex = d.CurrentIndex(output);
-    at.system = FormSystemMatrix(d);
-    at.determinant = DeterminantOf(at.system);
-    at.firstOrder = FirstOrderOf(at.system, at.inputIndex, at.outputIndex);
+    ShownWavelength at{EvaluateAtWavelength(d, work, w, input, {.determinant = true}), 0, std::nullopt};
     Extended track = 0;
-    for (Single x : CountSingle(1, d.DistanceCount)) track += d.CurrentDistance(x);
+    for (Single x : CountSingle(1, d.DistanceCount)) track += work.CurrentDistance(x);
     at.totalTrack = StoreDouble(track);
-    if (ray) at.ray = Trace(d, ray->first, ray->second, at.outputIndex);
+    if (ray) at.ray = Trace(at, input, ray->first, ray->second, lastHeight);
     info.wavelengths.push_back(at);
   }
 
@@ -131,9 +124,9 @@ Info Gather(Design& d, const std::optional<std::pair<Single, Single>>& ray) {
   // shortest: positive when the longer wavelength comes to focus farther
   // behind the last vertex.
   if (info.wavelengths.size() > 1) {
-    const AtWavelength* shortest = &info.wavelengths.front();
-    const AtWavelength* longest = shortest;
-    for (const AtWavelength& at : info.wavelengths) {
+    const ShownWavelength* shortest = &info.wavelengths.front();
+    const ShownWavelength* longest = shortest;
+    for (const ShownWavelength& at : info.wavelengths) {
       if (at.wavelength < shortest->wavelength) shortest = &at;
       if (at.wavelength > longest->wavelength) longest = &at;
     }
@@ -148,7 +141,7 @@ nlohmann::json Number(const std::optional<Double>& x) { return x ? nlohmann::jso
 std::string Json(const std::string& path, const Info& info) {
   using nlohmann::json;
   json wavelengths = json::array();
-  for (const AtWavelength& at : info.wavelengths) {
+  for (const ShownWavelength& at : info.wavelengths) {
     const FirstOrder& f = at.firstOrder;
     json w = {
         {"wavelength_m", at.wavelength},
@@ -170,7 +163,7 @@ std::string Json(const std::string& path, const Info& info) {
         {"total_track", at.totalTrack},
     };
     if (at.ray) {
-      const TracedRay& r = *at.ray;
+      const ShownRay& r = *at.ray;
       w["ray"] = {
           {"angle", r.angle},
           {"height", r.height},
@@ -220,7 +213,7 @@ std::string Text(const std::string& path, const Design& d, const Info& info) {
   text += "Distances in metres, positive in the direction of the light from the point\n"
           "named, negative in front of it.\n";
 
-  for (const AtWavelength& at : info.wavelengths) {
+  for (const ShownWavelength& at : info.wavelengths) {
     const FirstOrder& f = at.firstOrder;
     text += "\nWavelength " + DigitText(at.w) + ": " + Readable(Nanometres(at.wavelength), 7) +
             " nm (input index " + Readable(at.inputIndex) + ", output index " + Readable(at.outputIndex) + ")\n";
@@ -251,7 +244,7 @@ std::string Text(const std::string& path, const Design& d, const Info& info) {
     }
     Line(text, "Total track", Metres(at.totalTrack), "thicknesses and spacings");
     if (at.ray) {
-      const TracedRay& r = *at.ray;
+      const ShownRay& r = *at.ray;
       text += "  Ray of angle " + Readable(r.angle, 7) + " rad at height " + Readable(r.height, 7) +
               " m (reduced angle " + Readable(r.reducedAngle) + ")\n";
       Line(text, "  Output reduced angle", Readable(r.outputAngle));
@@ -279,10 +272,9 @@ std::string Text(const std::string& path, const Design& d, const Info& info) {
 int RunInfoCommand(const InfoOptions& o, CommandStreams streams) {
   std::optional<std::pair<Single, Single>> ray;
   if (o.rayGiven->count() > 0) ray = ParseRay(o.ray);
-  Design d = LoadDesignForCommand(o.design);
-  const Design saved = d;
+  const Design d = LoadDesignForCommand(o.design);
   const Info info = Gather(d, ray);
-  streams.out << (o.json ? Json(o.design, info) : Text(o.design, saved, info));
+  streams.out << (o.json ? Json(o.design, info) : Text(o.design, d, info));
   streams.out.flush();
   return kCommandDone;
 }

@@ -34,7 +34,7 @@ void ScanLayout(const Design& d, ResultsTable& table, std::vector<std::size_t>& 
 }
 
 // The value a parameter holds when the run starts, before any line of it.
-Double StartValue(const Design& start, const ResultsParameter& p) {
+Double StartValue(const Workspace& start, const ResultsParameter& p) {
   return p.surface ? start.CurrentCurvature(p.slot) : start.CurrentDistance(p.slot);
 }
 
@@ -88,8 +88,8 @@ std::vector<Value> ReadLine(std::string_view line, std::size_t number, std::span
 ResultsTable ReadResultsTable(const Design& d, std::string_view text) {
   // The values the run starts from: sample 0 of every surface and distance,
   // a first distance sample of 0 as the run takes it.
-  Design start = d;
-  TakeFirstSamples(start);
+  Workspace start(d);
+  TakeFirstSamples(d, start);
 
   ResultsTable table;
   std::vector<std::size_t> scan;

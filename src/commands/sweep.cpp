@@ -95,7 +95,6 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
     throw CLI::ValidationError("--csv", "standard output already takes the results file (-o -)");
   Design d = LoadDesignForCommand(o.design);
   SetInputRay(d, angle, height);
-  const Design asSaved = d; // the table reads the file against the design as saved
 
   std::unique_ptr<ResultsLines> lines;
   try {
@@ -105,7 +104,8 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
   }
   HeadlessReceiver receiver(d, *lines);
   try {
-    RunSweep(d, receiver);
+    Workspace work(d);
+    RunSweep(d, work, receiver);
     lines->Close();
   } catch (const RunTimeError& error) {
     lines->Abandon();
@@ -116,7 +116,7 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
     throw;
   }
 
-  if (!o.csv.empty()) WriteTextOutput(o.csv, ResultsCsv(ReadResultsTable(asSaved, lines->Text())), streams.out);
+  if (!o.csv.empty()) WriteTextOutput(o.csv, ResultsCsv(ReadResultsTable(d, lines->Text())), streams.out);
   return kCommandDone;
 }
 

@@ -107,9 +107,11 @@ void RunShowingTheLines(DialogueReceiver& receiver, Optics optics) {
 
 } // namespace
 
-void EvaluateSystem(Session& s) {
+Evaluation ShowEvaluation(Session& s) {
   DialogueReceiver receiver(s);
-  RunShowingTheLines(receiver, [&] { EvaluateSystem(s.design, receiver); });
+  Evaluation e;
+  RunShowingTheLines(receiver, [&] { e = EvaluateSystem(s.design, s.Work(), InputRayOf(s.design), receiver); });
+  return e;
 }
 
 void CalculateFocalDistance(Session& s) {
@@ -124,7 +126,10 @@ void CalculateFocalDistance(Session& s) {
   // Written in place, so that the lines before a run-time error stay.
   s.files.OpenForWriting(name, kResults, Replacement::InPlace);
   DialogueReceiver receiver(s);
-  RunShowingTheLines(receiver, [&] { RunSweep(d, receiver); });
+  RunShowingTheLines(receiver, [&] {
+    ReplaceZeroFirstDistances(d);
+    RunSweep(d, s.Work(), receiver);
+  });
   s.files.CloseChannel(kResults);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogue/session.h"
+#include "optics/system.h"
 
 namespace vitraro {
 
@@ -15,9 +16,10 @@ namespace vitraro {
 // leaves the file open with what was written; the caller closes it.
 void CalculateFocalDistance(Session& s);
 
-// One evaluation as the run shows and records it: the system matrix and its
-// determinant on rows 10 to 14, then the focal-distance line on channel 1,
-// which must be open for output.
-void EvaluateSystem(Session& s);
+// One evaluation of the values in force in the session's workspace, as the
+// run shows and records it: the system matrix and its determinant on rows 10
+// to 14, then the focal-distance line on channel 1, which must be open for
+// output. Returns the evaluation.
+Evaluation ShowEvaluation(Session& s);
 
 } // namespace vitraro

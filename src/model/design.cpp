@@ -17,11 +17,6 @@ void AllocateTables(Design& d) {
   d.DistanceStep.Create(d.DistanceCount);
   d.CurvatureSampleCount.Create(d.SurfaceCount);
   d.DistanceSampleCount.Create(d.DistanceCount);
-  d.ElementMatrix.Create(d.MatrixCount, 2, 2);
-  d.ProductMatrix.Create(d.MatrixCount, 2, 2);
-  d.CurrentIndex.Create(Extended(d.MediumCount) - 1);
-  d.CurrentCurvature.Create(d.SurfaceCount);
-  d.CurrentDistance.Create(d.DistanceCount);
 }
 
 void ResetSampleCounts(Design& d) {

@@ -1,6 +1,7 @@
-// The one design model of a run: the counts of the lens system, the value
-// tables of its surfaces and distances, the refractive indices, the
-// wavelengths, the input ray and the working arrays of the optics. The tables
+// The one design model of a run: what a design file holds (the counts of the
+// lens system, the value tables of its surfaces and distances, the refractive
+// indices, the wavelengths) and the input ray. An evaluation only reads it;
+// its working arrays and results are its own (optics/workspace.h). The tables
 // are indexed by the slot numbering of model/slots.h.
 #pragma once
 
@@ -47,17 +48,6 @@ struct Design {
   Double InputRayAngle = 0;
   Double InputRayHeight = 0;
 
-  // Working arrays of one evaluation.
-  Table<Double, 1> CurrentIndex;
-  Table<Double, 1> CurrentCurvature;
-  Table<Double, 1> CurrentDistance;
-  Table<Double, 3> ElementMatrix;
-  Table<Double, 3> ProductMatrix;
-
-  Double OutputRayAngle = 0;
-  Double OutputRayHeight = 0;
-  Single FocalDistance = 0;
-
   Design() { Wavelength.Create(3); }
 };
 
@@ -65,8 +55,10 @@ struct Design {
 // MatrixCount 4N-1, each formed in extended precision and stored as SINGLE.
 void DeriveCounts(Design& d);
 
-// Creates every table but RefractiveIndex from the counts, all zero, in the
-// fixed order; the first that cannot be created is "Subscript out of range".
+// Creates the sample tables of the surfaces and distances from the counts,
+// all zero, in the fixed order; the first that cannot be created is
+// "Subscript out of range". The working arrays of the evaluation follow them
+// at start-up (CreateWorkspace), then the index table.
 void AllocateTables(Design& d);
 
 // Sample count 1 (held constant) for every surface slot and distance slot
@@ -82,7 +74,7 @@ void AllocateIndexTable(Design& d);
 void SetDefaultMedia(Design& d);
 
 // The sizing sequence of a design whose counts are known (read from a design
-// file's header): the tables, the index table and the default media.
+// file's header): the sample tables, the index table and the default media.
 void SizeDesignFromCounts(Design& d);
 
 // A new design of the given elements and wavelengths as start-up leaves it

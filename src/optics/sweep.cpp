@@ -10,14 +10,17 @@ namespace {
 
 // Gives a varied surface or distance its sample j and hands the parameter
 // line to the receiver.
-void GiveCurvature(Design& d, SweepReceiver& r, Double wavelength, long surface, long j) {
-  d.CurrentCurvature(surface) = d.CurvatureSamples(surface, j);
-  r.ParameterGiven({{true, surface}, wavelength, d.CurrentCurvature(surface), j});
+void GiveCurvature(const Design& d, Workspace& w, SweepReceiver& r, Double wavelength, long surface, long j) {
+  w.CurrentCurvature(surface) = d.CurvatureSamples(surface, j);
+  r.ParameterGiven({{true, surface}, wavelength, w.CurrentCurvature(surface), j});
 }
 
-void GiveDistance(Design& d, SweepReceiver& r, Double wavelength, long distance, long j) {
-  d.CurrentDistance(distance) = d.DistanceSamples(distance, j);
-  r.ParameterGiven({{false, distance}, wavelength, d.CurrentDistance(distance), j});
+// Sample 0 of a distance of the design (slots 1 to DistanceCount) is taken
+// as the run takes every first sample, a 0 as kSmallestDistance.
+void GiveDistance(const Design& d, Workspace& w, SweepReceiver& r, Double wavelength, long distance, long j) {
+  const Double sample = d.DistanceSamples(distance, j);
+  w.CurrentDistance(distance) = j == 0 && distance >= 1 && distance <= d.DistanceCount ? FirstDistance(sample) : sample;
+  r.ParameterGiven({{false, distance}, wavelength, w.CurrentDistance(distance), j});
 }
 
 // The scan visits, for the refractions t = 1, 3, 5, ... last, the surface of
@@ -81,7 +84,7 @@ struct Varied : ParameterSlot {
 // matrices is not a whole odd number or the sample-count tables do not hold
 // every slot the scan looks at: the scan then looks at them one by one and
 // meets the error where it lies.
-bool ListVaried(Design& d, bool oneParameter, int lastCounter, std::vector<Varied>& list) {
+bool ListVaried(const Design& d, bool oneParameter, int lastCounter, std::vector<Varied>& list) {
   list.clear();
   const long last = WholeOddCount(d.MatrixCount);
   if (last == 0) return false;
@@ -94,32 +97,33 @@ bool ListVaried(Design& d, bool oneParameter, int lastCounter, std::vector<Varie
 }
 
 // Gives a varied parameter the sample of its counter.
-void Give(Design& d, SweepReceiver& r, Double wavelength, ParameterSlot p, long j) {
+void Give(const Design& d, Workspace& w, SweepReceiver& r, Double wavelength, ParameterSlot p, long j) {
   if (p.surface)
-    GiveCurvature(d, r, wavelength, p.slot, j);
+    GiveCurvature(d, w, r, wavelength, p.slot, j);
   else
-    GiveDistance(d, r, wavelength, p.slot, j);
+    GiveDistance(d, w, r, wavelength, p.slot, j);
 }
 
 // The parameters of one pass and how each scan of it gives them their
 // samples: from the list when it could be made, else by the checked scan.
 class PassScan {
 public:
-  PassScan(Design& d, SweepReceiver& r, Double wavelength, bool oneParameter, int lastCounter)
-      : d_(d), r_(r), wavelength_(wavelength), oneParameter_(oneParameter), lastCounter_(lastCounter),
+  PassScan(const Design& d, Workspace& w, SweepReceiver& r, Double wavelength, bool oneParameter, int lastCounter)
+      : d_(d), w_(w), r_(r), wavelength_(wavelength), oneParameter_(oneParameter), lastCounter_(lastCounter),
         listed_(ListVaried(d, oneParameter, lastCounter, list_)) {}
 
   void GiveSamples(const long* counters) {
     if (listed_) {
-      for (const Varied& v : list_) Give(d_, r_, wavelength_, v, counters[v.counter]);
+      for (const Varied& v : list_) Give(d_, w_, r_, wavelength_, v, counters[v.counter]);
       return;
     }
     ScanVaried(d_.MatrixCount, d_.CurvatureSampleCount, d_.DistanceSampleCount, oneParameter_, lastCounter_,
-               [&](ParameterSlot p, int counter) { Give(d_, r_, wavelength_, p, counters[counter]); });
+               [&](ParameterSlot p, int counter) { Give(d_, w_, r_, wavelength_, p, counters[counter]); });
   }
 
 private:
-  Design& d_;
+  const Design& d_;
+  Workspace& w_;
   SweepReceiver& r_;
   Double wavelength_;
   bool oneParameter_;
@@ -131,21 +135,17 @@ private:
 // The index of every medium at wavelength w into CurrentIndex. An index of 0
 // at the first wavelength goes to the receiver first; the value taken
 // afterwards is not looked at again.
-void TakeCheckedIndices(Design& d, SweepReceiver& r, Single w) {
+void TakeCheckedIndices(const Design& d, Workspace& work, SweepReceiver& r, Single w) {
   for (Single m : CountSingle(0, Extended(d.MediumCount) - 1)) {
     if (d.RefractiveIndex(m, 1) == 0) r.ZeroIndex(m);
-    d.CurrentIndex(m) = d.RefractiveIndex(m, w);
+    work.CurrentIndex(m) = d.RefractiveIndex(m, w);
   }
 }
 
 } // namespace
 
-void TakeFirstSamples(Design& d) {
-  for (Single x : CountSingle(1, d.SurfaceCount)) d.CurrentCurvature(x) = d.CurvatureSamples(x, 0);
-  for (Single x : CountSingle(1, d.DistanceCount)) {
-    if (d.DistanceSamples(x, 0) == 0) d.DistanceSamples(x, 0) = Double{kSmallestDistance};
-    d.CurrentDistance(x) = d.DistanceSamples(x, 0);
-  }
+void ReplaceZeroFirstDistances(Design& d) {
+  for (Single x : CountSingle(1, d.DistanceCount)) d.DistanceSamples(x, 0) = FirstDistance(d.DistanceSamples(x, 0));
 }
 
 std::vector<ScannedParameter> ScanOrder(const Design& d) {
@@ -159,46 +159,43 @@ std::vector<ScannedParameter> ScanOrder(const Design& d) {
   return order;
 }
 
-void TakeIndices(Design& d, Single w) {
-  for (Single m : CountSingle(0, Extended(d.MediumCount) - 1)) d.CurrentIndex(m) = d.RefractiveIndex(m, w);
-}
-
-void RunSweep(Design& d, SweepReceiver& r) {
-  TakeFirstSamples(d);
+void RunSweep(const Design& d, Workspace& work, SweepReceiver& r) {
+  TakeFirstSamples(d, work);
+  auto evaluate = [&] { EvaluateSystem(d, work, InputRayOf(d), r); };
 
   for (Single pass : CountSingle(0, Extended(d.WavelengthCount) - 1)) {
     const Single w = StoreSingle(Extended(pass) + 1);
-    TakeCheckedIndices(d, r, w);
+    TakeCheckedIndices(d, work, r, w);
     r.WavelengthStarted(w);
     const Double wavelength = d.Wavelength(w);
 
     // The sweep counters run over samples 0..100 or 0..10 whatever the
     // parameters' own sample counts.
     if (d.VariedCount == 0) {
-      EvaluateSystem(d, r);
+      evaluate();
     } else if (d.VariedCount == 1) {
-      PassScan scan(d, r, wavelength, true, 0);
+      PassScan scan(d, work, r, wavelength, true, 0);
       for (long i = 0; i <= 100; ++i) {
         scan.GiveSamples(&i);
-        EvaluateSystem(d, r);
+        evaluate();
       }
     } else if (d.VariedCount == 2) {
-      PassScan scan(d, r, wavelength, false, 1);
+      PassScan scan(d, work, r, wavelength, false, 1);
       for (long a = 0; a <= 10; ++a) {
         for (long b = 0; b <= 10; ++b) {
           const long counters[] = {b, a};
           scan.GiveSamples(counters);
-          EvaluateSystem(d, r);
+          evaluate();
         }
       }
     } else if (d.VariedCount == 3) {
-      PassScan scan(d, r, wavelength, false, 2);
+      PassScan scan(d, work, r, wavelength, false, 2);
       for (long A = 0; A <= 10; ++A) {
         for (long B = 0; B <= 10; ++B) {
           for (long C = 0; C <= 10; ++C) {
             const long counters[] = {C, B, A};
             scan.GiveSamples(counters);
-            EvaluateSystem(d, r);
+            evaluate();
           }
         }
       }

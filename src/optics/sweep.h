@@ -1,5 +1,5 @@
 // The focal-distance run without its dialogue: the design's values into the
-// working arrays, then for every wavelength in use the fixed design or every
+// workspace, then for every wavelength in use the fixed design or every
 // combination of samples of the varied surfaces and distances, evaluated in
 // turn. What the run meets on its way (a zero index, a parameter taking a
 // sample, each stage of each evaluation) goes to a receiver, which writes the
@@ -11,6 +11,7 @@
 #include "model/design.h"
 #include "model/slots.h"
 #include "optics/system.h"
+#include "optics/workspace.h"
 
 namespace vitraro {
 
@@ -33,14 +34,9 @@ public:
   virtual void WavelengthStarted(Single w) { (void)w; }
 };
 
-// A first distance sample of exactly 0 is run, and kept in the design, as
-// 1e-6 taken in single precision.
-inline constexpr Single kSmallestDistance = 1e-6f;
-
-// The values a run starts from: sample 0 of every surface and distance into
-// CurrentCurvature and CurrentDistance, a first distance sample of exactly 0
-// replaced for good by kSmallestDistance first.
-void TakeFirstSamples(Design& d);
+// The dialogue's run keeps what it runs in the design: every first distance
+// sample of exactly 0 replaced for good by kSmallestDistance.
+void ReplaceZeroFirstDistances(Design& d);
 
 // A varied surface or distance in the order the run's scan looks at them,
 // the sweep counter it follows (0 the fastest), and whether the run gives it
@@ -54,13 +50,12 @@ struct ScannedParameter : ParameterSlot {
 // option other than 1, 2 or 3.
 std::vector<ScannedParameter> ScanOrder(const Design& d);
 
-// The index of every medium at wavelength w into CurrentIndex, unchecked.
-void TakeIndices(Design& d, Single w);
-
-// Runs the whole sweep on the design: sample 0 of every surface and
-// distance (a first distance sample of 0 replaced for good), then the
-// wavelength passes. The variation option decides the run: 0 one evaluation,
-// 1 101 evaluations, 2 121, 3 1331 per wavelength; any other value none.
-void RunSweep(Design& d, SweepReceiver& receiver);
+// Runs the whole sweep of the design in the workspace: sample 0 of every
+// surface and distance (a first distance sample of 0 taken as
+// kSmallestDistance), then the wavelength passes. The variation option
+// decides the run: 0 one evaluation, 1 101 evaluations, 2 121, 3 1331 per
+// wavelength; any other value none. The sweep only reads the design; an index
+// the receiver sets at ZeroIndex is read as it stands afterwards.
+void RunSweep(const Design& d, Workspace& w, SweepReceiver& receiver);
 
 } // namespace vitraro

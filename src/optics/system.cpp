@@ -146,7 +146,7 @@ Matrix2 SystemMatrixOf(Count count, Matrices& product) {
 
 } // namespace
 
-Matrix2 FormSystemMatrix(Design& d) {
+Matrix2 FormSystemMatrix(const Design& d, Workspace& w) {
   // A whole odd count of 3 or more (4N-1 for a whole number N of elements)
   // touches positions 1..count, surfaces and media 0..(count+1)/2 (up to that
   // of the last refraction) and distances 1..(count-1)/2 (up to that of the
@@ -158,43 +158,41 @@ Matrix2 FormSystemMatrix(Design& d) {
   if (positions >= 3) {
     const long surfaces = SurfaceOfPosition(positions);
     const long distances = DistanceOfPosition(positions - 1);
-    const auto index = d.CurrentIndex.Within({0}, {surfaces});
-    const auto curvature = d.CurrentCurvature.Within({1}, {surfaces});
-    const auto distance = d.CurrentDistance.Within({1}, {distances});
-    auto element = d.ElementMatrix.Within({1, 1, 1}, {positions, 2, 2});
-    auto product = d.ProductMatrix.Within({1, 1, 1}, {positions, 2, 2});
+    const auto index = w.CurrentIndex.Within({0}, {surfaces});
+    const auto curvature = w.CurrentCurvature.Within({1}, {surfaces});
+    const auto distance = w.CurrentDistance.Within({1}, {distances});
+    auto element = w.ElementMatrix.Within({1, 1, 1}, {positions, 2, 2});
+    auto product = w.ProductMatrix.Within({1, 1, 1}, {positions, 2, 2});
     if (index && curvature && distance && element && product &&
         FormChain<false>(positions, index, curvature, distance, element, product))
       return SystemMatrixOf(positions, product);
   }
-  FormChain<true>(count, d.CurrentIndex, d.CurrentCurvature, d.CurrentDistance, d.ElementMatrix, d.ProductMatrix);
-  return SystemMatrixOf(count, d.ProductMatrix);
+  FormChain<true>(count, w.CurrentIndex, w.CurrentCurvature, w.CurrentDistance, w.ElementMatrix, w.ProductMatrix);
+  return SystemMatrixOf(count, w.ProductMatrix);
 }
 
 Double DeterminantOf(const Matrix2& s) { return StoreDouble(Extended(s.a11) * s.a22 - Extended(s.a21) * s.a12); }
 
-Evaluation EvaluateSystem(Design& d, EvaluationReceiver& receiver) {
+Evaluation EvaluateSystem(const Design& d, Workspace& w, const Ray& input, EvaluationReceiver& receiver) {
   Evaluation e;
-  e.system = FormSystemMatrix(d);
+  e.system = FormSystemMatrix(d, w);
   receiver.SystemMatrixFormed(e.system);
   e.determinant = DeterminantOf(e.system);
   receiver.DeterminantFormed(e.determinant);
 
   // The input ray (reduced angle, height) through the system.
-  const Matrix2& s = e.system;
-  e.outputAngle = d.OutputRayAngle = StoreDouble(Extended(s.a11) * d.InputRayAngle + Extended(s.a12) * d.InputRayHeight);
-  e.outputHeight = d.OutputRayHeight =
-      StoreDouble(Extended(s.a21) * d.InputRayAngle + Extended(s.a22) * d.InputRayHeight);
+  e.outputAngle = OutputAngleOf(e.system, input);
+  e.outputHeight = OutputHeightOf(e.system, input);
 
   // Where the output ray crosses the axis, behind the last surface.
-  e.focalDistance = d.FocalDistance = StoreSingle(Divide(d.OutputRayHeight, d.OutputRayAngle));
+  e.focalDistance = FocalDistanceOf(e.outputAngle, e.outputHeight);
   receiver.Evaluated(e);
   return e;
 }
 
-Evaluation EvaluateSystem(Design& d) {
+Evaluation EvaluateSystem(const Design& d, Workspace& w, const Ray& input) {
   EvaluationReceiver none;
-  return EvaluateSystem(d, none);
+  return EvaluateSystem(d, w, input, none);
 }
 
 } // namespace vitraro

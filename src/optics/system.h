@@ -5,6 +5,8 @@
 #pragma once
 
 #include "model/design.h"
+#include "model/input_ray.h"
+#include "optics/workspace.h"
 
 namespace vitraro {
 
@@ -12,6 +14,7 @@ namespace vitraro {
 struct Matrix2 {
   Double a11 = 0, a12 = 0, a21 = 0, a22 = 0;
 };
+
 
 struct Evaluation {
   Matrix2 system;
@@ -33,22 +36,33 @@ public:
   virtual void Evaluated(const Evaluation& result) { (void)result; }
 };
 
-// The element matrices of positions 1..MatrixCount from CurrentIndex,
-// CurrentCurvature and CurrentDistance, and their products into
-// ProductMatrix; returns the system matrix ProductMatrix(MatrixCount).
-// A zero surface value or a zero index of a glass or space is "Division by
-// zero", a cell beyond a DOUBLE "Overflow".
-Matrix2 FormSystemMatrix(Design& d);
+// The element matrices of positions 1..MatrixCount of the design from the
+// workspace's CurrentIndex, CurrentCurvature and CurrentDistance, and their
+// products into its ProductMatrix; returns the system matrix
+// ProductMatrix(MatrixCount). A zero surface value or a zero index of a glass
+// or space is "Division by zero", a cell beyond a DOUBLE "Overflow".
+Matrix2 FormSystemMatrix(const Design& d, Workspace& w);
 
 // S(1,1) S(2,2) - S(2,1) S(1,2), formed in extended precision, as DOUBLE.
 Double DeterminantOf(const Matrix2& s);
 
-// The whole evaluation, in the order of its stages: system matrix,
-// determinant, output ray (OutputRayAngle, OutputRayHeight) and
-// FocalDistance = OutputRayHeight / OutputRayAngle, which are also stored in
-// the design. An output ray of angle 0 is "Division by zero" (0 / 0
-// "Overflow").
-Evaluation EvaluateSystem(Design& d, EvaluationReceiver& receiver);
-Evaluation EvaluateSystem(Design& d);
+// The ray after the system: S times the ray, each component formed in
+// extended precision and rounded once to DOUBLE ("Overflow" beyond it).
+inline Double OutputAngleOf(const Matrix2& s, const Ray& in) {
+  return StoreDouble(Extended(s.a11) * in.angle + Extended(s.a12) * in.height);
+}
+inline Double OutputHeightOf(const Matrix2& s, const Ray& in) {
+  return StoreDouble(Extended(s.a21) * in.angle + Extended(s.a22) * in.height);
+}
+
+// Where the ray leaving the last surface crosses the axis: height / reduced
+// angle as SINGLE. An angle of 0 is "Division by zero" (0 / 0 "Overflow").
+inline Single FocalDistanceOf(Double angle, Double height) { return StoreSingle(Divide(height, angle)); }
+
+// The whole evaluation of the values in force with the input ray, in the
+// order of its stages: system matrix, determinant, output ray and focal
+// distance.
+Evaluation EvaluateSystem(const Design& d, Workspace& w, const Ray& input, EvaluationReceiver& receiver);
+Evaluation EvaluateSystem(const Design& d, Workspace& w, const Ray& input);
 
 } // namespace vitraro

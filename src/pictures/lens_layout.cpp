@@ -6,9 +6,7 @@
 #include <numbers>
 
 #include "model/slots.h"
-#include "optics/first_order.h"
-#include "optics/sweep.h"
-#include "optics/system.h"
+#include "optics/evaluation.h"
 #include "pictures/colour.h"
 
 namespace vitraro {
@@ -26,26 +24,24 @@ struct RayAtSurfaces {
   FirstOrder firstOrder;
 };
 
-RayAtSurfaces TraceWavelength(Design& d, long w, long surfaces) {
-  TakeIndices(d, static_cast<Single>(w));
-  const Matrix2 system = FormSystemMatrix(d);
+RayAtSurfaces TraceWavelength(const Design& d, Workspace& work, long w, long surfaces) {
+  const AtWavelength at = EvaluateAtWavelength(d, work, static_cast<Single>(w), InputRayOf(d), {.rays = true});
   RayAtSurfaces r;
-  for (long m = 0; m <= surfaces; ++m) r.index.push_back(d.CurrentIndex(m));
+  for (long m = 0; m <= surfaces; ++m) r.index.push_back(at.index(m));
   r.inputIndex = r.index.front();
   r.outputIndex = r.index.back();
-  const Extended a0 = d.InputRayAngle, h0 = d.InputRayHeight;
   for (long s = 1; s <= surfaces; ++s) {
-    const long p = RefractionAt(s);
-    r.angle.push_back(StoreDouble(d.ProductMatrix(p, 1, 1) * a0 + d.ProductMatrix(p, 1, 2) * h0));
-    r.height.push_back(StoreDouble(d.ProductMatrix(p, 2, 1) * a0 + d.ProductMatrix(p, 2, 2) * h0));
+    const Ray ray = at.RayAfter(RefractionAt(s));
+    r.angle.push_back(ray.angle);
+    r.height.push_back(ray.height);
   }
-  r.firstOrder = FirstOrderOf(system, r.inputIndex, r.outputIndex);
+  r.firstOrder = at.firstOrder;
   return r;
 }
 
-std::vector<RayAtSurfaces> TraceAll(Design& d, long wavelengths, long surfaces) {
+std::vector<RayAtSurfaces> TraceAll(const Design& d, Workspace& work, long wavelengths, long surfaces) {
   std::vector<RayAtSurfaces> all;
-  for (long w = 1; w <= wavelengths; ++w) all.push_back(TraceWavelength(d, w, surfaces));
+  for (long w = 1; w <= wavelengths; ++w) all.push_back(TraceWavelength(d, work, w, surfaces));
   return all;
 }
 
@@ -141,13 +137,13 @@ struct LensShape {
   double fallback = 0; // the semi-aperture of every surface when no ray leaves the axis
 };
 
-LensShape ShapeOf(const Design& d, long surfaces) {
+LensShape ShapeOf(const Workspace& work, long surfaces) {
   LensShape lens;
   lens.vertex.assign(surfaces, 0);
   lens.radius.resize(surfaces);
   for (long s = 1; s <= surfaces; ++s) {
-    lens.radius[s - 1] = d.CurrentCurvature(s) * kMillimetres;
-    if (s < surfaces) lens.vertex[s] = lens.vertex[s - 1] + d.CurrentDistance(s) * kMillimetres;
+    lens.radius[s - 1] = work.CurrentCurvature(s) * kMillimetres;
+    if (s < surfaces) lens.vertex[s] = lens.vertex[s - 1] + work.CurrentDistance(s) * kMillimetres;
   }
   lens.track = lens.vertex.back();
   lens.fallback = std::max(lens.track / 4, 1.0);
@@ -157,10 +153,10 @@ LensShape ShapeOf(const Design& d, long surfaces) {
 // The input ray set parallel to the axis at the largest height, rounded
 // down, with which the lens can still be drawn. Heights grow with the input
 // height in proportion: a unit ray is traced and its heights scaled.
-void ChooseInputRay(Design& d, const LensShape& lens, long wavelengths, long surfaces) {
+void ChooseInputRay(Design& d, Workspace& work, const LensShape& lens, long wavelengths, long surfaces) {
   d.InputRayAngle = 0;
   d.InputRayHeight = 1 / kMillimetres; // 1 mm
-  const std::vector<double> unit = LargestHeights(TraceAll(d, wavelengths, surfaces), surfaces);
+  const std::vector<double> unit = LargestHeights(TraceAll(d, work, wavelengths, surfaces), surfaces);
   auto apertures = [&](double h) {
     std::vector<double> scaled;
     for (double u : unit) scaled.push_back(u * h);
@@ -352,16 +348,17 @@ double Sag(double y, double r) {
 
 LensPicture LayOutLens(Design& d, bool chooseRay) {
   LensPicture pic;
-  TakeFirstSamples(d);
+  Workspace work(d);
+  TakeFirstSamples(d, work);
   const long surfaces = IndexOf(d.SurfaceCount);
   const long wavelengths = IndexOf(d.WavelengthCount);
   if (surfaces < 1 || wavelengths < 1) throw RunTimeError("Subscript out of range", SourcePlace::current());
-  const LensShape lens = ShapeOf(d, surfaces);
-  if (chooseRay) ChooseInputRay(d, lens, wavelengths, surfaces);
+  const LensShape lens = ShapeOf(work, surfaces);
+  if (chooseRay) ChooseInputRay(d, work, lens, wavelengths, surfaces);
   pic.rayAngle = d.InputRayAngle;
   pic.rayHeight = d.InputRayHeight;
 
-  const std::vector<RayAtSurfaces> rays = TraceAll(d, wavelengths, surfaces);
+  const std::vector<RayAtSurfaces> rays = TraceAll(d, work, wavelengths, surfaces);
   const std::vector<double> largest = LargestHeights(rays, surfaces);
   pic.surfaces = OutlineSurfaces(lens, Apertures(largest, lens.fallback), largest, pic.notes);
   for (const SurfaceOutline& s : pic.surfaces) pic.apertureTop = std::max(pic.apertureTop, s.semiAperture);

@@ -5,10 +5,10 @@
 //
 // A surface value acts as the signed radius of curvature: a positive value
 // has its centre behind the vertex (the surface bulges towards the incoming
-// light). A ray is traced with the system's own matrices: the ray after
-// matrix position p is ProductMatrix(p) times the input ray, so the height
-// at surface s is that of position 2s-1, and the reduced angle a in a medium
-// of index n runs at the slope -a/n.
+// light). A ray is traced with the system's own matrices: the evaluation
+// gives the ray after every matrix position p (ProductMatrix(p) times the
+// input ray), so the height at surface s is that of position 2s-1, and the
+// reduced angle a in a medium of index n runs at the slope -a/n.
 #pragma once
 
 #include <optional>
@@ -48,8 +48,8 @@ struct MediumShade {
 
 struct TracedRay {
   Double wavelength = 0; // metres
-  // Height at surface s (element s-1), metres: ProductMatrix(2s-1) times
-  // the input ray.
+  // Height at surface s (element s-1), metres: the ray after matrix
+  // position 2s-1.
   std::vector<Double> heights;
   // In mm: where the ray enters the drawing, each surface in turn, and where
   // it crosses the axis behind the last surface (or leaves the drawing).

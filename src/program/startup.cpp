@@ -36,6 +36,7 @@ void StartUp(Session& s) {
   }
 
   AllocateTables(d);
+  s.Work(); // the working arrays of the evaluations, after the design's own tables
   c.ClearScreen();
 
   if (s.UsingOldDesign == 0) {

@@ -8,22 +8,13 @@
 #include "model/input_ray.h"
 #include "model/run_time_error.h"
 #include "model/slot_names.h"
-#include "optics/first_order.h"
-#include "optics/sweep.h"
-#include "optics/system.h"
+#include "optics/evaluation.h"
 #include "solve/solver.h"
 #include "text/number_text.h"
 
 namespace vitraro {
 
 namespace {
-
-// What one wavelength gives: the first-order data and, when a focal goal
-// asks for it, the traced input ray.
-struct AtWavelength {
-  FirstOrder first;
-  Evaluation traced;
-};
 
 std::string WavelengthWords(long w) { return "wavelength " + std::to_string(w); }
 
@@ -46,23 +37,16 @@ std::map<long, bool> WavelengthsAsked(const std::vector<SolveGoal>& goals, long 
   return traced;
 }
 
-// The design in force evaluated at each wavelength asked: the first-order
-// data from the system matrix, and the whole evaluation where it is traced.
-std::map<long, AtWavelength> EvaluateWavelengths(Design& work, const std::map<long, bool>& asked) {
-  const Single lastMedium = StoreSingle(Extended(work.MediumCount) - 1);
+// The values in force evaluated at each wavelength asked: the first-order
+// data from the system matrix, and the determinant and the traced input ray
+// where it is traced.
+std::map<long, AtWavelength> EvaluateWavelengths(const Design& d, Workspace& work, const Ray& input,
+                                                 const std::map<long, bool>& asked) {
   std::map<long, AtWavelength> at;
   for (const auto& [w, trace] : asked) {
     AtWavelength& a = at[w];
     try {
-      TakeIndices(work, Single(w));
-      Matrix2 system;
-      if (trace) {
-        a.traced = EvaluateSystem(work);
-        system = a.traced.system;
-      } else {
-        system = FormSystemMatrix(work);
-      }
-      a.first = FirstOrderOf(system, work.CurrentIndex(0), work.CurrentIndex(lastMedium));
+      a = EvaluateAtWavelength(d, work, Single(w), input, {.determinant = trace, .trace = trace});
     } catch (const RunTimeError& error) {
       throw EvaluationFailure(error.Message() + " at " + WavelengthWords(w));
     }
@@ -72,7 +56,7 @@ std::map<long, AtWavelength> EvaluateWavelengths(Design& work, const std::map<lo
 
 // The first-order data at wavelength w of a goal that needs a focal length.
 const FirstOrder& FocalData(const std::map<long, AtWavelength>& at, long w, const char* what) {
-  const FirstOrder& f = at.at(w).first;
+  const FirstOrder& f = at.at(w).firstOrder;
   if (f.Afocal()) throw EvaluationFailure(std::string("the system is afocal at ") + WavelengthWords(w) + ": no " + what);
   return f;
 }
@@ -93,9 +77,9 @@ GoalValue ValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at, lo
     v.value = *FocalData(at, g.wavelength, "ffd").ffd;
     break;
   case GoalKind::Focal: {
-    const Evaluation& e = at.at(g.wavelength).traced;
+    const AtWavelength& e = at.at(g.wavelength);
     try {
-      v.value = StoreDouble(Divide(e.outputHeight, e.outputAngle));
+      v.value = StoreDouble(Divide(e.output.height, e.output.angle));
     } catch (const RunTimeError& error) {
       throw EvaluationFailure(error.Message() + " at " + WavelengthWords(g.wavelength));
     }
@@ -114,7 +98,7 @@ GoalValue ValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at, lo
   } else {
     v.residual = Extended(v.value) - g.target;
     if (scale == 0) {
-      const FirstOrder& f = at.at(g.wavelength).first;
+      const FirstOrder& f = at.at(g.wavelength).firstOrder;
       scale = f.Afocal() ? 1 : std::fabs(Extended(*f.efl));
     }
   }
@@ -126,8 +110,8 @@ GoalValue ValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at, lo
 
 GoalEvaluator::GoalEvaluator(const Design& d, std::vector<SolveParameter> parameters, std::vector<SolveGoal> goals,
                              std::optional<std::pair<Single, Single>> ray)
-    : design_(d), work_(d), parameters_(std::move(parameters)), goals_(std::move(goals)) {
-  if (ray) SetInputRay(work_, ray->first, ray->second);
+    : design_(d), work_(d), ray_(ray ? EnteredRay(d, ray->first, ray->second) : InputRayOf(d)),
+      parameters_(std::move(parameters)), goals_(std::move(goals)) {
   start_ = Start();
   startUnknowns_ = Unknowns(start_);
 }
@@ -139,16 +123,12 @@ std::vector<Double> GoalEvaluator::Start() const {
   return x;
 }
 
-void GoalEvaluator::Give(Design& d, const std::vector<Double>& x) const {
+Design GoalEvaluator::WithValues(const std::vector<Double>& x) const {
+  Design d = design_;
   for (std::size_t k = 0; k < parameters_.size(); ++k) {
     const SolveParameter& p = parameters_[k];
     (p.surface ? d.CurvatureSamples(p.slot, 0) : d.DistanceSamples(p.slot, 0)) = x[k];
   }
-}
-
-Design GoalEvaluator::WithValues(const std::vector<Double>& x) const {
-  Design d = design_;
-  Give(d, x);
   return d;
 }
 
@@ -157,12 +137,18 @@ std::vector<GoalValue> GoalEvaluator::Evaluate(const std::vector<Double>& x) {
     if (parameters_[k].surface && x[k] == 0)
       throw EvaluationFailure(ParameterName(parameters_[k]) + " would be 0, a division by zero");
 
-  // The values a run starts from: sample 0 everywhere, a distance of 0 taken
-  // as the run takes it (these changes stay in the working copy).
-  Give(work_, x);
-  TakeFirstSamples(work_);
+  // The values a run starts from, the parameters at x in their place: sample
+  // 0 everywhere, a distance of 0 taken as the run takes it.
+  TakeFirstSamples(design_, work_);
+  for (std::size_t k = 0; k < parameters_.size(); ++k) {
+    const SolveParameter& p = parameters_[k];
+    if (p.surface)
+      work_.CurrentCurvature(p.slot) = x[k];
+    else
+      work_.CurrentDistance(p.slot) = FirstDistance(x[k]);
+  }
   const long last = LastWavelength(design_);
-  const std::map<long, AtWavelength> at = EvaluateWavelengths(work_, WavelengthsAsked(goals_, last));
+  const std::map<long, AtWavelength> at = EvaluateWavelengths(design_, work_, ray_, WavelengthsAsked(goals_, last));
 
   std::vector<GoalValue> values;
   for (const SolveGoal& g : goals_) values.push_back(ValueOf(g, at, last));

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "model/design.h"
+#include "model/input_ray.h"
+#include "optics/workspace.h"
 #include "solve/solve_terms.h"
 
 namespace vitraro {
@@ -32,7 +34,8 @@ struct GoalValue {
 class GoalEvaluator {
 public:
   // The ray is needed by focal goals only: angle (radians) and height
-  // (metres) as entry 9 takes them.
+  // (metres) as entry 9 takes them. The design is only read, and must
+  // outlive the evaluator.
   GoalEvaluator(const Design& d, std::vector<SolveParameter> parameters, std::vector<SolveGoal> goals,
                 std::optional<std::pair<Single, Single>> ray);
 
@@ -65,10 +68,9 @@ public:
   Design WithValues(const std::vector<Double>& x) const;
 
 private:
-  void Give(Design& d, const std::vector<Double>& x) const;
-
-  Design design_;
-  Design work_;
+  const Design& design_;
+  Workspace work_;
+  Ray ray_;
   std::vector<SolveParameter> parameters_;
   std::vector<SolveGoal> goals_;
   std::vector<Double> start_, startUnknowns_;

@@ -19,7 +19,8 @@ namespace {
 // every evaluation, the value each parameter held in the working arrays.
 class Recorder : public SweepReceiver {
 public:
-  explicit Recorder(const Design& d) : d_(d) {}
+  explicit Recorder(const Design& d) : d_(d), work(d) {}
+  void Run() { RunSweep(d_, work, *this); }
   void WavelengthStarted(Single w) override { wavelength = d_.Wavelength(w); }
   void ParameterGiven(const ParameterLine& line) override {
     AppendWrittenRecord(text, {line.wavelength, line.value});
@@ -30,8 +31,8 @@ public:
     wavelengths.push_back(wavelength);
     focalDistances.push_back(e.focalDistance);
     std::map<std::pair<bool, long>, Double> held;
-    for (long s = 1; s <= static_cast<long>(d_.SurfaceCount); ++s) held[{true, s}] = d_.CurrentCurvature(s);
-    for (long x = 0; x <= static_cast<long>(d_.DistanceCount); ++x) held[{false, x}] = d_.CurrentDistance(x);
+    for (long s = 1; s <= static_cast<long>(d_.SurfaceCount); ++s) held[{true, s}] = work.CurrentCurvature(s);
+    for (long x = 0; x <= static_cast<long>(d_.DistanceCount); ++x) held[{false, x}] = work.CurrentDistance(x);
     values.push_back(held);
   }
 
@@ -43,6 +44,7 @@ public:
 
 private:
   const Design& d_;
+  Workspace work;
   Double wavelength = 0;
 };
 
@@ -104,7 +106,7 @@ TEST(ResultsTableTest, ReadsBackWhatTheRunEvaluated) {
     d.DistanceSamples(3, 0) = 0; // run as the smallest distance
     Vary(d, c.option, c.varied);
     Recorder run(d);
-    RunSweep(d, run);
+    run.Run();
 
     const ResultsTable table = ReadResultsTable(d, run.text);
     ASSERT_EQ(table.parameters.size(), c.names.size());
@@ -142,7 +144,7 @@ TEST(ResultsTableTest, ANeverGivenParameterHoldsTheValueTheRunStartsFrom) {
   d.VariedCount = 1;
   Recorder run(d);
   Design before = d;
-  RunSweep(d, run);
+  run.Run();
   // Read against the design as it was saved before the run: the first
   // distance sample of 0 is taken as the run takes it.
   const ResultsTable table = ReadResultsTable(before, run.text);

@@ -26,11 +26,12 @@ using testing::WriteFile;
 
 // The first-order data of a design at wavelength w, evaluated as the
 // focal-distance run takes its values.
-FirstOrder FirstOrderAt(Design d, Single w) {
-  TakeFirstSamples(d);
-  TakeIndices(d, w);
-  const Matrix2 s = FormSystemMatrix(d);
-  return FirstOrderOf(s, d.CurrentIndex(0), d.CurrentIndex(StoreSingle(Extended(d.MediumCount) - 1)));
+FirstOrder FirstOrderAt(const Design& d, Single w) {
+  Workspace work(d);
+  TakeFirstSamples(d, work);
+  TakeIndices(d, work, w);
+  const Matrix2 s = FormSystemMatrix(d, work);
+  return FirstOrderOf(s, work.CurrentIndex(0), work.CurrentIndex(StoreSingle(Extended(d.MediumCount) - 1)));
 }
 
 Extended Relative(Extended value, Extended target) { return std::fabs(value - target) / std::fabs(target); }
@@ -250,9 +251,10 @@ TEST_F(SolveCommand, TheFocalDistanceOfTheInputRay) {
       << err;
   Design d = Written();
   SetInputRay(d, 0.01f, 0.002f);
-  TakeFirstSamples(d);
-  TakeIndices(d, 1);
-  const Evaluation e = EvaluateSystem(d);
+  Workspace work(d);
+  TakeFirstSamples(d, work);
+  TakeIndices(d, work, 1);
+  const Evaluation e = EvaluateSystem(d, work, InputRayOf(d));
   EXPECT_LE(Relative(Extended(e.outputHeight) / e.outputAngle, 0.06), 1e-12);
   EXPECT_EQ(e.focalDistance, 0.06f);
   EXPECT_NE(out.find("(the run writes .06)"), std::string::npos) << out;

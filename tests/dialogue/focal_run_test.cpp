@@ -119,11 +119,13 @@ Determinant of system matrix= 1
 
 )"));
 
-  // One line: the focal distance alone, no wavelength.
+  // One line: the focal distance alone, no wavelength; that of the values the
+  // run left in force.
   ASSERT_EQ(Lines().size(), 1u);
-  EXPECT_EQ(Lines()[0], WriteForm(d.FocalDistance));
-  const long double traced = testing::TracedFocalDistance(d);
-  EXPECT_NEAR(d.FocalDistance, traced, 2e-7 * std::fabs(traced));
+  const Evaluation e = EvaluateSystem(d, s.Work(), InputRayOf(d));
+  EXPECT_EQ(Lines()[0], WriteForm(e.focalDistance));
+  const long double traced = testing::TracedFocalDistance(d, s.Work());
+  EXPECT_NEAR(e.focalDistance, traced, 2e-7 * std::fabs(traced));
 }
 
 TEST_F(FocalRunTest, LinesPerWavelengthForEachOption) {
@@ -240,8 +242,8 @@ TEST_F(FocalRunTest, EachVariedParameterFollowsItsCounter) {
     EXPECT_EQ(at, lines.size());
 
     // Varied parameters keep their last sample, the others their sample 0.
-    for (int x = 1; x <= 4; ++x) EXPECT_EQ(d.CurrentCurvature(x), curvature[x]) << x;
-    for (int x = 1; x <= 3; ++x) EXPECT_EQ(d.CurrentDistance(x), distance[x]) << x;
+    for (int x = 1; x <= 4; ++x) EXPECT_EQ(s.Work().CurrentCurvature(x), curvature[x]) << x;
+    for (int x = 1; x <= 3; ++x) EXPECT_EQ(s.Work().CurrentDistance(x), distance[x]) << x;
   }
 }
 
@@ -261,7 +263,7 @@ TEST_F(FocalRunTest, AFirstDistanceSampleOfZeroBecomesTheSingle1e6ForGood) {
   EXPECT_EQ(d.DistanceSamples(1, 1), 0);
   EXPECT_EQ(d.DistanceSamples(3, 5), 0);
   EXPECT_EQ(d.DistanceSamples(0, 0), 0);
-  EXPECT_EQ(d.CurrentDistance(1), kSmallestDistance);
+  EXPECT_EQ(s.Work().CurrentDistance(1), kSmallestDistance);
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 242u);
   EXPECT_EQ(lines[0], WriteForm(d.Wavelength(1)) + ",9.999999974752427D-07");
@@ -332,7 +334,7 @@ Press a key to change index and continue...
       EXPECT_EQ(RowAtWait(i + 1, 10), "Choose index to set:"); // the key led to the index menu
     }
     EXPECT_EQ(Lines().size(), option == 0 ? 3u : 0u);
-    EXPECT_EQ(d.CurrentIndex(4), 0);
+    EXPECT_EQ(s.Work().CurrentIndex(4), 0);
   }
 }
 
@@ -345,7 +347,7 @@ TEST_F(FocalRunTest, AZeroGlassIndexChangedAtTheWarningIsNotReportedAgain) {
   std::size_t warnings = 0;
   for (std::size_t i = 0; i < keys.screens.size(); ++i) warnings += RowAtWait(i, 10) == "Fatal Error. Index of Refraction N( 3 )=0";
   EXPECT_EQ(warnings, 1u);
-  EXPECT_EQ(d.CurrentIndex(3), 1.72); // the second pass ran with the new index
+  EXPECT_EQ(s.Work().CurrentIndex(3), 1.72); // the second pass ran with the new index
   EXPECT_EQ(Lines().size(), 2u);
 }
 

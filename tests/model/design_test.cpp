@@ -71,13 +71,10 @@ TEST(DesignModel, FreshTablesHoldZerosWithinTheirBounds) {
   EXPECT_EQ(d.CurvatureSamples.Upper(0), 4);
   EXPECT_EQ(d.CurvatureSamples.Upper(1), 100);
   EXPECT_EQ(d.DistanceSamples.Upper(0), 3);
-  EXPECT_EQ(d.ElementMatrix.Upper(0), 7);
-  EXPECT_EQ(d.CurrentIndex.Upper(0), 4);
   EXPECT_EQ(d.RefractiveIndex.Upper(0), 5);
   EXPECT_EQ(d.RefractiveIndex.Upper(1), 3);
   EXPECT_EQ(d.CurvatureSamples(4, 100), 0.0);
   EXPECT_EQ(d.DistanceSampleCount(3), 0);
-  EXPECT_EQ(d.ProductMatrix(7, 2, 2), 0.0);
   EXPECT_EQ(d.Wavelength(3), 0.0);
 }
 

@@ -20,15 +20,18 @@ using testing::ReadFile;
 using testing::ScratchDirectory;
 
 // One element in vacuum: glass of index n between surface values r1 and r2,
-// thickness t, input ray (0, h).
-void ThickLens(Design& d, Double n, Double r1, Double r2, Double t, Double h) {
+// thickness t, input ray (0, h); the values in force in the session's
+// workspace.
+void ThickLens(Session& s, Double n, Double r1, Double r2, Double t, Double h) {
+  Design& d = s.design;
   testing::SizeNewDesign(d, 1);
-  d.CurrentIndex(0) = 1;
-  d.CurrentIndex(1) = n;
-  d.CurrentIndex(2) = 1;
-  d.CurrentCurvature(1) = r1;
-  d.CurrentCurvature(2) = r2;
-  d.CurrentDistance(1) = t;
+  Workspace& w = s.Work();
+  w.CurrentIndex(0) = 1;
+  w.CurrentIndex(1) = n;
+  w.CurrentIndex(2) = 1;
+  w.CurrentCurvature(1) = r1;
+  w.CurrentCurvature(2) = r2;
+  w.CurrentDistance(1) = t;
   d.InputRayAngle = 0;
   d.InputRayHeight = h;
 }
@@ -41,9 +44,9 @@ long double BackFocalDistance(long double n, long double r1, long double r2, lon
 }
 
 // The message of the run-time error FormSystemMatrix raises; "" for none.
-std::string ErrorOfForming(Design& d) {
+std::string ErrorOfForming(const Design& d, Workspace& w) {
   try {
-    FormSystemMatrix(d);
+    FormSystemMatrix(d, w);
   } catch (const RunTimeError& e) {
     return e.Message();
   }
@@ -53,10 +56,11 @@ std::string ErrorOfForming(Design& d) {
 class EvaluateTest : public DialogueTest {
 protected:
   // One evaluation with channel 1 open on a scratch file; returns the file.
+  // The evaluation is kept in `last`.
   std::string Evaluate() {
     s.files.OpenForWriting(file, 1);
     try {
-      EvaluateSystem(s);
+      last = ShowEvaluation(s);
     } catch (...) {
       s.files.CloseAll();
       throw;
@@ -65,37 +69,41 @@ protected:
     return ReadFile(file);
   }
 
+  // The working arrays of the session (made for the design once it is sized).
+  Workspace& w() { return s.Work(); }
+
   ScratchDirectory dir;
   std::string file = dir / "results";
+  Evaluation last;
 };
 
 TEST_F(EvaluateTest, TheWorkedExampleOfOneThickLens) {
-  ThickLens(d, 1.5, 0.1, -0.1, 0.01, 0.001);
+  ThickLens(s, 1.5, 0.1, -0.1, 0.01, 0.001);
   const std::string results = Evaluate();
 
-  EXPECT_EQ(d.ElementMatrix(1, 1, 1), 1);
-  EXPECT_EQ(d.ElementMatrix(1, 1, 2), 5);
-  EXPECT_EQ(d.ElementMatrix(1, 2, 1), 0);
-  EXPECT_EQ(d.ElementMatrix(1, 2, 2), 1);
-  EXPECT_EQ(d.ElementMatrix(2, 1, 1), 1);
-  EXPECT_EQ(d.ElementMatrix(2, 1, 2), 0);
-  EXPECT_DOUBLE_EQ(d.ElementMatrix(2, 2, 1), -0.01 / 1.5);
-  EXPECT_EQ(d.ElementMatrix(2, 2, 2), 1);
-  EXPECT_EQ(d.ElementMatrix(3, 1, 2), 5);
+  EXPECT_EQ(w().ElementMatrix(1, 1, 1), 1);
+  EXPECT_EQ(w().ElementMatrix(1, 1, 2), 5);
+  EXPECT_EQ(w().ElementMatrix(1, 2, 1), 0);
+  EXPECT_EQ(w().ElementMatrix(1, 2, 2), 1);
+  EXPECT_EQ(w().ElementMatrix(2, 1, 1), 1);
+  EXPECT_EQ(w().ElementMatrix(2, 1, 2), 0);
+  EXPECT_DOUBLE_EQ(w().ElementMatrix(2, 2, 1), -0.01 / 1.5);
+  EXPECT_EQ(w().ElementMatrix(2, 2, 2), 1);
+  EXPECT_EQ(w().ElementMatrix(3, 1, 2), 5);
 
-  EXPECT_EQ(d.ProductMatrix(2, 1, 1), 1);
-  EXPECT_EQ(d.ProductMatrix(2, 1, 2), 5);
-  EXPECT_DOUBLE_EQ(d.ProductMatrix(2, 2, 1), -0.01 / 1.5);
-  EXPECT_DOUBLE_EQ(d.ProductMatrix(2, 2, 2), 1 - 0.05 / 1.5);
-  EXPECT_NEAR(d.ProductMatrix(3, 1, 1), 0.966667, 1e-6);
-  EXPECT_NEAR(d.ProductMatrix(3, 1, 2), 9.83333, 1e-5);
-  EXPECT_NEAR(d.ProductMatrix(3, 2, 1), -0.00666667, 1e-8);
-  EXPECT_NEAR(d.ProductMatrix(3, 2, 2), 0.966667, 1e-6);
-  EXPECT_NEAR(d.OutputRayAngle, 0.00983333, 1e-8);
-  EXPECT_NEAR(d.OutputRayHeight, 0.000966667, 1e-9);
-  EXPECT_NEAR(d.FocalDistance, 0.0983051, 1e-7);
+  EXPECT_EQ(w().ProductMatrix(2, 1, 1), 1);
+  EXPECT_EQ(w().ProductMatrix(2, 1, 2), 5);
+  EXPECT_DOUBLE_EQ(w().ProductMatrix(2, 2, 1), -0.01 / 1.5);
+  EXPECT_DOUBLE_EQ(w().ProductMatrix(2, 2, 2), 1 - 0.05 / 1.5);
+  EXPECT_NEAR(w().ProductMatrix(3, 1, 1), 0.966667, 1e-6);
+  EXPECT_NEAR(w().ProductMatrix(3, 1, 2), 9.83333, 1e-5);
+  EXPECT_NEAR(w().ProductMatrix(3, 2, 1), -0.00666667, 1e-8);
+  EXPECT_NEAR(w().ProductMatrix(3, 2, 2), 0.966667, 1e-6);
+  EXPECT_NEAR(last.outputAngle, 0.00983333, 1e-8);
+  EXPECT_NEAR(last.outputHeight, 0.000966667, 1e-9);
+  EXPECT_NEAR(last.focalDistance, 0.0983051, 1e-7);
   const long double bfd = BackFocalDistance(1.5, 0.1, -0.1, 0.01);
-  EXPECT_NEAR(d.FocalDistance, bfd, 2e-7 * bfd);
+  EXPECT_NEAR(last.focalDistance, bfd, 2e-7 * bfd);
 
   // Worked out by hand in exact arithmetic with each rounding as the
   // evaluation makes it.
@@ -131,12 +139,12 @@ TEST_F(EvaluateTest, FocalDistanceAgreesWithTheThickLensFormula) {
   };
   for (const Lens& lens : lenses) {
     for (Double h : {0.001, 1.0, -3.0}) {
-      ThickLens(d, lens.n, lens.r1, lens.r2, lens.t, h);
+      ThickLens(s, lens.n, lens.r1, lens.r2, lens.t, h);
       Evaluate();
       const long double bfd = BackFocalDistance(lens.n, lens.r1, lens.r2, lens.t);
-      EXPECT_NEAR(d.FocalDistance, bfd, 2e-7 * std::fabs(bfd)) << lens.n << " " << lens.r1 << " " << h;
+      EXPECT_NEAR(last.focalDistance, bfd, 2e-7 * std::fabs(bfd)) << lens.n << " " << lens.r1 << " " << h;
       // A ray parallel to the axis: S(2,2) / S(1,2), whatever its height.
-      EXPECT_FLOAT_EQ(d.FocalDistance, d.ProductMatrix(3, 2, 2) / d.ProductMatrix(3, 1, 2));
+      EXPECT_FLOAT_EQ(last.focalDistance, w().ProductMatrix(3, 2, 2) / w().ProductMatrix(3, 1, 2));
     }
   }
 }
@@ -144,9 +152,9 @@ TEST_F(EvaluateTest, FocalDistanceAgreesWithTheThickLensFormula) {
 TEST_F(EvaluateTest, SeveralElementsChainInTheOrderTheLightMeetsThem) {
   testing::FillLens(d, 3, 1);
   d.RefractiveIndex(0, 1) = 1.2; // an input medium other than the spaces
-  for (int m = 0; m <= 6; ++m) d.CurrentIndex(m) = d.RefractiveIndex(m, 1);
-  for (int x = 1; x <= 6; ++x) d.CurrentCurvature(x) = d.CurvatureSamples(x, 0);
-  for (int x = 1; x <= 5; ++x) d.CurrentDistance(x) = d.DistanceSamples(x, 0);
+  for (int m = 0; m <= 6; ++m) w().CurrentIndex(m) = d.RefractiveIndex(m, 1);
+  for (int x = 1; x <= 6; ++x) w().CurrentCurvature(x) = d.CurvatureSamples(x, 0);
+  for (int x = 1; x <= 5; ++x) w().CurrentDistance(x) = d.DistanceSamples(x, 0);
   d.InputRayAngle = 0.02;
   d.InputRayHeight = 0.003;
   const std::string results = Evaluate();
@@ -158,21 +166,21 @@ TEST_F(EvaluateTest, SeveralElementsChainInTheOrderTheLightMeetsThem) {
     d.InputRayHeight = c == 2;
     long double angle = d.InputRayAngle, h = d.InputRayHeight;
     for (int x = 1; x <= 6; ++x) {
-      angle += h * ((long double)d.CurrentIndex(x) - d.CurrentIndex(x - 1)) / d.CurrentCurvature(x);
-      if (x < 6) h -= (long double)d.CurrentDistance(x) / d.CurrentIndex(x) * angle;
+      angle += h * ((long double)w().CurrentIndex(x) - w().CurrentIndex(x - 1)) / w().CurrentCurvature(x);
+      if (x < 6) h -= (long double)w().CurrentDistance(x) / w().CurrentIndex(x) * angle;
     }
-    EXPECT_NEAR(d.ProductMatrix(11, 1, c), angle, 1e-12 * std::fabs(angle)) << c;
-    EXPECT_NEAR(d.ProductMatrix(11, 2, c), h, 1e-12 * std::fabs(h)) << c;
+    EXPECT_NEAR(w().ProductMatrix(11, 1, c), angle, 1e-12 * std::fabs(angle)) << c;
+    EXPECT_NEAR(w().ProductMatrix(11, 2, c), h, 1e-12 * std::fabs(h)) << c;
   }
   d.InputRayAngle = ray;
   d.InputRayHeight = height;
-  const long double traced = testing::TracedFocalDistance(d);
-  EXPECT_NEAR(d.FocalDistance, traced, 2e-7 * std::fabs(traced));
-  EXPECT_EQ(results, WriteForm(d.FocalDistance) + "\r\n");
+  const long double traced = testing::TracedFocalDistance(d, w());
+  EXPECT_NEAR(last.focalDistance, traced, 2e-7 * std::fabs(traced));
+  EXPECT_EQ(results, WriteForm(last.focalDistance) + "\r\n");
 
   // Every element matrix has determinant 1, so the system's is 1 up to rounding.
-  const long double det = (long double)d.ProductMatrix(11, 1, 1) * d.ProductMatrix(11, 2, 2) -
-                          (long double)d.ProductMatrix(11, 2, 1) * d.ProductMatrix(11, 1, 2);
+  const long double det = (long double)w().ProductMatrix(11, 1, 1) * w().ProductMatrix(11, 2, 2) -
+                          (long double)w().ProductMatrix(11, 2, 1) * w().ProductMatrix(11, 1, 2);
   EXPECT_NEAR(det, 1, 1e-14);
   // The lines as printed, numbers in print form (the trailing blank trimmed).
   auto printed = [](Double x) {
@@ -184,7 +192,7 @@ TEST_F(EvaluateTest, SeveralElementsChainInTheOrderTheLightMeetsThem) {
   for (int r = 1; r <= 2; ++r)
     for (int c = 1; c <= 2; ++c)
       screen +=
-          "System( " + std::to_string(r) + " , " + std::to_string(c) + " )=" + printed(d.ProductMatrix(11, r, c)) + "\n";
+          "System( " + std::to_string(r) + " , " + std::to_string(c) + " )=" + printed(w().ProductMatrix(11, r, c)) + "\n";
   screen += "Determinant of system matrix=" + printed(StoreDouble(det));
   EXPECT_EQ(Text(), screen);
 }
@@ -209,10 +217,10 @@ TEST_F(EvaluateTest, ChainCellsAreTheExtendedSumsRoundedOnceWhicheverWayTheyAreC
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::FillLens(d, 4, 1);
-    for (int m = 0; m <= 8; ++m) d.CurrentIndex(m) = d.RefractiveIndex(m, 1);
-    for (int x = 1; x <= 8; ++x) d.CurrentCurvature(x) = x % 2 ? c.surface : -c.surface;
-    for (int x = 1; x <= 7; ++x) d.CurrentDistance(x) = d.DistanceSamples(x, 0);
-    const std::string error = ErrorOfForming(d);
+    for (int m = 0; m <= 8; ++m) w().CurrentIndex(m) = d.RefractiveIndex(m, 1);
+    for (int x = 1; x <= 8; ++x) w().CurrentCurvature(x) = x % 2 ? c.surface : -c.surface;
+    for (int x = 1; x <= 7; ++x) w().CurrentDistance(x) = d.DistanceSamples(x, 0);
+    const std::string error = ErrorOfForming(d, w());
     EXPECT_EQ(error, c.error);
     if (!error.empty()) continue;
 
@@ -221,10 +229,10 @@ TEST_F(EvaluateTest, ChainCellsAreTheExtendedSumsRoundedOnceWhicheverWayTheyAreC
       double* e = element[p];
       e[0] = 1, e[1] = 0, e[2] = 0, e[3] = 1;
       if (p % 2)
-        e[1] = static_cast<double>(((long double)d.CurrentIndex((p + 1) / 2) - d.CurrentIndex((p - 1) / 2)) /
-                                   d.CurrentCurvature((p + 1) / 2));
+        e[1] = static_cast<double>(((long double)w().CurrentIndex((p + 1) / 2) - w().CurrentIndex((p - 1) / 2)) /
+                                   w().CurrentCurvature((p + 1) / 2));
       else
-        e[2] = static_cast<double>(-(long double)d.CurrentDistance(p / 2) / d.CurrentIndex(p / 2));
+        e[2] = static_cast<double>(-(long double)w().CurrentDistance(p / 2) / w().CurrentIndex(p / 2));
     }
     for (int k = 0; k < 4; ++k) product[1][k] = element[1][k];
     for (int q = 2; q <= 15; ++q) {
@@ -237,22 +245,22 @@ TEST_F(EvaluateTest, ChainCellsAreTheExtendedSumsRoundedOnceWhicheverWayTheyAreC
     }
     for (int q = 1; q <= 15; ++q)
       for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(d.ElementMatrix(q, 1 + k / 2, 1 + k % 2), element[q][k]) << q << " " << k;
-        EXPECT_EQ(d.ProductMatrix(q, 1 + k / 2, 1 + k % 2), product[q][k]) << q << " " << k;
+        EXPECT_EQ(w().ElementMatrix(q, 1 + k / 2, 1 + k % 2), element[q][k]) << q << " " << k;
+        EXPECT_EQ(w().ProductMatrix(q, 1 + k / 2, 1 + k % 2), product[q][k]) << q << " " << k;
       }
   }
 }
 
 TEST_F(EvaluateTest, UnitMatricesForEqualIndicesAndNoDistance) {
-  ThickLens(d, 1.5, 0.1, -0.1, 0, 0.001);
-  d.CurrentIndex(1) = 1; // the same index on both sides of both surfaces
+  ThickLens(s, 1.5, 0.1, -0.1, 0, 0.001);
+  w().CurrentIndex(1) = 1; // the same index on both sides of both surfaces
   d.InputRayAngle = 0.01;
   Evaluate();
   for (int p = 1; p <= 3; ++p)
     for (int r = 1; r <= 2; ++r)
       for (int c = 1; c <= 2; ++c) {
-        EXPECT_EQ(d.ElementMatrix(p, r, c), r == c ? 1 : 0) << p << r << c;
-        EXPECT_EQ(d.ProductMatrix(p, r, c), r == c ? 1 : 0) << p << r << c;
+        EXPECT_EQ(w().ElementMatrix(p, r, c), r == c ? 1 : 0) << p << r << c;
+        EXPECT_EQ(w().ProductMatrix(p, r, c), r == c ? 1 : 0) << p << r << c;
       }
   EXPECT_EQ(Row(13), "System( 2 , 2 )= 1");
 }
@@ -276,16 +284,16 @@ TEST_F(EvaluateTest, ARefractionAtTheLargestDouble) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ThickLens(d, 0x1p24, 0x1p-1000, -1, 0.01, 0.001);
-    d.CurrentIndex(0) = c.before;
-    d.CurrentIndex(2) = d.CurrentIndex(1); // no refraction at the back surface
-    const std::string error = ErrorOfForming(d);
+    ThickLens(s, 0x1p24, 0x1p-1000, -1, 0.01, 0.001);
+    w().CurrentIndex(0) = c.before;
+    w().CurrentIndex(2) = w().CurrentIndex(1); // no refraction at the back surface
+    const std::string error = ErrorOfForming(d, w());
     EXPECT_EQ(error, c.error);
     if (!error.empty()) continue;
-    EXPECT_EQ(d.ElementMatrix(1, 1, 2), largest);
-    EXPECT_EQ(d.ElementMatrix(2, 2, 1), static_cast<Double>(-0.01L / 0x1p24L));
-    EXPECT_EQ(d.ElementMatrix(3, 1, 2), 0);
-    EXPECT_EQ(d.ProductMatrix(3, 1, 2), largest);
+    EXPECT_EQ(w().ElementMatrix(1, 1, 2), largest);
+    EXPECT_EQ(w().ElementMatrix(2, 2, 1), static_cast<Double>(-0.01L / 0x1p24L));
+    EXPECT_EQ(w().ElementMatrix(3, 1, 2), 0);
+    EXPECT_EQ(w().ProductMatrix(3, 1, 2), largest);
   }
 }
 
@@ -294,42 +302,42 @@ TEST_F(EvaluateTest, ARefractionAtTheLargestDouble) {
 TEST_F(EvaluateTest, ZeroDivisorsAndOverflowsAreRunTimeErrors) {
   struct Case {
     const char* what;
-    std::function<void(Design&)> change;
+    std::function<void(Design&, Workspace&)> change;
     const char* message;
     bool shown; // the five lines made it to the screen
   };
   const Case cases[] = {
-      {"a surface value of 0", [](Design& design) { design.CurrentCurvature(2) = 0; }, "Division by zero", false},
-      {"a glass index of 0", [](Design& design) { design.CurrentIndex(1) = 0; }, "Division by zero", false},
+      {"a surface value of 0", [](Design&, Workspace& work) { work.CurrentCurvature(2) = 0; }, "Division by zero", false},
+      {"a glass index of 0", [](Design&, Workspace& work) { work.CurrentIndex(1) = 0; }, "Division by zero", false},
       {"a surface value of 0 between equal indices (0/0)",
-       [](Design& design) {
-         design.CurrentCurvature(2) = 0;
-         design.CurrentIndex(1) = 1;
+       [](Design&, Workspace& work) {
+         work.CurrentCurvature(2) = 0;
+         work.CurrentIndex(1) = 1;
        },
        "Overflow", false},
       {"a translation of 0 across an index of 0 (0/0)",
-       [](Design& design) {
-         design.CurrentDistance(1) = 0;
-         design.CurrentIndex(1) = 0;
+       [](Design&, Workspace& work) {
+         work.CurrentDistance(1) = 0;
+         work.CurrentIndex(1) = 0;
        },
        "Overflow", false},
       {"an output ray of angle 0",
-       [](Design& design) { design.CurrentIndex(1) = 1; }, // no refraction: S(1,2) = 0
+       [](Design&, Workspace& work) { work.CurrentIndex(1) = 1; }, // no refraction: S(1,2) = 0
        "Division by zero", true},
       {"an output ray of angle 0 and height 0 (0/0)",
-       [](Design& design) { design.InputRayHeight = 0; }, "Overflow", true},
-      {"a matrix cell beyond DOUBLE", [](Design& design) { design.CurrentCurvature(1) = 1e-310; }, "Overflow", false},
+       [](Design& design, Workspace&) { design.InputRayHeight = 0; }, "Overflow", true},
+      {"a matrix cell beyond DOUBLE", [](Design&, Workspace& work) { work.CurrentCurvature(1) = 1e-310; }, "Overflow", false},
       {"a focal distance beyond SINGLE",
-       [](Design& design) {
-         design.CurrentCurvature(1) = 1e300;
-         design.CurrentCurvature(2) = -1e300;
+       [](Design&, Workspace& work) {
+         work.CurrentCurvature(1) = 1e300;
+         work.CurrentCurvature(2) = -1e300;
        },
        "Overflow", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ThickLens(d, 1.5, 0.1, -0.1, 0.01, 0.001);
-    c.change(d);
+    ThickLens(s, 1.5, 0.1, -0.1, 0.01, 0.001);
+    c.change(d, w());
     s.console.ClearScreen();
     try {
       Evaluate();

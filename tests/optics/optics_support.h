@@ -9,6 +9,7 @@
 
 #include "console/scripted_terminal.h"
 #include "dialogue/session.h"
+#include "optics/workspace.h"
 #include "support/dialogue.h"
 
 namespace vitraro::testing {
@@ -58,13 +59,14 @@ inline long double TracedFocalDistance(const std::vector<long double>& index,
   return height / angle;
 }
 
-// The same for the working arrays and the input ray of a design.
-inline long double TracedFocalDistance(const Design& d) {
+// The same for the values in force in a design's workspace and the input
+// ray of the design.
+inline long double TracedFocalDistance(const Design& d, const Workspace& w) {
   const int surfaces = static_cast<int>(d.SurfaceCount);
   std::vector<long double> index(surfaces + 1), curvature(surfaces + 1), distance(surfaces);
-  for (int m = 0; m <= surfaces; ++m) index[m] = d.CurrentIndex(m);
-  for (int x = 1; x <= surfaces; ++x) curvature[x] = d.CurrentCurvature(x);
-  for (int x = 1; x < surfaces; ++x) distance[x] = d.CurrentDistance(x);
+  for (int m = 0; m <= surfaces; ++m) index[m] = w.CurrentIndex(m);
+  for (int x = 1; x <= surfaces; ++x) curvature[x] = w.CurrentCurvature(x);
+  for (int x = 1; x < surfaces; ++x) distance[x] = w.CurrentDistance(x);
   return TracedFocalDistance(index, curvature, distance, d.InputRayAngle, d.InputRayHeight);
 }
 

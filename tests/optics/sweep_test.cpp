@@ -48,6 +48,9 @@ struct SweepCase {
   int zeroSurfaceAt = -1;
   int evaluations; // expected from the core, before any error
   const char* error;
+  // Sample 0 of every distance 0: run as the single-precision 1e-6, which
+  // the dialogue keeps in its design and the core leaves to it.
+  bool zeroFirstDistances = false;
 };
 
 class SweepCoreTest : public ::testing::TestWithParam<SweepCase> {
@@ -66,6 +69,8 @@ protected:
       for (int j = 0; j <= 100; ++j) design.DistanceSamples(slot, j) = 0.005 + 0.0002 * j + 0.00001 * slot;
     }
     if (c.zeroSurfaceAt >= 0) design.CurvatureSamples(1, c.zeroSurfaceAt) = 0;
+    if (c.zeroFirstDistances)
+      for (int x = 1; x <= 5; ++x) design.DistanceSamples(x, 0) = 0;
   }
 };
 
@@ -93,7 +98,8 @@ TEST_P(SweepCoreTest, FindsExactlyTheResultsFileOfTheDialogue) {
   RecordingReceiver receiver;
   std::string coreError;
   try {
-    RunSweep(d, receiver);
+    Workspace work(d);
+    RunSweep(d, work, receiver);
   } catch (const RunTimeError& e) {
     coreError = e.Message();
   }
@@ -104,6 +110,13 @@ TEST_P(SweepCoreTest, FindsExactlyTheResultsFileOfTheDialogue) {
   EXPECT_EQ(receiver.text, written);
   EXPECT_TRUE(receiver.zeroIndices.empty());
   EXPECT_EQ(written.empty(), c.evaluations == 0);
+  if (c.zeroFirstDistances) {
+    EXPECT_NE(written.find(",9.999999974752427D-07\r\n"), std::string::npos);
+    for (int x = 1; x <= 5; ++x) {
+      EXPECT_EQ(s.design.DistanceSamples(x, 0), Double{kSmallestDistance}) << x;
+      EXPECT_EQ(d.DistanceSamples(x, 0), 0) << x;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"ThreeParameters", 3, 3, {{1, 11}, {6, 11}}, {{3, 11}}, -1, 3993, ""},
                       SweepCase{"NoVariedParameterUnderOption2", 2, 1, {}, {}, -1, 121, ""},
                       SweepCase{"AnOptionOfNoRun", 1.5f, 2, {{2, 11}}, {}, -1, 0, ""},
-                      SweepCase{"EndingInADivisionByZero", 1, 2, {{1, 101}}, {}, 37, 37, "Division by zero"}),
+                      SweepCase{"EndingInADivisionByZero", 1, 2, {{1, 101}}, {}, 37, 37, "Division by zero"},
+                      SweepCase{"FirstDistanceSamplesOfZero", 2, 2, {{3, 11}}, {{4, 11}}, -1, 242, "", true}),
     [](const ::testing::TestParamInfo<SweepCase>& test) { return std::string(test.param.name); });
 
 // The output medium divides nothing, so its zero index at the first
@@ -124,7 +138,8 @@ TEST(SweepCore, AZeroIndexAtTheFirstWavelengthGoesToTheReceiverInEveryPass) {
   testing::FillLens(d, 2, 2);
   d.RefractiveIndex(4, 1) = 0;
   RecordingReceiver receiver;
-  RunSweep(d, receiver);
+  Workspace work(d);
+  RunSweep(d, work, receiver);
   EXPECT_EQ(receiver.zeroIndices, (std::vector<Single>{4, 4}));
   EXPECT_EQ(receiver.evaluations, 2);
 }

@@ -17,32 +17,34 @@ using testing::FillLens;
 
 // The ray height at every surface as the system gives it: the ray after
 // matrix position 2s-1 is ProductMatrix(2s-1) times the input ray.
-std::vector<Double> SystemHeights(Design d, long w) {
-  TakeFirstSamples(d);
-  TakeIndices(d, static_cast<Single>(w));
-  EvaluateSystem(d);
+std::vector<Double> SystemHeights(const Design& d, long w) {
+  Workspace work(d);
+  TakeFirstSamples(d, work);
+  TakeIndices(d, work, static_cast<Single>(w));
+  const Evaluation e = EvaluateSystem(d, work, InputRayOf(d));
   std::vector<Double> heights;
   for (long s = 1; s <= IndexOf(d.SurfaceCount); ++s) {
     const long p = 2 * s - 1;
-    heights.push_back(StoreDouble(Extended(d.ProductMatrix(p, 2, 1)) * d.InputRayAngle +
-                                  Extended(d.ProductMatrix(p, 2, 2)) * d.InputRayHeight));
+    heights.push_back(StoreDouble(Extended(work.ProductMatrix(p, 2, 1)) * d.InputRayAngle +
+                                  Extended(work.ProductMatrix(p, 2, 2)) * d.InputRayHeight));
   }
   // The height at the last surface is the output ray's.
-  EXPECT_EQ(heights.back(), d.OutputRayHeight);
+  EXPECT_EQ(heights.back(), e.outputHeight);
   return heights;
 }
 
 // The same heights from the paraxial rules alone, surface by surface.
-std::vector<long double> RuleHeights(Design d, long w) {
-  TakeFirstSamples(d);
-  TakeIndices(d, static_cast<Single>(w));
+std::vector<long double> RuleHeights(const Design& d, long w) {
+  Workspace work(d);
+  TakeFirstSamples(d, work);
+  TakeIndices(d, work, static_cast<Single>(w));
   long double angle = d.InputRayAngle, height = d.InputRayHeight;
   std::vector<long double> heights;
   const long surfaces = IndexOf(d.SurfaceCount);
   for (long s = 1; s <= surfaces; ++s) {
     heights.push_back(height);
-    angle += height * (d.CurrentIndex(s) - d.CurrentIndex(s - 1)) / d.CurrentCurvature(s);
-    if (s < surfaces) height -= d.CurrentDistance(s) / d.CurrentIndex(s) * angle;
+    angle += height * (work.CurrentIndex(s) - work.CurrentIndex(s - 1)) / work.CurrentCurvature(s);
+    if (s < surfaces) height -= work.CurrentDistance(s) / work.CurrentIndex(s) * angle;
   }
   return heights;
 }
@@ -79,10 +81,10 @@ TEST_P(TracedPolylineTest, FollowsTheSystemsHeightsAtEverySurface) {
       EXPECT_GE(o.semiAperture, std::fabs(r.path[s + 1].y) * kApertureMargin * (1 - 1e-12));
     }
     // Behind the last surface to the axis, at the distance the output ray gives.
-    Design run = d;
-    TakeFirstSamples(run);
-    TakeIndices(run, static_cast<Single>(w + 1));
-    const Evaluation e = EvaluateSystem(run);
+    Workspace run(d);
+    TakeFirstSamples(d, run);
+    TakeIndices(d, run, static_cast<Single>(w + 1));
+    const Evaluation e = EvaluateSystem(d, run, InputRayOf(d));
     const Double outputIndex = run.CurrentIndex(surfaces);
     const double track = p.surfaces.back().vertex;
     const double behind = 1000 * outputIndex * e.outputHeight / e.outputAngle;

@@ -101,10 +101,11 @@ TEST(SolveDesign, TheSolutionHoldsTheValuesAsWrittenAndTheGoalsThere) {
   EXPECT_TRUE(GoalMet(s.goals[0]));
 
   // The goal's value is the back focal distance of the solved design.
-  Design solved = s.design;
-  TakeFirstSamples(solved);
-  TakeIndices(solved, 1);
-  const FirstOrder f = FirstOrderOf(FormSystemMatrix(solved), solved.CurrentIndex(0), solved.CurrentIndex(2));
+  const Design& solved = s.design;
+  Workspace work(solved);
+  TakeFirstSamples(solved, work);
+  TakeIndices(solved, work, 1);
+  const FirstOrder f = FirstOrderOf(FormSystemMatrix(solved, work), work.CurrentIndex(0), work.CurrentIndex(2));
   EXPECT_EQ(*f.bfd, s.goals[0].value);
 
   // Every accepted point is reported, the start first.

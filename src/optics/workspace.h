@@ -1,0 +1,45 @@
+// The working arrays of the evaluations of one design: the values in force
+// (the index of every medium at the wavelength evaluated, the value of every
+// surface and distance) and the matrices formed from them. The design is only
+// read; a workspace is made once for its counts and used for every
+// evaluation after.
+#pragma once
+
+#include "model/design.h"
+
+namespace vitraro {
+
+struct Workspace {
+  Workspace() = default;
+  // Made for the design's counts (CreateWorkspace).
+  explicit Workspace(const Design& d);
+
+  Table<Double, 1> CurrentIndex;     // medium slots
+  Table<Double, 1> CurrentCurvature; // surface slots
+  Table<Double, 1> CurrentDistance;  // distance slots
+  Table<Double, 3> ElementMatrix;    // matrix positions, 2x2
+  Table<Double, 3> ProductMatrix;    // matrix positions, 2x2
+};
+
+// Creates every array for the design's counts, all zero, in the fixed order
+// that follows the design's own tables at start-up: the element and product
+// matrices, then the index, surface and distance values. The first that
+// cannot be created is "Subscript out of range".
+void CreateWorkspace(Workspace& w, const Design& d);
+
+// A first distance sample of exactly 0 is run as 1e-6 taken in single
+// precision.
+inline constexpr Single kSmallestDistance = 1e-6f;
+
+// The value a run takes for a distance whose first sample is the one given.
+inline Double FirstDistance(Double sample) { return sample == 0 ? Double{kSmallestDistance} : sample; }
+
+// The values a run starts from: sample 0 of every surface and distance into
+// CurrentCurvature and CurrentDistance, a distance sample of 0 taken as
+// kSmallestDistance.
+void TakeFirstSamples(const Design& d, Workspace& w);
+
+// The index of every medium at wavelength w into CurrentIndex, unchecked.
+void TakeIndices(const Design& d, Workspace& w, Single wavelength);
+
+} // namespace vitraro
