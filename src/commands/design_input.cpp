@@ -4,13 +4,16 @@
 
 #include "commands/command.h"
 #include "files/design_file.h"
+#include "files/strict_reading.h"
 
 namespace vitraro {
 
 Design LoadDesignForCommand(const std::string& path) {
   Design d;
   try {
-    LoadDesignFile(path, d);
+    LoadDesignFileStrictly(path, d);
+  } catch (const StrictRefusal& refusal) {
+    throw CommandRefusal(refusal.For(path));
   } catch (const RunTimeError& error) {
     throw CommandRefusal(FileRefusal(path, error));
   } catch (const std::bad_alloc&) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "files/channels.h"
+#include "files/file_system.h"
+#include "files/strict_reading.h"
 #include "model/run_time_error.h"
 #include "text/number_text.h"
 
@@ -27,24 +29,73 @@ constexpr Integer kMostSamples = 101;
   throw RunTimeError("Design file line " + std::to_string(line) + ": " + what, where);
 }
 
+// The numbers of a design file one after another, as the dialogue reads
+// them (the file reading rule) or as the commands read them (strictly, line
+// by line: the header line holds the seven counts, every other line one
+// number).
+class DesignNumbers {
+public:
+  explicit DesignNumbers(bool strict) : strict(strict) {}
+  virtual ~DesignNumbers() = default;
+  // The next number as the kind asked; "what" names it.
+  virtual Value Read(ValueKind kind, const char* what) = 0;
+  // The line of the number last read (or refused).
+  virtual int Line() = 0;
+  // Read strictly: the design must also be one the dialogue can make (a
+  // whole option, sample counts that go with it).
+  const bool strict;
+};
+
+// Through a channel, by the file reading rule.
+class ChannelNumbers : public DesignNumbers {
+public:
+  explicit ChannelNumbers(Channels& f) : DesignNumbers(false), f_(f) {}
+  Value Read(ValueKind kind, const char*) override { return f_.ReadNumber(kDesignChannel, kind); }
+  int Line() override { return f_.LineOfLastItem(kDesignChannel); }
+
+private:
+  Channels& f_;
+};
+
+// Line by line, strictly.
+class StrictDesignNumbers : public DesignNumbers {
+public:
+  explicit StrictDesignNumbers(StrictNumbers& lines) : DesignNumbers(true), lines_(lines) {}
+  Value Read(ValueKind kind, const char* what) override {
+    if (left_ == 0) {
+      const bool header = lines_.Line() == 0;
+      left_ = header ? kHeaderValues : 1;
+      lines_.StartLine(left_, header ? "header" : what, "the seven counts of a header line");
+    }
+    --left_;
+    return lines_.Read(kind);
+  }
+  int Line() override { return lines_.Line(); }
+
+private:
+  static constexpr std::size_t kHeaderValues = 7;
+  StrictNumbers& lines_;
+  std::size_t left_ = 0;
+};
+
 // Reads one number of the design file; a number too large for its kind is
 // refused with its line and what it stands for.
 template <typename T>
-T ReadValue(Channels& f, ValueKind kind, const char* what, int& line) {
+T ReadValue(DesignNumbers& f, ValueKind kind, const char* what, int& line) {
   try {
-    Value v = f.ReadNumber(kDesignChannel, kind);
-    line = f.LineOfLastItem(kDesignChannel);
+    Value v = f.Read(kind, what);
+    line = f.Line();
     return std::get<T>(v);
   } catch (const RunTimeError& error) {
     if (error.Message() != "Overflow") throw;
-    Refuse(f.LineOfLastItem(kDesignChannel), std::string(what) + " is too large");
+    Refuse(f.Line(), std::string(what) + " is too large");
   }
 }
 
-Single ReadSingle(Channels& f, const char* what, int& line) {
+Single ReadSingle(DesignNumbers& f, const char* what, int& line) {
   return ReadValue<Single>(f, ValueKind::Single, what, line);
 }
-Double ReadDouble(Channels& f, const char* what) {
+Double ReadDouble(DesignNumbers& f, const char* what) {
   int line = 0;
   return ReadValue<Double>(f, ValueKind::Double, what, line);
 }
@@ -55,7 +106,7 @@ struct Counts {
 
 // The seven counts of the header, each checked against what the design model
 // can take before anything is sized or stored from them.
-Counts ReadCounts(Channels& f) {
+Counts ReadCounts(DesignNumbers& f) {
   Counts n{};
   int line[7] = {};
   n.elements = ReadSingle(f, "element count", line[0]);
@@ -90,14 +141,28 @@ Counts ReadCounts(Channels& f) {
   if (!(n.wavelengths >= 1 && n.wavelengths <= 3))
     Refuse(line[5], "wavelength count " + WriteForm(n.wavelengths) + " is outside 1 to 3");
   if (!(n.varied >= 0 && n.varied <= 3)) Refuse(line[6], "option " + WriteForm(n.varied) + " is outside 0 to 3");
+  if (f.strict && n.varied != std::floor(n.varied))
+    RefuseLine(StrictFault::DoesNotFitTheDesign, line[6], "option " + WriteForm(n.varied) + " is not 0, 1, 2 or 3");
   return n;
 }
 
-// The sample count of a surface or distance, 1 to 101.
-Integer ReadSampleCount(Channels& f) {
+// The sample count of a surface or distance, 1 to 101; read strictly, one
+// that the option gives a parameter: 1, or 101 under option 1, 11 under
+// options 2 and 3.
+Integer ReadSampleCount(DesignNumbers& f, Single option) {
   int line = 0;
   const Integer n = ReadValue<Integer>(f, ValueKind::Integer, "sample count", line);
   if (n < 1 || n > kMostSamples) Refuse(line, "sample count " + WriteForm(n) + " is outside 1 to 101");
+  if (f.strict) {
+    const Integer varied = option == 1 ? 101 : 11;
+    if (option == 0 && n != 1)
+      RefuseLine(StrictFault::DoesNotFitTheDesign, line,
+                 "sample count " + WriteForm(n) + " does not go with option 0 (1 sample: nothing is varied)");
+    if (n != 1 && n != varied)
+      RefuseLine(StrictFault::DoesNotFitTheDesign, line,
+                 "sample count " + WriteForm(n) + " does not go with option " + WriteForm(option) + " (1 or " +
+                     WriteForm(varied) + " samples)");
+  }
   return n;
 }
 
@@ -109,6 +174,61 @@ void StoreCounts(Design& d, const Counts& n) {
   d.MediumCount = n.media;
   d.WavelengthCount = n.wavelengths;
   d.VariedCount = n.varied;
+}
+
+// Everything after the header, into the tables sized from it.
+void ReadSamplesAndMedia(DesignNumbers& f, Design& d) {
+  for (Single slot : CountSingle(1, d.SurfaceCount)) {
+    d.CurvatureSampleCount(slot) = ReadSampleCount(f, d.VariedCount);
+    const Integer count = d.CurvatureSampleCount(slot);
+    for (int k = 0; k <= count - 1; ++k) d.CurvatureSamples(slot, k) = ReadDouble(f, "curvature");
+  }
+  for (Single slot : CountSingle(1, d.DistanceCount)) {
+    d.DistanceSampleCount(slot) = ReadSampleCount(f, d.VariedCount);
+    const Integer count = d.DistanceSampleCount(slot);
+    for (int k = 0; k <= count - 1; ++k) d.DistanceSamples(slot, k) = ReadDouble(f, "distance");
+  }
+  const Single lastMedium = StoreSingle(Extended(d.MediumCount) - 1);
+  for (Single m : CountSingle(0, lastMedium))
+    for (Single w : CountSingle(1, d.WavelengthCount)) d.RefractiveIndex(m, w) = ReadDouble(f, "index of refraction");
+  for (Single w : CountSingle(1, d.WavelengthCount)) d.Wavelength(w) = ReadDouble(f, "wavelength");
+}
+
+// How many values a line holds, and how many of them are numbers.
+struct LineLook {
+  std::size_t values = 0, numbers = 0;
+  bool AllNumbers(std::size_t n) const { return values == n && numbers == n; }
+};
+LineLook LookAt(const TextLine& line) {
+  LineLook look;
+  for (std::string_view v : ValuesOf(line.text)) {
+    ++look.values;
+    if (ShapeOf(v) == NumberShape::Number) ++look.numbers;
+  }
+  return look;
+}
+
+// A file that is no design file at all is named for what it looks like,
+// before its first line would be refused as a header: nothing, JSON, a CSV
+// table with a header row, or a results file (a parameter line of two
+// numbers first, or the one to three focal distances of a fixed design).
+void RefuseWhatIsNoDesignFile(LineReader& lines) {
+  auto refuse = [](const std::string& what) { throw StrictRefusal(StrictFault::NotADesignFile, 0, "is " + what); };
+  const TextLine* first = lines.Peek();
+  if (!first) refuse("empty");
+  const LineLook look = LookAt(*first);
+  if (look.AllNumbers(7)) return;
+  const std::size_t start = first->text.find_first_not_of(" \t");
+  if (start != std::string::npos && (first->text[start] == '{' || first->text[start] == '['))
+    refuse("JSON, not a design file");
+  const bool commas = first->text.find(',') != std::string::npos;
+  if (commas && look.numbers == 0) refuse("a CSV table, not a design file");
+  const std::string results = "a results file, not a design file: give the design first";
+  if (commas && look.AllNumbers(2)) refuse(results);
+  std::size_t focalDistances = 0;
+  while (focalDistances <= 3 && lines.Peek(focalDistances) && LookAt(*lines.Peek(focalDistances)).AllNumbers(1))
+    ++focalDistances;
+  if (focalDistances >= 1 && focalDistances <= 3 && !lines.Peek(focalDistances)) refuse(results);
 }
 
 } // namespace
@@ -140,7 +260,8 @@ void WriteDesignFile(const std::string& path, const Design& d) {
 void ReadDesignHeader(const std::string& path, Design& d) {
   Channels f;
   f.OpenForReading(path, kDesignChannel);
-  const Counts n = ReadCounts(f);
+  ChannelNumbers numbers(f);
+  const Counts n = ReadCounts(numbers);
   f.CloseChannel(kDesignChannel);
   StoreCounts(d, n);
 }
@@ -148,26 +269,14 @@ void ReadDesignHeader(const std::string& path, Design& d) {
 void ReadDesignFile(const std::string& path, Design& d) {
   Channels f;
   f.OpenForReading(path, kDesignChannel);
-  const Counts n = ReadCounts(f);
+  ChannelNumbers numbers(f);
+  const Counts n = ReadCounts(numbers);
   // The tables were sized from the header a moment ago; a file changed since
   // then is not read into them.
   if (n.elements != d.ElementCount || n.wavelengths != d.WavelengthCount)
     Refuse(1, "the header changed while the design was loaded");
   StoreCounts(d, n);
-  for (Single slot : CountSingle(1, d.SurfaceCount)) {
-    d.CurvatureSampleCount(slot) = ReadSampleCount(f);
-    const Integer count = d.CurvatureSampleCount(slot);
-    for (int k = 0; k <= count - 1; ++k) d.CurvatureSamples(slot, k) = ReadDouble(f, "curvature");
-  }
-  for (Single slot : CountSingle(1, d.DistanceCount)) {
-    d.DistanceSampleCount(slot) = ReadSampleCount(f);
-    const Integer count = d.DistanceSampleCount(slot);
-    for (int k = 0; k <= count - 1; ++k) d.DistanceSamples(slot, k) = ReadDouble(f, "distance");
-  }
-  const Single lastMedium = StoreSingle(Extended(d.MediumCount) - 1);
-  for (Single m : CountSingle(0, lastMedium))
-    for (Single w : CountSingle(1, d.WavelengthCount)) d.RefractiveIndex(m, w) = ReadDouble(f, "index of refraction");
-  for (Single w : CountSingle(1, d.WavelengthCount)) d.Wavelength(w) = ReadDouble(f, "wavelength");
+  ReadSamplesAndMedia(numbers, d);
   f.CloseChannel(kDesignChannel);
 }
 
@@ -175,6 +284,18 @@ void LoadDesignFile(const std::string& path, Design& d) {
   ReadDesignHeader(path, d);
   SizeDesignFromCounts(d);
   ReadDesignFile(path, d);
+}
+
+void LoadDesignFileStrictly(const std::string& path, Design& d) {
+  if (path.empty()) throw RunTimeError("Bad file name");
+  InputFile file(path);
+  StrictNumbers lines(file);
+  RefuseWhatIsNoDesignFile(lines.Lines());
+  StrictDesignNumbers numbers(lines);
+  StoreCounts(d, ReadCounts(numbers));
+  SizeDesignFromCounts(d);
+  ReadSamplesAndMedia(numbers, d);
+  lines.ExpectEnd();
 }
 
 } // namespace vitraro

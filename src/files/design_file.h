@@ -25,5 +25,14 @@ void ReadDesignFile(const std::string& path, Design& d);
 // The whole load as start-up does it for old data: header, sizing (with the
 // default media), then the file.
 void LoadDesignFile(const std::string& path, Design& d);
+// The whole load as the commands do it, in one reading of the file: each
+// line holds exactly the numbers its place calls for (the header line the
+// seven counts, every other line one number), lines end with CR LF or LF
+// alone, nothing follows the wavelengths, and the option and the sample
+// counts are ones the dialogue can give a design. Anything else is a
+// StrictRefusal naming the line (or a file that is no design file at all);
+// what the design model cannot take is refused as the dialogue's load
+// refuses it. Every file the dialogue saves loads to the same design.
+void LoadDesignFileStrictly(const std::string& path, Design& d);
 
 } // namespace vitraro
