@@ -5,12 +5,12 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
 
 #include "model/run_time_error.h"
+#include "model/check.h"
 #include "model/kinds.h"
 
 namespace vitraro {
@@ -81,9 +81,9 @@ private:
 public:
   // The cells of a box of whole-number indices, for a loop that checks its
   // whole range once: every index from low to high in each dimension.
-  // Access through the box is not checked again (only asserted in debug
-  // builds). An empty box (false) when the table does not hold all of it.
-  // The box of a const table reads its cells only.
+  // Access through the box is not checked again (only in builds without
+  // NDEBUG, as a broken invariant). An empty box (false) when the table does
+  // not hold all of it. The box of a const table reads its cells only.
   template <typename Cell>
   class BoxOf {
   public:
@@ -95,7 +95,7 @@ public:
       // The last index runs along consecutive cells.
       long offset = at[Rank - 1];
       for (std::size_t i = 0; i < Rank; ++i) {
-        assert(at[i] >= low_[i] && at[i] <= high_[i]);
+        VITRARO_DCHECK(at[i] >= low_[i] && at[i] <= high_[i]);
         if (i + 1 < Rank) offset += at[i] * stride_[i];
       }
       return cells_[offset];

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/unfinished_files.h"
+#include "model/check.h"
 
 namespace vitraro {
 
@@ -21,6 +22,18 @@ struct termios savedModes;
 volatile sig_atomic_t modesSaved = 0;
 
 void OnTermination(int signal) { TerminateNow(128 + signal, signal == SIGHUP); }
+
+// Unfinished files removed, the terminal given back unless it is gone.
+void CleanUp(bool terminalGone) {
+  RemoveUnfinishedFiles();
+  if (!terminalGone) {
+    if (restoreLength > 0) {
+      ssize_t ignored = ::write(STDOUT_FILENO, restore, static_cast<std::size_t>(restoreLength));
+      (void)ignored;
+    }
+    if (modesSaved) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  }
+}
 
 } // namespace
 
@@ -41,17 +54,13 @@ void InstallTerminationHandlers() {
   for (int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&action.sa_mask, s);
   for (int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) ::sigaction(s, &action, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  // A broken invariant ends the program too: its message is written once the
+  // terminal is given back.
+  SetCheckFailureCleanup([] { CleanUp(false); });
 }
 
 void TerminateNow(int status, bool terminalGone) {
-  RemoveUnfinishedFiles();
-  if (!terminalGone) {
-    if (restoreLength > 0) {
-      ssize_t ignored = ::write(STDOUT_FILENO, restore, static_cast<std::size_t>(restoreLength));
-      (void)ignored;
-    }
-    if (modesSaved) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  }
+  CleanUp(terminalGone);
   ::_exit(status);
 }
 

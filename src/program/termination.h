@@ -9,7 +9,8 @@
 namespace vitraro {
 
 // Installs the handlers of SIGHUP, SIGTERM, SIGINT and SIGQUIT; SIGPIPE is
-// ignored so that a failing device shows as a write error. Installed first
+// ignored so that a failing device shows as a write error; a broken
+// invariant gives the terminal back before its message. Installed first
 // thing by the program, whatever it then runs.
 void InstallTerminationHandlers();
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <stdexcept>
 #include <system_error>
 
 #include "text/number_text.h"
+#include "model/check.h"
 #include "model/run_time_error.h"
 
 namespace vitraro {
@@ -269,7 +269,7 @@ std::optional<T> NearestFloat(const ScannedNumber& n) {
     }
     value = T(0);
   } else if (result.ec != std::errc{}) {
-    throw std::logic_error("number text not converted: " + text);
+    VITRARO_FAIL(("number text not converted: " + text).c_str());
   }
   return n.negative ? -value : value;
 }
@@ -300,7 +300,7 @@ bool ToValue(const ScannedNumber& n, ValueKind kind, Value& out) {
     case ValueKind::Text:
       break;
   }
-  throw std::logic_error("a number asked as text");
+  VITRARO_FAIL("a number asked as text");
 }
 
 // "%" asks for a whole number of 16 bits, "&" for one of 32 bits.
@@ -419,7 +419,7 @@ ParsedAnswer ParseAnswer(std::string_view line, std::span<const ValueKind> kinds
 }
 
 Value LeadingNumber(std::string_view text, ValueKind kind) {
-  if (kind == ValueKind::Text) throw std::logic_error("LeadingNumber asked for a text");
+  VITRARO_CHECK(kind != ValueKind::Text);
   ScannedNumber n = ScanNumber(text, 0);
   if (!n.found) return Zero(kind);
   Value value;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "files/channels.h"
+#include "model/check.h"
 #include "program/termination.h"
 #include "support/dialogue.h"
 
@@ -126,6 +127,41 @@ TEST(Termination, ADialogueWhoseTerminalIsGoneEndsAsItsHangUpWould) {
   ASSERT_EQ(ended, child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+}
+
+// A broken invariant ends the program as well: the save under way is
+// abandoned and the terminal given back before the message is written, so
+// that the message stays in the shell's scrollback.
+TEST(Termination, ABrokenInvariantGivesTheTerminalBackBeforeItsMessage) {
+  ScratchDirectory dir, shown;
+  WriteFile(dir / "design", "old\r\n");
+  const std::string output = shown / "output";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDOUT_FILENO);
+    ::dup2(fd, STDERR_FILENO);
+    InstallTerminationHandlers();
+    SetTerminalRestoreText("[terminal given back]");
+    Channels files;
+    files.OpenForWriting(dir / "design", 1, Replacement::WholeFile);
+    files.WriteRecord(1, {Double{0.25}});
+    VITRARO_CHECK(files.IsOpen(2));
+    ::_exit(0); // not reached
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  const std::string text = ReadFile(output);
+  EXPECT_TRUE(text.starts_with("[terminal given back]")) << text;
+  const std::string message = ": broken invariant: files.IsOpen(2)\n";
+  EXPECT_NE(text.find("termination_test.cpp:" + std::to_string(__LINE__ - 10) + message), std::string::npos) << text;
+  EXPECT_EQ(ReadFile(dir / "design"), "old\r\n");
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1) << "something was left beside the design file";
 }
 
 } // namespace
