@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (auto* x = std::get_if<Single>(&v)) fuzz::MustBeFinite(*x);
       if (auto* x = std::get_if<Double>(&v)) fuzz::MustBeFinite(*x);
     } catch (const RunTimeError& e) {
-      if (e.Message() == "Input past end of file") break;
-      if (e.Message() != "Overflow") std::abort();
+      if (e.Kind() == ErrorKind::InputPastEndOfFile) break;
+      if (e.Kind() != ErrorKind::Overflow) std::abort();
     }
     // Lines only go forward.
     if (reader.LineOfLastItem() < lastLine || reader.LineOfLastItem() < 1) std::abort();

@@ -38,7 +38,7 @@ Single Formed(ListedCoefficient c) { return StoreSingle(Extended(c.mantissa) * s
 } // namespace
 
 GlassCoefficients CatalogueGlass(int choice) {
-  if (choice < 1 || choice > 3) throw RunTimeError("Subscript out of range");
+  if (choice < 1 || choice > 3) throw RunTimeError(ErrorKind::SubscriptOutOfRange);
   const CatalogueEntry& g = kCatalogue[static_cast<std::size_t>(choice - 1)];
   return {g.a0, Formed(g.a[0]), Formed(g.a[1]), Formed(g.a[2]), Formed(g.a[3]), Formed(g.a[4])};
 }
@@ -55,7 +55,7 @@ Double GlassIndex(const GlassCoefficients& g, Double wavelength) {
   sum += Extended(g.A3) * std::pow(l, -4.0L);
   sum += Extended(g.A4) * std::pow(l, -6.0L);
   sum += Extended(g.A5) * std::pow(l, -8.0L);
-  if (sum < 0) throw RunTimeError("Illegal function call");
+  if (sum < 0) throw RunTimeError(ErrorKind::IllegalFunctionCall);
   return StoreDouble(std::sqrt(sum));
 }
 

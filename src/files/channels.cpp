@@ -164,13 +164,13 @@ Channels::Channels() = default;
 Channels::~Channels() { CloseAll(); }
 
 Channels::File& Channels::Open(int channel) {
-  if (channel < 1 || channel > kChannels || !files_[channel]) throw RunTimeError("Bad file number");
+  if (channel < 1 || channel > kChannels || !files_[channel]) throw RunTimeError(ErrorKind::BadFileNumber);
   return *files_[channel];
 }
 
 Channels::File& Channels::OpenFor(int channel, bool reading) {
   File& file = Open(channel);
-  if (file.reading() != reading) throw RunTimeError("Bad file mode");
+  if (file.reading() != reading) throw RunTimeError(ErrorKind::BadFileMode);
   return file;
 }
 
@@ -179,9 +179,9 @@ bool Channels::IsOpen(int channel) const {
 }
 
 void Channels::OpenForReading(const std::string& name, int channel) {
-  if (channel < 1 || channel > kChannels) throw RunTimeError("Bad file number");
-  if (files_[channel]) throw RunTimeError("File already open");
-  if (name.empty()) throw RunTimeError("Bad file name");
+  if (channel < 1 || channel > kChannels) throw RunTimeError(ErrorKind::BadFileNumber);
+  if (files_[channel]) throw RunTimeError(ErrorKind::FileAlreadyOpen);
+  if (name.empty()) throw RunTimeError(ErrorKind::BadFileName);
   auto file = std::make_unique<File>();
   file->input.emplace(name);
   file->reader.emplace(*file->input);
@@ -189,9 +189,9 @@ void Channels::OpenForReading(const std::string& name, int channel) {
 }
 
 void Channels::OpenForWriting(const std::string& name, int channel, Replacement replacement) {
-  if (channel < 1 || channel > kChannels) throw RunTimeError("Bad file number");
-  if (files_[channel]) throw RunTimeError("File already open");
-  if (name.empty()) throw RunTimeError("Bad file name");
+  if (channel < 1 || channel > kChannels) throw RunTimeError(ErrorKind::BadFileNumber);
+  if (files_[channel]) throw RunTimeError(ErrorKind::FileAlreadyOpen);
+  if (name.empty()) throw RunTimeError(ErrorKind::BadFileName);
   auto file = std::make_unique<File>();
   file->output.emplace(name, replacement, printerTimeLimit_);
   file->buffer = std::make_unique_for_overwrite<char[]>(kBufferedBytes + kTextRoom);

@@ -26,7 +26,7 @@ constexpr Integer kMostSamples = 101;
 // A design file the model cannot take: the message names the line.
 [[noreturn]] void Refuse(int line, const std::string& what,
                          SourcePlace where = SourcePlace::current()) {
-  throw RunTimeError("Design file line " + std::to_string(line) + ": " + what, where);
+  throw RunTimeError(ErrorKind::DesignFileRefusal, "Design file line " + std::to_string(line) + ": " + what, where);
 }
 
 // The numbers of a design file one after another, as the dialogue reads
@@ -87,7 +87,7 @@ T ReadValue(DesignNumbers& f, ValueKind kind, const char* what, int& line) {
     line = f.Line();
     return std::get<T>(v);
   } catch (const RunTimeError& error) {
-    if (error.Message() != "Overflow") throw;
+    if (error.Kind() != ErrorKind::Overflow) throw;
     Refuse(f.Line(), std::string(what) + " is too large");
   }
 }
@@ -287,7 +287,7 @@ void LoadDesignFile(const std::string& path, Design& d) {
 }
 
 void LoadDesignFileStrictly(const std::string& path, Design& d) {
-  if (path.empty()) throw RunTimeError("Bad file name");
+  if (path.empty()) throw RunTimeError(ErrorKind::BadFileName);
   InputFile file(path);
   StrictNumbers lines(file);
   RefuseWhatIsNoDesignFile(lines.Lines());

@@ -70,10 +70,10 @@ bool IsPrinterName(const std::string& name) {
   return device == "PRN" || device == "LPT1" || device == "LPT2" || device == "LPT3";
 }
 
-std::string FileErrorMessage(int error, const std::string& name, bool reading) {
+ErrorKind FileErrorKind(int error, const std::string& name, bool reading) {
   switch (error) {
   case ENOENT: {
-    if (!DirectoryOfExists(name)) return "Path not found";
+    if (!DirectoryOfExists(name)) return ErrorKind::PathNotFound;
     // A link that points into a directory that is not there.
     char target[PATH_MAX];
     const ssize_t length = ::readlink(name.c_str(), target, sizeof target - 1);
@@ -81,44 +81,44 @@ std::string FileErrorMessage(int error, const std::string& name, bool reading) {
       target[length] = '\0';
       std::string pointed = target;
       if (pointed[0] != '/') pointed = DirectoryOf(name) + "/" + pointed;
-      if (!DirectoryOfExists(pointed)) return "Path not found";
+      if (!DirectoryOfExists(pointed)) return ErrorKind::PathNotFound;
     }
     // The directory is there but takes no new file (such as /proc).
-    return reading ? "File not found" : "Path/File access error";
+    return reading ? ErrorKind::FileNotFound : ErrorKind::PathFileAccessError;
   }
   case ENOTDIR:
-    return "Path not found";
+    return ErrorKind::PathNotFound;
   case EACCES:
   case EPERM:
   case EROFS:
   case EISDIR:
   case ETXTBSY:
   case EEXIST:
-    return "Path/File access error";
+    return ErrorKind::PathFileAccessError;
   case ENAMETOOLONG:
   case EINVAL:
   case EILSEQ:
   case ELOOP:
-    return "Bad file name";
+    return ErrorKind::BadFileName;
   case EMFILE:
   case ENFILE:
-    return "Too many files";
+    return ErrorKind::TooManyFiles;
   case ENOSPC:
   case EFBIG:
   case EDQUOT:
-    return "Disk full";
+    return ErrorKind::DiskFull;
   case ENXIO:
   case ENODEV:
-    return "Device unavailable";
+    return ErrorKind::DeviceUnavailable;
   case ETIMEDOUT:
-    return "Device timeout";
+    return ErrorKind::DeviceTimeout;
   default:
-    return "Device I/O error";
+    return ErrorKind::DeviceIOError;
   }
 }
 
 void RaiseFileError(int error, const std::string& name, bool reading, SourcePlace where) {
-  throw RunTimeError(FileErrorMessage(error, name, reading), where);
+  throw RunTimeError(FileErrorKind(error, name, reading), where);
 }
 
 InputFile::InputFile(const std::string& name) : name_(name) {
@@ -219,7 +219,7 @@ void OutputFile::OpenPrinter() {
   // lp reads the text from a pipe; its own messages (the request id) must not
   // reach the screen.
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) throw RunTimeError("Device unavailable");
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw RunTimeError(ErrorKind::DeviceUnavailable);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
@@ -243,15 +243,15 @@ void OutputFile::OpenPrinter() {
   ::close(ends[0]);
   if (error != 0) {
     ::close(ends[1]);
-    throw RunTimeError("Device unavailable");
+    throw RunTimeError(ErrorKind::DeviceUnavailable);
   }
   fd_ = ends[1];
   printer_ = pid;
 }
 
 // Waits for lp to finish (its standard input closed first), its time limit
-// at most: "" when it ended with status 0, else the device error.
-std::string OutputFile::WaitForPrinter() {
+// at most: nothing when it ended with status 0, else the device error.
+std::optional<ErrorKind> OutputFile::WaitForPrinter() {
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + printerTimeLimit_;
   int status = 0;
@@ -262,12 +262,13 @@ std::string OutputFile::WaitForPrinter() {
       while (::waitpid(printer_, &status, 0) < 0 && errno == EINTR) {
       }
       printer_ = -1;
-      return "Device timeout";
+      return ErrorKind::DeviceTimeout;
     }
     std::this_thread::sleep_for(milliseconds(10));
   }
   printer_ = -1;
-  return done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "Device fault";
+  if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+  return ErrorKind::DeviceFault;
 }
 
 void OutputFile::Write(std::string_view bytes) {
@@ -277,7 +278,7 @@ void OutputFile::Write(std::string_view bytes) {
     if (n < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
-      if (printer_ > 0) throw RunTimeError("Device fault");
+      if (printer_ > 0) throw RunTimeError(ErrorKind::DeviceFault);
       RaiseFileError(error, name_, false);
     }
     done += static_cast<std::size_t>(n);
@@ -296,8 +297,7 @@ void OutputFile::Finish() {
     terminal_ = false;
   }
   if (printer_ > 0) {
-    const std::string fault = WaitForPrinter();
-    if (!fault.empty()) throw RunTimeError(fault);
+    if (const std::optional<ErrorKind> fault = WaitForPrinter()) throw RunTimeError(*fault);
   }
   if (!temporary_.empty()) {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) RaiseFileError(errno, name_, false);

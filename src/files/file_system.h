@@ -1,16 +1,18 @@
 // The operating system's side of the files: opening a plain file for
 // reading, creating or replacing a file for writing (in place, or whole
 // beside the old one), the printer reached through its device names, and the
-// messages of the operating system's errors.
+// run-time error each error of the operating system stands for.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "files/reading_rule.h"
+#include "model/run_time_error.h"
 #include "model/source_place.h"
 
 namespace vitraro {
@@ -20,9 +22,9 @@ namespace vitraro {
 // system's default printer through the print spooler's lp command.
 bool IsPrinterName(const std::string& name);
 
-// The message of the run-time error for an operating-system error number met
-// while opening (reading or not) or writing the named file.
-std::string FileErrorMessage(int error, const std::string& name, bool reading);
+// The run-time error's kind for an operating-system error number met while
+// opening (reading or not) or writing the named file.
+ErrorKind FileErrorKind(int error, const std::string& name, bool reading);
 
 [[noreturn]] void RaiseFileError(int error, const std::string& name, bool reading,
                                  SourcePlace where = SourcePlace::current());
@@ -81,7 +83,7 @@ public:
 
 private:
   void OpenPrinter();
-  std::string WaitForPrinter();
+  std::optional<ErrorKind> WaitForPrinter();
 
   std::string name_;
   int fd_ = -1;

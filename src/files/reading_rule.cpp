@@ -55,7 +55,7 @@ void ItemReader::TakeLineEnd() {
 Value ItemReader::ReadNumber(ValueKind kind) {
   int c;
   while ((c = PeekDroppingLoneLineFeeds()) == ' ') Take();
-  if (c < 0) throw RunTimeError("Input past end of file");
+  if (c < 0) throw RunTimeError(ErrorKind::InputPastEndOfFile);
   itemLine_ = line_;
   std::string item;
   while ((c = PeekDroppingLoneLineFeeds()) >= 0 && c != ',' && c != ' ' && c != '\r') {

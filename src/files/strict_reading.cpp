@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/check.h"
 #include "model/run_time_error.h"
 
 namespace vitraro {
@@ -243,7 +244,7 @@ void StrictNumbers::StartLine(std::size_t count, const char* what, const char* h
 }
 
 Value StrictNumbers::Read(ValueKind kind) {
-  if (next_ >= values_.size()) throw std::logic_error("a value read past those of its line");
+  VITRARO_CHECK(next_ < values_.size()); // a value read past those of its line
   const std::string_view text = values_[next_++];
   if (kind == ValueKind::Integer) {
     const ValueKind asDouble[] = {ValueKind::Double};
@@ -256,7 +257,7 @@ Value StrictNumbers::Read(ValueKind kind) {
   const ValueKind kinds[] = {kind};
   ParsedAnswer answer = ParseAnswer(text, kinds);
   if (answer.accepted) return std::move(answer.values[0]);
-  if (answer.message == "Overflow") throw RunTimeError("Overflow");
+  if (answer.overflow) throw RunTimeError(ErrorKind::Overflow);
   // A mark the number does not fit ("1.5%"), the one refusal left.
   RefuseLine(StrictFault::NotANumber, Line(), Quoted(text) + " is not a number (" + answer.message + ")");
 }

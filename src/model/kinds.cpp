@@ -6,13 +6,15 @@
 
 namespace vitraro {
 
-void RaiseOverflow(SourcePlace where) { throw RunTimeError("Overflow", where); }
+void RaiseOverflow(SourcePlace where) { throw RunTimeError(ErrorKind::Overflow, where); }
 
 void RaiseDivisionError(Extended a, Extended b, SourcePlace where) {
   // 0 divided by 0 is no number at all, which the program reports as an overflow.
-  if (b == 0 && a != 0 && !std::isnan(a)) throw RunTimeError("Division by zero", where);
-  throw RunTimeError("Overflow", where);
+  if (b == 0 && a != 0 && !std::isnan(a)) throw RunTimeError(ErrorKind::DivisionByZero, where);
+  RaiseOverflow(where);
 }
+
+void RaiseSubscriptOutOfRange(SourcePlace where) { throw RunTimeError(ErrorKind::SubscriptOutOfRange, where); }
 
 Double StoreDoubleBeyondRange(Extended x, SourcePlace where) {
   // Up to half a unit beyond the largest DOUBLE the value still rounds to it.
@@ -32,16 +34,16 @@ Extended NearestWhole(Extended x) { return __builtin_rintl(x); }
 } // namespace
 
 Integer StoreInteger(Extended x, SourcePlace where) {
-  if (!std::isfinite(x)) throw RunTimeError("Overflow", where);
+  if (!std::isfinite(x)) RaiseOverflow(where);
   Extended r = NearestWhole(x);
-  if (r < -32768.0L || r > 32767.0L) throw RunTimeError("Overflow", where);
+  if (r < -32768.0L || r > 32767.0L) RaiseOverflow(where);
   return static_cast<Integer>(r);
 }
 
 long IndexOf(Extended x, SourcePlace where) {
-  if (!std::isfinite(x)) throw RunTimeError("Subscript out of range", where);
+  if (!std::isfinite(x)) RaiseSubscriptOutOfRange(where);
   Extended r = NearestWhole(x);
-  if (r < -2147483648.0L || r > 2147483647.0L) throw RunTimeError("Subscript out of range", where);
+  if (r < -2147483648.0L || r > 2147483647.0L) RaiseSubscriptOutOfRange(where);
   return static_cast<long>(r);
 }
 

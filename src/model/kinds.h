@@ -19,9 +19,11 @@ static_assert(std::numeric_limits<Double>::digits == 53);
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "vitraro needs the x87 80-bit extended format");
 
-// The run-time errors of the arithmetic, raised out of line.
+// The run-time errors of the arithmetic and of the index rule, raised out of
+// line so that the checked steps stay small.
 [[noreturn]] void RaiseOverflow(SourcePlace where);
 [[noreturn]] void RaiseDivisionError(Extended a, Extended b, SourcePlace where);
+[[noreturn]] void RaiseSubscriptOutOfRange(SourcePlace where);
 
 // Round an extended value once to the destination kind. A value beyond the
 // kind's range, an infinity or a NaN is the run-time error "Overflow".

@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "model/run_time_error.h"
 #include "model/check.h"
 #include "model/kinds.h"
+#include "model/run_time_error.h"
 
 namespace vitraro {
 
@@ -32,10 +32,10 @@ public:
     std::array<long, Rank> upper{IndexOf(Extended(bounds), SourcePlace::current(Subsystem::Model))...};
     std::size_t count = 1;
     for (std::size_t i = 0; i < Rank; ++i) {
-      if (upper[i] < 0) throw RunTimeError("Subscript out of range", SourcePlace::current(Subsystem::Model));
+      if (upper[i] < 0) RaiseSubscriptOutOfRange(SourcePlace::current(Subsystem::Model));
       std::size_t extent = static_cast<std::size_t>(upper[i]) + 1;
       if (extent > kTableByteLimit / sizeof(T) || count * extent * sizeof(T) > kTableByteLimit)
-        throw RunTimeError("Subscript out of range", SourcePlace::current(Subsystem::Model));
+        RaiseSubscriptOutOfRange(SourcePlace::current(Subsystem::Model));
       extent_[i] = extent;
       count *= extent;
     }
@@ -60,11 +60,11 @@ private:
   std::size_t Offset(Indices... indices) const {
     static_assert(sizeof...(Indices) == Rank);
     const long at[Rank] = {ToIndex(indices)...};
-    if (cells_.empty()) throw RunTimeError("Subscript out of range", SourcePlace::current(Subsystem::Model));
+    if (cells_.empty()) RaiseSubscriptOutOfRange(SourcePlace::current(Subsystem::Model));
     std::size_t offset = 0;
     for (std::size_t i = 0; i < Rank; ++i) {
       if (at[i] < 0 || static_cast<std::size_t>(at[i]) >= extent_[i])
-        throw RunTimeError("Subscript out of range", SourcePlace::current(Subsystem::Model));
+        RaiseSubscriptOutOfRange(SourcePlace::current(Subsystem::Model));
       offset = offset * extent_[i] + static_cast<std::size_t>(at[i]);
     }
     return offset;

@@ -262,7 +262,7 @@ Frame DrawingFrame(const AxialExtent& extent, const std::vector<SurfaceOutline>&
   // A design of lengths beyond what a drawing can scale (near the largest
   // DOUBLE) cannot be drawn.
   for (double v : {left, right, lens.track, apertureTop})
-    if (!std::isfinite(v) || !std::isfinite(right - left)) throw RunTimeError("Overflow", SourcePlace::current());
+    if (!std::isfinite(v) || !std::isfinite(right - left)) throw RunTimeError(ErrorKind::Overflow);
   const double pad = 0.06 * (right - left);
   double top = 0;
   for (std::size_t s = 0; s < surfaces.size(); ++s) top = std::max({top, surfaces[s].semiAperture, largest[s]});
@@ -352,7 +352,7 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
   TakeFirstSamples(d, work);
   const long surfaces = IndexOf(d.SurfaceCount);
   const long wavelengths = IndexOf(d.WavelengthCount);
-  if (surfaces < 1 || wavelengths < 1) throw RunTimeError("Subscript out of range", SourcePlace::current());
+  if (surfaces < 1 || wavelengths < 1) throw RunTimeError(ErrorKind::SubscriptOutOfRange);
   const LensShape lens = ShapeOf(work, surfaces);
   if (chooseRay) ChooseInputRay(d, work, lens, wavelengths, surfaces);
   pic.rayAngle = d.InputRayAngle;

@@ -67,7 +67,7 @@ void MainMenu(Session& s) {
     } catch (const RunTimeError& error) {
       ReportErrorToMenu(c, s.files, error);
     } catch (const std::bad_alloc&) {
-      ReportErrorToMenu(c, s.files, RunTimeError("Out of memory"));
+      ReportErrorToMenu(c, s.files, RunTimeError(ErrorKind::OutOfMemory));
     }
   }
 }

@@ -14,7 +14,7 @@ int RunProgram(Session& s, std::string& lastError) {
       lastError = ErrorLine(error);
       FatalError(s.console, s.files, error);
     } catch (const std::bad_alloc&) {
-      const RunTimeError error("Out of memory");
+      const RunTimeError error(ErrorKind::OutOfMemory);
       lastError = ErrorLine(error);
       FatalError(s.console, s.files, error);
     } catch (const BreakRequested&) {

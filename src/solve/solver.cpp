@@ -164,7 +164,7 @@ private:
       r = f_(x);
       for (Extended v : r)
         if (!std::isfinite(v)) {
-          why = "Overflow";
+          why = MessageOf(ErrorKind::Overflow);
           return false;
         }
       return true;
@@ -184,7 +184,7 @@ private:
     for (std::size_t k = 0; k < x.size(); ++k) {
       const Extended value = out.x[k] + lambda * step[k] / scale[k];
       if (!std::isfinite(value) || std::fabs(value) > 1e300L) {
-        lastFailure_ = "Overflow";
+        lastFailure_ = MessageOf(ErrorKind::Overflow);
         return false;
       }
       x[k] = static_cast<Double>(value);

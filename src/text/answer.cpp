@@ -400,6 +400,7 @@ ParsedAnswer ValuesOfFields(const std::vector<Field>& fields, std::span<const Va
       }
       if (!ToValue(field.number, kinds[i], value)) {
         refused.message = "Overflow";
+        refused.overflow = true;
         return refused;
       }
     }
@@ -423,7 +424,7 @@ Value LeadingNumber(std::string_view text, ValueKind kind) {
   ScannedNumber n = ScanNumber(text, 0);
   if (!n.found) return Zero(kind);
   Value value;
-  if (!ToValue(n, kind, value)) throw RunTimeError("Overflow");
+  if (!ToValue(n, kind, value)) throw RunTimeError(ErrorKind::Overflow);
   return value;
 }
 

@@ -27,6 +27,8 @@ struct ParsedAnswer {
   // When refused: "" (plain refusal), "Overflow" or "Type mismatch" — the line
   // shown before "Redo from start".
   std::string message;
+  // Refused for a number too large for its kind (the message "Overflow").
+  bool overflow = false;
   std::vector<Value> values; // one per kind asked, when accepted
 };
 

@@ -235,7 +235,7 @@ char* WriteDigitText(char* out, double magnitude) {
 
 template <int places, char letter>
 char* WriteFloatText(char* out, double x) {
-  if (!std::isfinite(x)) throw RunTimeError("Overflow");
+  if (!std::isfinite(x)) throw RunTimeError(ErrorKind::Overflow);
   if (x == 0) {
     *out++ = '0';
     return out;

@@ -228,7 +228,7 @@ TEST_F(ConsoleTest, TheFatalDisplayShowsTheErrorLineAndEndsAfterAKey) {
   c.MoveCursor(15, 15);
   c.PrintLine("Searching...");
   try {
-    FatalError(c, s.files, RunTimeError("File not found"));
+    FatalError(c, s.files, RunTimeError(ErrorKind::FileNotFound));
   } catch (const ProgramEnd& end) {
     EXPECT_NE(end.status, 0);
   }

@@ -171,6 +171,54 @@ TEST(Channels, OperatingSystemErrorsHaveTheSystemsMessages) {
   EXPECT_FALSE(files.IsOpen(3));
 }
 
+// Each error of the channels and of the operating system's files carries its
+// kind, which the code that handles one apart goes by, beside its message.
+TEST(Channels, EachErrorCarriesItsKindBesideItsMessage) {
+  ScratchDirectory dir;
+  WriteFile(dir / "in", "1\r\n");
+  Channels files;
+  files.OpenForReading(dir / "in", 1);
+  files.ReadSingle(1);
+  files.OpenForWriting("/dev/full", 2);
+  files.PrintRecord(2, {std::string_view("x")});
+  const struct {
+    const char* name;
+    std::function<void()> raise;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      {"channel 0", [&] { files.OpenForReading(dir / "in", 0); }, ErrorKind::BadFileNumber, "Bad file number"},
+      {"channel 5", [&] { files.OpenForWriting(dir / "out", 5); }, ErrorKind::BadFileNumber, "Bad file number"},
+      {"a channel not open", [&] { files.ReadSingle(3); }, ErrorKind::BadFileNumber, "Bad file number"},
+      {"writing to a channel read", [&] { files.WriteRecord(1, {Single{1}}); }, ErrorKind::BadFileMode,
+       "Bad file mode"},
+      {"an open channel opened again", [&] { files.OpenForWriting(dir / "out", 1); }, ErrorKind::FileAlreadyOpen,
+       "File already open"},
+      {"no name", [&] { files.OpenForWriting("", 3); }, ErrorKind::BadFileName, "Bad file name"},
+      {"a name too long", [&] { files.OpenForReading(std::string(5000, 'n'), 3); }, ErrorKind::BadFileName,
+       "Bad file name"},
+      {"reading past the end", [&] { files.ReadSingle(1); }, ErrorKind::InputPastEndOfFile, "Input past end of file"},
+      {"a file not there", [&] { files.OpenForReading(dir / "missing", 3); }, ErrorKind::FileNotFound,
+       "File not found"},
+      {"a directory not there", [&] { files.OpenForWriting(dir / "no/such", 3); }, ErrorKind::PathNotFound,
+       "Path not found"},
+      {"a directory read", [&] { files.OpenForReading(dir.path(), 3); }, ErrorKind::PathFileAccessError,
+       "Path/File access error"},
+      {"a full device", [&] { files.CloseChannel(2); }, ErrorKind::DiskFull, "Disk full"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.raise();
+      ADD_FAILURE() << c.name << ": nothing raised";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.Kind(), c.kind) << c.name;
+      EXPECT_EQ(e.Message(), c.message) << c.name;
+    }
+  }
+  EXPECT_FALSE(files.IsOpen(2));
+  EXPECT_FALSE(files.IsOpen(3));
+}
+
 TEST(Channels, AFileWrittenWholeReplacesTheOldOneOnlyWhenComplete) {
   ScratchDirectory dir;
   WriteFile(dir / "design", "old\r\n");

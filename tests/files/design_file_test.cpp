@@ -383,8 +383,9 @@ TEST_F(DesignFileTest, TheElementCountLimitsAreThoseOfTheTables) {
     bool sized = true;
     try {
       AllocateTables(model);
-    } catch (const RunTimeError&) {
+    } catch (const RunTimeError& error) {
       sized = false;
+      EXPECT_EQ(error.Kind(), ErrorKind::SubscriptOutOfRange) << error.Message();
     }
     EXPECT_EQ(sized, c.fits) << c.elements;
 
@@ -397,6 +398,7 @@ TEST_F(DesignFileTest, TheElementCountLimitsAreThoseOfTheTables) {
     } catch (const RunTimeError& error) {
       accepted = false;
       EXPECT_TRUE(error.Message().starts_with("Design file line 1: element count ")) << error.Message();
+      EXPECT_EQ(error.Kind(), ErrorKind::DesignFileRefusal) << error.Message();
     }
     EXPECT_EQ(accepted, c.fits) << c.elements;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/check.h"
+#include "model/run_time_error.h"
 
 namespace vitraro {
 namespace {
@@ -45,6 +46,14 @@ TEST(CheckDeathTest, ADebugCheckIsMadeOnlyInBuildsWithoutNDEBUG) {
 #else
   EXPECT_EXIT(VITRARO_DCHECK(broken()), KilledBySignal(SIGABRT), "broken invariant: broken\\(\\)\n");
 #endif
+}
+
+// A run-time error is a user's error with a message; one of a kind that has
+// no message of its own, raised without one, is a bug.
+TEST(CheckDeathTest, ADesignFileRefusalWithoutItsMessageIsABrokenInvariant) {
+  EXPECT_EQ(RunTimeError(ErrorKind::DesignFileRefusal, "Design file line 3: x").Message(), "Design file line 3: x");
+  EXPECT_EXIT(throw RunTimeError(ErrorKind::DesignFileRefusal), KilledBySignal(SIGABRT),
+              "broken invariant: a run-time error of a kind without a message of its own\n");
 }
 
 } // namespace

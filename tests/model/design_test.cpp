@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "model/run_time_error.h"
 #include "model/design.h"
+#include "model/tables.h"
 
 namespace vitraro {
 namespace {
@@ -198,6 +200,52 @@ TEST(Arithmetic, NarrowingAndDivisionRaiseTheRunTimeErrors) {
   const Extended tiny = 1.0L / (1ULL << 60);
   EXPECT_NE(Extended(1) + tiny, Extended(1));
   EXPECT_EQ(StoreDouble(Extended(1) + tiny), 1.0);
+}
+
+// The arithmetic's and the tables' errors carry their kind beside their
+// message, the kind telling an overflow apart without reading the text.
+TEST(Arithmetic, EachRunTimeErrorCarriesItsKindBesideItsMessage) {
+  Table<Double, 2> table;
+  table.Create(2, 3);
+  Table<Single, 1> none;
+  const struct {
+    const char* name;
+    std::function<void()> raise;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      {"a SINGLE too large", [] { StoreSingle(1e39L); }, ErrorKind::Overflow, "Overflow"},
+      {"a DOUBLE of no number", [] { StoreDouble(std::numeric_limits<Extended>::quiet_NaN()); }, ErrorKind::Overflow,
+       "Overflow"},
+      {"an INTEGER too large", [] { StoreInteger(-32769.0L); }, ErrorKind::Overflow, "Overflow"},
+      {"1 / 0", [] { Divide(1, 0); }, ErrorKind::DivisionByZero, "Division by zero"},
+      {"0 / 0", [] { Divide(0, 0); }, ErrorKind::Overflow, "Overflow"},
+      {"1 / 0 stored", [] { StoreDoubleQuotient(1, 0); }, ErrorKind::DivisionByZero, "Division by zero"},
+      {"a quotient beyond DOUBLE", [] { StoreDoubleQuotient(1e300L, 1e-300L); }, ErrorKind::Overflow, "Overflow"},
+      {"an index of no number", [] { IndexOf(std::numeric_limits<Extended>::infinity()); },
+       ErrorKind::SubscriptOutOfRange, "Subscript out of range"},
+      {"an index past the table", [&] { table(3, 0); }, ErrorKind::SubscriptOutOfRange, "Subscript out of range"},
+      {"an index rounded past the table", [&] { table(Single{2}, Single{3.5f}); }, ErrorKind::SubscriptOutOfRange,
+       "Subscript out of range"},
+      {"an index below 0", [&] { table(0, -1); }, ErrorKind::SubscriptOutOfRange, "Subscript out of range"},
+      {"a table not created", [&] { none(0); }, ErrorKind::SubscriptOutOfRange, "Subscript out of range"},
+      {"a bound below 0", [&] { none.Create(-1); }, ErrorKind::SubscriptOutOfRange, "Subscript out of range"},
+      {"a table over the byte limit", [&] { none.Create(16384); }, ErrorKind::SubscriptOutOfRange,
+       "Subscript out of range"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.raise();
+      ADD_FAILURE() << c.name << ": nothing raised";
+    } catch (const RunTimeError& e) {
+      EXPECT_EQ(e.Kind(), c.kind) << c.name;
+      EXPECT_EQ(e.Message(), c.message) << c.name;
+    }
+  }
+  // Just inside the limits, nothing is raised.
+  none.Create(16383);
+  EXPECT_EQ(none(16383), 0);
+  EXPECT_EQ(table(Single{2}, Single{3.4f}), 0);
 }
 
 } // namespace

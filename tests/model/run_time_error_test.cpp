@@ -23,7 +23,7 @@ namespace {
 
 TEST(RunTimeErrorPlace, NamesTheSubsystemAndTheLineInHex) {
   const int line = __LINE__ + 1;
-  const RunTimeError e("Overflow");
+  const RunTimeError e(ErrorKind::Overflow);
   const std::string place = e.Place();
   ASSERT_EQ(place.size(), 9u);
   EXPECT_EQ(place[4], ':');

@@ -48,6 +48,7 @@ void CheckAnswers(const std::vector<AnswerCase>& cases) {
       EXPECT_EQ(got.values, c.values);
     } else {
       EXPECT_EQ(got.message, c.message);
+      EXPECT_EQ(got.overflow, c.message == "Overflow"); // the refusal's kind goes with its message
       EXPECT_TRUE(got.values.empty());
     }
   }
