@@ -4,8 +4,10 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/command.h"
+#include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/picture_output.h"
@@ -19,7 +21,8 @@ namespace vitraro {
 
 void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
   struct Options {
-    std::string design, ray, output;
+    std::string design, ray;
+    std::optional<std::string> output;
     std::optional<int> width;
   };
   auto options = std::make_shared<Options>();
@@ -34,14 +37,17 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       ->check(CLI::Range(20, 1000));
   draw->callback([&action, streams, options] {
     action = [streams, options] {
+      std::vector<NamedFile> outputs;
+      if (options->output) outputs.push_back({"-o", "SVG picture", *options->output});
+      CheckCommandFiles({{"DESIGN", "design file", options->design}}, outputs);
       std::optional<std::pair<Single, Single>> ray;
       if (!options->ray.empty()) ray = ParseRay(options->ray);
       Design d = LoadDesignForCommand(options->design);
       if (ray) SetInputRay(d, ray->first, ray->second);
       const LensPicture picture = LayOutLens(d, !ray);
       const std::string title = PictureTitle(options->design);
-      if (!options->output.empty())
-        WriteTextOutput(options->output, LensSvg(picture, title), streams.out);
+      if (options->output)
+        WriteTextOutput(*options->output, LensSvg(picture, title), streams.out);
       else
         streams.out << LensText(picture, title, TerminalOf(options->width));
       return kCommandDone;

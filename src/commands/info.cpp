@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "commands/command.h"
+#include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/numbers_out.h"
@@ -270,6 +271,7 @@ std::string Text(const std::string& path, const Design& d, const Info& info) {
 }
 
 int RunInfoCommand(const InfoOptions& o, CommandStreams streams) {
+  CheckCommandFiles({{"DESIGN", "design file", o.design}}, {});
   std::optional<std::pair<Single, Single>> ray;
   if (o.rayGiven->count() > 0) ray = ParseRay(o.ray);
   const Design d = LoadDesignForCommand(o.design);

@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/command.h"
+#include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/picture_output.h"
@@ -18,7 +20,8 @@ namespace vitraro {
 
 void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
   struct Options {
-    std::string design, results, output;
+    std::string design, results;
+    std::optional<std::string> output;
     std::optional<int> width;
   };
   auto options = std::make_shared<Options>();
@@ -32,12 +35,16 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       ->check(CLI::Range(30, 1000));
   plot->callback([&action, streams, options] {
     action = [streams, options] {
+      std::vector<NamedFile> outputs;
+      if (options->output) outputs.push_back({"-o", "SVG picture", *options->output});
+      CheckCommandFiles({{"DESIGN", "design file", options->design}, {"RESULTS", "results file", options->results}},
+                        outputs);
       const Design d = LoadDesignForCommand(options->design);
       const Plot layout = LayOutPlot(SweepOf(d, ReadResultsFile(d, options->results)));
       if (!layout.nothing.empty()) throw CommandRefusal(options->results + ": " + layout.nothing);
       const std::string title = PictureTitle(options->results);
-      if (!options->output.empty())
-        WriteTextOutput(options->output, PlotSvg(layout, title), streams.out);
+      if (options->output)
+        WriteTextOutput(*options->output, PlotSvg(layout, title), streams.out);
       else
         streams.out << PlotText(layout, title, TerminalOf(options->width));
       return kCommandDone;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/command.h"
+#include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/ray_option.h"
@@ -101,6 +102,9 @@ void Refuse(const std::optional<SolveRefusal>& refusal, const SolveOptions& o) {
 
 // The command line alone, then against the design it names.
 std::pair<SolveRequest, Design> ValidateSolve(const SolveOptions& o) {
+  // The solved design is written whole, after the design is read: it may
+  // take the place of the design it starts from.
+  CheckCommandFiles({{"DESIGN", "design file", o.design}}, {{"-o", "solved design", o.output, true}});
   SolveRequest request;
   std::string why;
   for (const std::string& text : o.vary) request.parameters.push_back(*ParseSolveParameter(text, why));

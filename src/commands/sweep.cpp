@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "commands/command.h"
+#include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/ray_option.h"
@@ -27,6 +28,7 @@ constexpr int kResults = 1; // the results file's channel, as in the dialogue
 
 struct SweepOptions {
   std::string design, ray, results, csv;
+  CLI::Option* csvGiven = nullptr;
 };
 
 // Where the lines of the results file go: the file on its channel, written
@@ -90,9 +92,10 @@ private:
 };
 
 int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
+  std::vector<NamedFile> outputs = {{"-o", "results file", o.results}};
+  if (o.csvGiven->count() > 0) outputs.push_back({"--csv", "CSV table", o.csv});
+  CheckCommandFiles({{"DESIGN", "design file", o.design}}, outputs);
   const auto [angle, height] = ParseRay(o.ray);
-  if (o.results == "-" && o.csv == "-")
-    throw CLI::ValidationError("--csv", "standard output already takes the results file (-o -)");
   Design d = LoadDesignForCommand(o.design);
   SetInputRay(d, angle, height);
 
@@ -134,7 +137,7 @@ void AddSweepCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   sub->add_option("-o,--output", o->results, "results file to write ('-' for standard output)")
       ->required()
       ->type_name("RESULTS");
-  sub->add_option("--csv", o->csv, "also write the labelled table as CSV ('-' for standard output)")
+  o->csvGiven = sub->add_option("--csv", o->csv, "also write the labelled table as CSV ('-' for standard output)")
       ->type_name("FILE");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunSweepCommand(*o, streams); }; });
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "commands/command.h"
+#include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/numbers_out.h"
@@ -23,6 +24,7 @@ struct TableOptions {
 };
 
 int RunTableCommand(const TableOptions& o, CommandStreams streams) {
+  CheckCommandFiles({{"DESIGN", "design file", o.design}, {"RESULTS", "results file", o.results}}, {});
   const Design d = LoadDesignForCommand(o.design);
   const ResultsTable table = ReadResultsFile(d, o.results);
   streams.out << (o.csv ? ResultsCsv(table) : ResultsText(table));
