@@ -47,7 +47,7 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       const LensPicture picture = LayOutLens(d, !ray);
       const std::string title = PictureTitle(options->design);
       if (options->output)
-        WriteTextOutput(*options->output, LensSvg(picture, title), streams.out);
+        WriteTextOutput(*options->output, "SVG picture", LensSvg(picture, title), streams.out);
       else
         streams.out << LensText(picture, title, TerminalOf(options->width));
       return kCommandDone;

@@ -44,7 +44,7 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       if (!layout.nothing.empty()) throw CommandRefusal(options->results + ": " + layout.nothing);
       const std::string title = PictureTitle(options->results);
       if (options->output)
-        WriteTextOutput(*options->output, PlotSvg(layout, title), streams.out);
+        WriteTextOutput(*options->output, "SVG picture", PlotSvg(layout, title), streams.out);
       else
         streams.out << PlotText(layout, title, TerminalOf(options->width));
       return kCommandDone;

@@ -119,7 +119,7 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
     throw;
   }
 
-  if (!o.csv.empty()) WriteTextOutput(o.csv, ResultsCsv(ReadResultsTable(d, lines->Text())), streams.out);
+  if (!o.csv.empty()) WriteTextOutput(o.csv, "CSV table", ResultsCsv(ReadResultsTable(d, lines->Text())), streams.out);
   return kCommandDone;
 }
 
