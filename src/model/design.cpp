@@ -34,20 +34,27 @@ void SetDefaultMedia(Design& d) {
   }
 }
 
-void SizeDesignFromCounts(Design& d) {
+void SizeSampleTables(Design& d, DesignSource source) {
   AllocateTables(d);
+  if (source == DesignSource::New) ResetSampleCounts(d);
+}
+
+void SizeIndexTable(Design& d) {
   AllocateIndexTable(d);
   SetDefaultMedia(d);
+}
+
+void SizeDesignFromCounts(Design& d) {
+  SizeSampleTables(d, DesignSource::File);
+  SizeIndexTable(d);
 }
 
 void SizeNewDesign(Design& d, Single elements, Single wavelengths) {
   d.ElementCount = elements;
   DeriveCounts(d);
-  AllocateTables(d);
-  ResetSampleCounts(d);
+  SizeSampleTables(d, DesignSource::New);
   d.WavelengthCount = wavelengths;
-  AllocateIndexTable(d);
-  SetDefaultMedia(d);
+  SizeIndexTable(d);
 }
 
 } // namespace vitraro

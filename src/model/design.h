@@ -73,8 +73,23 @@ void AllocateIndexTable(Design& d);
 // the index is still 0.
 void SetDefaultMedia(Design& d);
 
-// The sizing sequence of a design whose counts are known (read from a design
-// file's header): the sample tables, the index table and the default media.
+// The sizing sequence, in the order start-up runs it, once the counts are
+// known (derived from a new design's element count, or read from a design
+// file's header):
+//   1. SizeSampleTables: the sample tables, and for a new design every sample
+//      count 1;
+//   2. (start-up makes the evaluations' working arrays here, CreateWorkspace,
+//      and asks a new design's options and wavelengths);
+//   3. SizeIndexTable: the index table for the wavelengths, and the default
+//      media.
+// The tables are created in their fixed order, so that on a design too large
+// the first that cannot be created is the one that stops it.
+enum class DesignSource { New, File };
+void SizeSampleTables(Design& d, DesignSource source);
+void SizeIndexTable(Design& d);
+
+// The whole sequence for a design whose counts were read from a design
+// file's header.
 void SizeDesignFromCounts(Design& d);
 
 // A new design of the given elements and wavelengths as start-up leaves it

@@ -35,18 +35,16 @@ void StartUp(Session& s) {
     DeriveCounts(d);
   }
 
-  AllocateTables(d);
+  SizeSampleTables(d, s.UsingOldDesign == 0 ? DesignSource::New : DesignSource::File);
   s.Work(); // the working arrays of the evaluations, after the design's own tables
   c.ClearScreen();
 
   if (s.UsingOldDesign == 0) {
-    ResetSampleCounts(d);
     IntroduceOptions(s);
     ChooseWavelengths(s, d.WavelengthCount);
   }
 
-  AllocateIndexTable(d);
-  SetDefaultMedia(d);
+  SizeIndexTable(d);
 
   if (MeansOldData(s.OldDataAnswer)) LoadDesign(s);
 

@@ -180,9 +180,7 @@ TEST(FillRange, StepInSinglePrecisionAndARunningSumUpToTheTypedEnd) {
   const FillCase cases[] = {{11, 0.1, 0.2}, {101, 1, 2}, {11, 5, 4}, {101, 3, 3}, {11, -1e-3, 7e5}};
   for (const auto& c : cases) {
     Design d;
-    d.ElementCount = 1;
-    DeriveCounts(d);
-    AllocateTables(d);
+    testing::SizeNewDesign(d, 1);
     d.CurvatureSampleCount(1) = c.count;
     d.CurvatureSamples(1, 0) = c.low;
     d.CurvatureSamples(1, c.count - 1) = c.high;
@@ -203,9 +201,7 @@ TEST(FillRange, StepInSinglePrecisionAndARunningSumUpToTheTypedEnd) {
   }
   // The running sum for 0.1..0.2 does not reach 0.2 the same way low + 10 step would.
   Design d;
-  d.ElementCount = 1;
-  DeriveCounts(d);
-  AllocateTables(d);
+  testing::SizeNewDesign(d, 1);
   d.DistanceSampleCount(1) = 11;
   d.DistanceSamples(1, 0) = 0.1;
   d.DistanceSamples(1, 10) = 0.2;

@@ -382,7 +382,7 @@ TEST_F(DesignFileTest, TheElementCountLimitsAreThoseOfTheTables) {
     DeriveCounts(model);
     bool sized = true;
     try {
-      AllocateTables(model);
+      SizeSampleTables(model, DesignSource::File);
     } catch (const RunTimeError& error) {
       sized = false;
       EXPECT_EQ(error.Kind(), ErrorKind::SubscriptOutOfRange) << error.Message();

@@ -80,6 +80,37 @@ TEST(DesignModel, FreshTablesHoldZerosWithinTheirBounds) {
   EXPECT_EQ(d.Wavelength(3), 0.0);
 }
 
+// The sizing sequence in its two steps, around the dialogue that asks a new
+// design's wavelengths: a new design's sample counts all 1 (slot 0 left at
+// 0), a file's left for the file to fill; then the index table for the
+// wavelengths with the input and output media of air and every other index 0.
+TEST(DesignModel, TheSizingSequenceOfANewDesignAndOfAFilesCounts) {
+  for (Single elements : {1.0f, 40.0f})
+    for (DesignSource source : {DesignSource::New, DesignSource::File}) {
+      const bool fresh = source == DesignSource::New;
+      const std::string at = std::to_string(elements) + (fresh ? " new" : " from a file");
+      Design d;
+      d.ElementCount = elements;
+      DeriveCounts(d);
+      SizeSampleTables(d, source);
+      const long n = static_cast<long>(elements);
+      for (long x = 0; x <= 2 * n; ++x) EXPECT_EQ(d.CurvatureSampleCount(x), fresh && x > 0 ? 1 : 0) << at << " " << x;
+      for (long x = 0; x <= 2 * n - 1; ++x)
+        EXPECT_EQ(d.DistanceSampleCount(x), fresh && x > 0 ? 1 : 0) << at << " " << x;
+      EXPECT_FALSE(d.RefractiveIndex.Exists()) << at;
+
+      d.WavelengthCount = 2;
+      SizeIndexTable(d);
+      EXPECT_EQ(d.RefractiveIndex.Upper(0), 2 * n + 1) << at;
+      EXPECT_EQ(d.RefractiveIndex.Upper(1), 2) << at;
+      for (long m = 0; m <= 2 * n; ++m)
+        for (long w = 0; w <= 2; ++w) {
+          const bool air = w >= 1 && (m == 0 || m == 2 * n);
+          EXPECT_EQ(d.RefractiveIndex(m, w), air ? Double{kAirIndex} : 0.0) << at << " " << m << " " << w;
+        }
+    }
+}
+
 TEST(DesignModel, IndicesFollowTheIndexRuleAndStayInBounds) {
   Design d;
   d.ElementCount = 2;
