@@ -28,7 +28,7 @@ long EvaluationsPerWavelength(Single option) {
 // column of its parameter.
 void ScanLayout(const Design& d, ResultsTable& table, std::vector<std::size_t>& scan) {
   for (const ScannedParameter& p : ScanOrder(d)) {
-    table.parameters.push_back({p, ParameterName(p), p.given});
+    table.parameters.push_back({p, ParameterName(p), p.given, p.counter});
     if (p.given) scan.push_back(table.parameters.size() - 1);
   }
 }
@@ -83,6 +83,12 @@ std::vector<Value> ReadLine(std::string_view line, std::size_t number, std::span
   return answer.values;
 }
 
+// Whether a value read from a parameter line is the sample the run gave: the
+// DOUBLE itself, or what its write form (16 digits) reads back as.
+bool AsWritten(Double value, Double sample) {
+  return value == sample || value == std::get<Double>(LeadingNumber(WriteForm(sample), ValueKind::Double));
+}
+
 } // namespace
 
 ResultsTable ReadResultsTable(const Design& d, std::string_view text) {
@@ -125,7 +131,13 @@ ResultsTable ReadResultsTable(const Design& d, std::string_view text) {
         const auto items = ReadLine(lines[at], at + 1, kParameterLine, expected);
         if (std::get<Double>(items[0]) != wavelengthRead)
           Refuse(at + 1, Quoted(lines[at]) + " is not " + expected + " (wavelength " + WriteForm(w) + " of the design)");
-        values[column] = std::get<Double>(items[1]);
+        const Double value = std::get<Double>(items[1]);
+        const long j = SampleAt(d.VariedCount, p.counter, e);
+        const Double sample = SampleGiven(d, p, j);
+        if (!AsWritten(value, sample))
+          Refuse(at + 1, Quoted(lines[at]) + " holds " + WriteForm(value) + ", but this design's run gives " + p.name +
+                             " its sample " + std::to_string(j) + " here, " + WriteForm(sample));
+        values[column] = value;
         ++at;
       }
       const std::string expected = "a focal-distance line (one number)";

@@ -27,6 +27,7 @@ struct ResultsParameter : ParameterSlot {
   // varied distance right after a varied surface is skipped): its column
   // holds the value the run starts from throughout.
   bool given = true;
+  int counter = 0; // the sweep counter whose sample it takes (0 the fastest)
 };
 
 // One evaluation of the run.

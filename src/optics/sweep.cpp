@@ -11,15 +11,12 @@ namespace {
 // Gives a varied surface or distance its sample j and hands the parameter
 // line to the receiver.
 void GiveCurvature(const Design& d, Workspace& w, SweepReceiver& r, Double wavelength, long surface, long j) {
-  w.CurrentCurvature(surface) = d.CurvatureSamples(surface, j);
+  w.CurrentCurvature(surface) = SampleGiven(d, {true, surface}, j);
   r.ParameterGiven({{true, surface}, wavelength, w.CurrentCurvature(surface), j});
 }
 
-// Sample 0 of a distance of the design (slots 1 to DistanceCount) is taken
-// as the run takes every first sample, a 0 as kSmallestDistance.
 void GiveDistance(const Design& d, Workspace& w, SweepReceiver& r, Double wavelength, long distance, long j) {
-  const Double sample = d.DistanceSamples(distance, j);
-  w.CurrentDistance(distance) = j == 0 && distance >= 1 && distance <= d.DistanceCount ? FirstDistance(sample) : sample;
+  w.CurrentDistance(distance) = SampleGiven(d, {false, distance}, j);
   r.ParameterGiven({{false, distance}, wavelength, w.CurrentDistance(distance), j});
 }
 
@@ -157,6 +154,18 @@ std::vector<ScannedParameter> ScanOrder(const Design& d) {
       [&](ParameterSlot p, int counter) { order.push_back({p, counter, true}); },
       [&](long slot) { order.push_back({{false, slot}, 0, false}); });
   return order;
+}
+
+Double SampleGiven(const Design& d, ParameterSlot p, long j) {
+  if (p.surface) return d.CurvatureSamples(p.slot, j);
+  const Double sample = d.DistanceSamples(p.slot, j);
+  return j == 0 && p.slot >= 1 && p.slot <= d.DistanceCount ? FirstDistance(sample) : sample;
+}
+
+long SampleAt(Single option, int counter, long evaluation) {
+  if (option == 1) return evaluation;
+  for (int c = 0; c < counter; ++c) evaluation /= 11;
+  return evaluation % 11;
 }
 
 void RunSweep(const Design& d, Workspace& work, SweepReceiver& r) {

@@ -50,6 +50,17 @@ struct ScannedParameter : ParameterSlot {
 // option other than 1, 2 or 3.
 std::vector<ScannedParameter> ScanOrder(const Design& d);
 
+// The value the run gives a varied surface or distance as its sample j:
+// sample 0 of a distance of the design (slots 1 to DistanceCount) taken as
+// the run takes every first sample, a 0 as kSmallestDistance.
+Double SampleGiven(const Design& d, ParameterSlot p, long j);
+
+// The sample a varied parameter following sweep counter `counter` takes at
+// evaluation e (0, 1, ...) of a wavelength pass under option 1, 2 or 3:
+// option 1 counts samples 0..100, options 2 and 3 count 0..10 on each
+// counter, counter 0 the fastest.
+long SampleAt(Single option, int counter, long evaluation);
+
 // Runs the whole sweep of the design in the workspace: sample 0 of every
 // surface and distance (a first distance sample of 0 taken as
 // kSmallestDistance), then the wavelength passes. The variation option

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <utility>
 
 #include "commands/command.h"
 #include "files/channels.h"
+#include "model/slot_names.h"
 #include "optics/optics_support.h"
 #include "optics/sweep.h"
 #include "text/number_text.h"
@@ -25,6 +27,7 @@ public:
   void ParameterGiven(const ParameterLine& line) override {
     AppendWrittenRecord(text, {line.wavelength, line.value});
     slotsGiven.insert({line.surface, line.slot});
+    given.push_back(line);
   }
   void Evaluated(const Evaluation& e) override {
     AppendWrittenRecord(text, {e.focalDistance});
@@ -38,6 +41,7 @@ public:
 
   std::string text;
   std::set<std::pair<bool, long>> slotsGiven;
+  std::vector<ParameterLine> given; // every parameter line, in the order of the file
   std::vector<Double> wavelengths;
   std::vector<Single> focalDistances;
   std::vector<std::map<std::pair<bool, long>, Double>> values;
@@ -180,6 +184,7 @@ TEST(ResultsTableTest, AFileThatDoesNotFitIsRefusedAtItsFirstWrongLine) {
   Design varied = d;
   varied.VariedCount = 1;
   varied.CurvatureSampleCount(2) = 101;
+  for (int i = 0; i <= 100; ++i) varied.CurvatureSamples(2, i) = i;
   std::string full;
   for (int i = 0; i <= 100; ++i) full += ".00000055," + std::to_string(i) + "\r\n.1\r\n";
 
@@ -206,6 +211,10 @@ TEST(ResultsTableTest, AFileThatDoesNotFitIsRefusedAtItsFirstWrongLine) {
       {"option 1: cut after a whole evaluation", varied, full.substr(0, full.find(".00000055,100")),
        "line 201: the file ends; the design's run writes 202 lines, a parameter line"},
       {"option 1: one line too many", varied, full + ".1\r\n", "line 203: the design's run writes only 202 lines"},
+      {"option 1: a value changed", varied,
+       std::string(full).replace(full.find(".00000055,50\r\n"), 12, ".00000055,51"),
+       "line 101: \".00000055,51\" holds 51, but this design's run gives surface 2 (element 1) its sample 50 here, "
+       "50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,6 +227,93 @@ TEST(ResultsTableTest, AFileThatDoesNotFitIsRefusedAtItsFirstWrongLine) {
   }
   // The whole file fits.
   EXPECT_EQ(ReadResultsTable(varied, full).rows.size(), 101u);
+}
+
+// Every parameter value must be the sample the design's run gives at that
+// line: its write form, or the DOUBLE itself written with more digits. The
+// first value that is not, wherever it lies and whichever counter its
+// parameter follows, is refused at its line, naming the parameter and the
+// sample.
+TEST(ResultsTableTest, AParameterValueOtherThanTheRunsSampleIsRefusedAtItsLine) {
+  struct Case {
+    const char* what;
+    Single option;
+    std::vector<VariedSlot> varied;
+  };
+  const Case cases[] = {
+      {"option 1, a surface", 1, {{true, 3}}},
+      {"option 2, a thickness and a spacing", 2, {{false, 1}, {false, 2}}},
+      {"option 3, three parameters", 3, {{true, 1}, {false, 2}, {true, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Design d;
+    testing::FillLens(d, 2, 2);
+    Vary(d, c.option, c.varied);
+    Recorder run(d);
+    run.Run();
+
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < run.text.size();) {
+      const std::size_t end = run.text.find("\r\n", at);
+      lines.push_back(run.text.substr(at, end - at));
+      at = end + 2;
+    }
+    // The value of a parameter line (its exponent letter D read as E).
+    auto valueOf = [](const std::string& line) {
+      std::string value = line.substr(line.find(',') + 1);
+      if (const std::size_t exponent = value.find('D'); exponent != std::string::npos) value[exponent] = 'E';
+      return Double{std::stod(value)};
+    };
+    auto join = [](const std::vector<std::string>& some) {
+      std::string text;
+      for (const std::string& line : some) text += line + "\r\n";
+      return text;
+    };
+    // The values as DOUBLEs with 17 digits: the same numbers.
+    std::vector<std::string> exact = lines;
+    for (std::string& line : exact) {
+      const std::size_t comma = line.find(',');
+      if (comma == std::string::npos) continue;
+      char digits[40];
+      std::snprintf(digits, sizeof digits, "%.17E", valueOf(line));
+      line = line.substr(0, comma + 1) + digits;
+    }
+    EXPECT_EQ(ReadResultsTable(d, join(exact)).rows.size(), run.focalDistances.size());
+
+    // The first, a middle and the last parameter line, each given another
+    // value or changed in its last digit by 5 (more than a DOUBLE's step at
+    // 16 digits).
+    std::vector<std::size_t> parameterLines;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      if (lines[k].find(',') != std::string::npos) parameterLines.push_back(k);
+    ASSERT_EQ(parameterLines.size(), run.given.size());
+    for (const std::size_t n : {std::size_t{0}, run.given.size() / 2 + 1, run.given.size() - 1}) {
+      const std::size_t k = parameterLines[n];
+      const ParameterLine& given = run.given[n];
+      for (const bool lastDigit : {false, true}) {
+        std::vector<std::string> changed = lines;
+        std::string& line = changed[k];
+        if (lastDigit) {
+          char& digit = line[line.find_last_of("0123456789")];
+          digit = static_cast<char>(digit >= '5' ? digit - 5 : digit + 5);
+        } else {
+          line = line.substr(0, line.find(',') + 1) + (line.back() == '1' ? ".5" : "1");
+        }
+        SCOPED_TRACE(line);
+        const std::string found = WriteForm(valueOf(line));
+        try {
+          ReadResultsTable(d, join(changed));
+          ADD_FAILURE() << "accepted";
+        } catch (const CommandRefusal& refusal) {
+          EXPECT_EQ(std::string(refusal.what()),
+                    "line " + std::to_string(k + 1) + ": \"" + line + "\" holds " + found +
+                        ", but this design's run gives " + ParameterName(given) + " its sample " +
+                        std::to_string(given.sample) + " here, " + WriteForm(given.value));
+        }
+      }
+    }
+  }
 }
 
 TEST(ResultsTableTest, TheFileIsNamedInItsRefusals) {

@@ -158,6 +158,52 @@ TEST(CsvTest, FieldsAreQuotedWithTheirQuotesDoubled) {
   EXPECT_EQ(CsvField(""), "\"\"");
 }
 
+// A results file of as many lines from another design, or with one value
+// changed, is refused by table and plot at its first line that holds another
+// value than the design's run gives there.
+TEST_F(TableCommandTest, AResultsFileOfAnotherDesignOrWithAValueChangedIsRefused) {
+  Make(1, {{'S', 2, 0}}); // design A: surface 2 over 101 samples
+  const std::string ofA = results;
+  Design b;
+  testing::FillLens(b, 2, 2);
+  b.VariedCount = 1;
+  b.DistanceSampleCount(1) = 101;
+  for (int j = 0; j <= 100; ++j) b.DistanceSamples(1, j) = 0.01 + j * 0.0001;
+  WriteDesignFile(dir / "B", b);
+
+  std::vector<std::string> lines = testing::ResultLines(ofA);
+  ASSERT_EQ(lines[114], ".0000005,.25702");
+  lines[114] = ".0000005,.25703";
+  std::string changed;
+  for (const std::string& line : lines) changed += line + "\r\n";
+  testing::WriteFile(dir / "changed", changed);
+
+  struct Case {
+    std::string design, results, message;
+  };
+  const Case cases[] = {
+      {dir / "B", ofA,
+       ofA + ": line 1: \".0000005,.20002\" holds .20002, but this design's run gives thickness of element 1 its "
+             "sample 0 here, .01"},
+      {design, dir / "changed",
+       dir / "changed" +
+           ": line 115: \".0000005,.25703\" holds .25703, but this design's run gives surface 2 (element 1) its "
+           "sample 57 here, .25702"},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"table", c.design, c.results},
+          std::vector<std::string>{"plot", c.design, c.results, "-o", dir / "plot.svg"}}) {
+      SCOPED_TRACE(arguments[0] + " " + c.results);
+      const auto o = RunCommand(arguments);
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.err, "vitraro: " + c.message + "\n");
+      EXPECT_EQ(o.out, "");
+      EXPECT_FALSE(testing::Exists(dir / "plot.svg"));
+    }
+  }
+}
+
 TEST_F(TableCommandTest, AResultsFileThatDoesNotFitIsRefused) {
   Make(2, {{'D', 1, 0}});
   // The same design with a second varied parameter: its run writes 3 lines
@@ -171,12 +217,13 @@ TEST_F(TableCommandTest, AResultsFileThatDoesNotFitIsRefused) {
     std::string also = "";  // and what follows
   };
   const Case cases[] = {
-      // Its line 1 reads as the surface's line, line 2 (a focal distance) is
-      // where the thickness's line should be.
+      // Its line 1, the thickness's first sample, is where the other
+      // design's run gives the surface its first sample.
       {{"table", dir / "other design", results},
        1,
-       "vitraro: " + results + ": line 2: \"",
-       "\" is not a parameter line \".0000005,value\" of thickness of element 1\n"},
+       "vitraro: " + results +
+           ": line 1: \".0000005,.01001\" holds .01001, but this design's run gives surface 1 (element 1) its "
+           "sample 0 here, .11\n"},
       {{"table", design, dir / "missing"}, 1, "vitraro: " + dir / "missing" + ": File not found\n"},
       {{"table", dir / "missing", results}, 1, "vitraro: " + dir / "missing" + ": File not found\n"},
       {{"table", design}, 2, ""},
