@@ -3,8 +3,12 @@
 #include <new>
 
 #include "commands/command.h"
+#include "commands/numbers_out.h"
 #include "files/design_file.h"
 #include "files/strict_reading.h"
+#include "model/counting.h"
+#include "model/slot_names.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 
@@ -19,7 +23,21 @@ Design LoadDesignForCommand(const std::string& path) {
   } catch (const std::bad_alloc&) {
     throw CommandRefusal(path + ": Out of memory");
   }
+  RefuseZeroDivisors(d);
   return d;
+}
+
+void RefuseZeroDivisors(const Design& d) {
+  for (Single s : CountSingle(1, d.SurfaceCount))
+    if (d.CurvatureSamples(s, 0) == 0)
+      throw CommandRefusal(ParameterName({true, IndexOf(s)}) +
+                           " has the value 0; a surface value divides the refraction, so it cannot be 0");
+  for (Single w : CountSingle(1, d.WavelengthCount))
+    for (Single m : CountSingle(0, Extended(d.MediumCount) - 1))
+      if (d.RefractiveIndex(m, w) == 0)
+        throw CommandRefusal("index of refraction N(" + DigitText(m) + ") is 0: " + MediumName(d, IndexOf(m)) +
+                             " has index 0 at wavelength " + DigitText(w) + " (" +
+                             ReadableNanometres(d.Wavelength(w), 7) + " nm)");
 }
 
 } // namespace vitraro

@@ -14,6 +14,14 @@ namespace vitraro {
 // design first" (or JSON, a CSV table, empty). A file that cannot be read or
 // that the design model cannot take is refused with "FILE: message" (the
 // message names the line).
+// A design with a zero that would divide (RefuseZeroDivisors) is refused
+// next, so that no command evaluates, draws, solves or labels it.
 Design LoadDesignForCommand(const std::string& path);
+
+// The values entry 6 starts from, each zero that would divide refused with
+// the surface or medium it is: a surface value of 0 at sample 0, an index of
+// 0 at any wavelength in use (of the input and output medium too, which
+// divide nothing in the run but leave no focal length).
+void RefuseZeroDivisors(const Design& d);
 
 } // namespace vitraro

@@ -56,21 +56,6 @@ struct Info {
 };
 
 
-// The values entry 6 starts from, each zero that would divide refused with
-// the surface or medium it is.
-void CheckDesign(const Design& d) {
-  for (Single s : CountSingle(1, d.SurfaceCount))
-    if (d.CurvatureSamples(s, 0) == 0)
-      throw CommandRefusal(ParameterName({true, IndexOf(s)}) +
-                           " has the value 0; a surface value divides the refraction, so it cannot be 0");
-  for (Single w : CountSingle(1, d.WavelengthCount))
-    for (Single m : CountSingle(0, Extended(d.MediumCount) - 1))
-      if (d.RefractiveIndex(m, w) == 0)
-        throw CommandRefusal("index of refraction N(" + DigitText(m) + ") is 0: " + MediumName(d, IndexOf(m)) +
-                             " has index 0 at wavelength " + DigitText(w) + " (" +
-                             Readable(Nanometres(d.Wavelength(w)), 7) + " nm)");
-}
-
 // The input ray through the system as entry 6 traces it. A ray that leaves
 // with reduced angle 0 never crosses the axis: entry 6 would stop on the
 // division, here it is reported without a focal distance. Should its height
@@ -98,7 +83,6 @@ ShownRay Trace(const AtWavelength& at, const Ray& input, Single angle, Single he
 
 Info Gather(const Design& d, const std::optional<std::pair<Single, Single>>& ray) {
   Info info;
-  CheckDesign(d);
   for (Single s : CountSingle(1, d.SurfaceCount))
     if (d.CurvatureSampleCount(s) > 1) info.varied.push_back(ParameterName({true, IndexOf(s)}));
   for (Single x : CountSingle(1, d.DistanceCount)) {
@@ -216,7 +200,7 @@ std::string Text(const std::string& path, const Design& d, const Info& info) {
 
   for (const ShownWavelength& at : info.wavelengths) {
     const FirstOrder& f = at.firstOrder;
-    text += "\nWavelength " + DigitText(at.w) + ": " + Readable(Nanometres(at.wavelength), 7) +
+    text += "\nWavelength " + DigitText(at.w) + ": " + ReadableNanometres(at.wavelength, 7) +
             " nm (input index " + Readable(at.inputIndex) + ", output index " + Readable(at.outputIndex) + ")\n";
     // The matrix as two right-aligned columns.
     const std::string cell[2][2] = {{Readable(at.system.a11), Readable(at.system.a12)},

@@ -1,7 +1,9 @@
 #include "commands/numbers_out.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace vitraro {
 
@@ -11,6 +13,14 @@ std::string Readable(double x, int digits) {
   if (x == 0) return "0"; // a negative zero too
   char text[40];
   std::snprintf(text, sizeof text, "%.*g", digits, x);
+  return text;
+}
+
+std::string ReadableNanometres(Double metres, int digits) {
+  const Extended nanometres = Extended(metres) * 1e9L;
+  if (std::fabs(nanometres) <= std::numeric_limits<Double>::max()) return Readable(Nanometres(metres), digits);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*Lg", digits, nanometres);
   return text;
 }
 

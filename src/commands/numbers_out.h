@@ -11,6 +11,11 @@ namespace vitraro {
 // A wavelength (metres, as the design holds it) in nanometres.
 Double Nanometres(Double metres);
 
+// A wavelength in nanometres for a person, to `digits` significant digits:
+// the product as a DOUBLE holds it, or, for a wavelength whose nanometres are
+// beyond a DOUBLE, the product as it is formed ("1e+309").
+std::string ReadableNanometres(Double metres, int digits);
+
 // A number for a person: at most `digits` significant digits, plain or with
 // an "e" exponent ("0.1016949153", "-1.5e-07").
 std::string Readable(double x, int digits = 10);

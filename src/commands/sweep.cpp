@@ -16,9 +16,7 @@
 #include "commands/text_output.h"
 #include "files/channels.h"
 #include "model/input_ray.h"
-#include "model/slot_names.h"
 #include "optics/sweep.h"
-#include "text/number_text.h"
 
 namespace vitraro {
 
@@ -71,18 +69,14 @@ private:
   Channels files_;
 };
 
-// The run's lines to the results file. An index of 0 at the first
-// wavelength, where the dialogue offers the index menu, ends the run with the
-// dialogue's own warning and the medium it means.
+// The run's lines to the results file. An index of 0, where the dialogue
+// offers the index menu, was refused with the design before the run; met
+// here all the same, it ends the run with the same refusal.
 class HeadlessReceiver : public SweepReceiver {
 public:
   HeadlessReceiver(const Design& d, ResultsLines& lines) : d_(d), lines_(lines) {}
 
-  void ZeroIndex(Single medium) override {
-    throw CommandRefusal("Fatal Error. Index of Refraction N(" + PrintForm(medium) + ")=0: " +
-                         MediumName(d_, IndexOf(medium)) +
-                         " has index 0 at wavelength 1; set it at entry 4 of the dialogue and save the design");
-  }
+  void ZeroIndex(Single) override { RefuseZeroDivisors(d_); }
   void ParameterGiven(const ParameterLine& line) override { lines_.Write({line.wavelength, line.value}); }
   void Evaluated(const Evaluation& result) override { lines_.Write({result.focalDistance}); }
 

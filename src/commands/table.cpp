@@ -51,7 +51,7 @@ std::string ResultsCsv(const ResultsTable& table) {
     // The wavelength is exact in metres; in nanometres its product carries a
     // rounding in the 17th digit (486.09999999999997 for 4.861D-07), which
     // 15 digits leave out.
-    csv += Readable(Nanometres(row.wavelength), 15);
+    csv += ReadableNanometres(row.wavelength, 15);
     for (Double value : row.values) csv += "," + Exact(value);
     csv += "," + Exact(row.focalDistance) + "\r\n";
   }
@@ -74,7 +74,7 @@ std::string ResultsText(const ResultsTable& table) {
     return columns.back();
   };
   auto& wavelengths = column("wavelength (nm)");
-  for (const ResultsRow& row : table.rows) wavelengths.push_back(Readable(Nanometres(row.wavelength), 7));
+  for (const ResultsRow& row : table.rows) wavelengths.push_back(ReadableNanometres(row.wavelength, 7));
   for (std::size_t k = 0; k < table.parameters.size(); ++k) {
     auto& values = column(table.parameters[k].name);
     for (const ResultsRow& row : table.rows) values.push_back(Readable(row.values[k], 7));

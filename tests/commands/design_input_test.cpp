@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "commands/command_support.h"
 #include "commands/design_input.h"
+#include "optics/optics_support.h"
 
 namespace vitraro {
 namespace {
@@ -182,6 +185,61 @@ TEST_F(DesignInputTest, ADesignWithLineFeedsAloneLoadsAsWithCarriageReturns) {
     ADD_FAILURE() << "the dialogue read the lines joined";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Message(), "Input past end of file");
+  }
+}
+
+// An index of 0, at the first wavelength or only at a later one, of a medium
+// the light crosses or of the output medium: every command refuses the design
+// with the message that names the medium and the wavelength; standard output
+// stays empty, an existing output file keeps its bytes and a new one is not
+// made.
+TEST_F(DesignInputTest, AZeroIndexIsRefusedByEveryCommandBeforeItWrites) {
+  struct Spoil {
+    const char* what;
+    std::function<void(Design&)> spoil;
+    const char* message;
+  };
+  const Spoil spoils[] = {
+      {"a glass at the second wavelength only", [](Design& d) { d.RefractiveIndex(3, 2) = 0; },
+       "vitraro: index of refraction N(3) is 0: the glass of element 2 has index 0 at wavelength 2 (600 nm)\n"},
+      {"a space at the first wavelength", [](Design& d) { d.RefractiveIndex(2, 1) = 0; },
+       "vitraro: index of refraction N(2) is 0: the space after element 1 has index 0 at wavelength 1 (500 nm)\n"},
+      {"the output medium at the second wavelength only", [](Design& d) { d.RefractiveIndex(4, 2) = 0; },
+       "vitraro: index of refraction N(4) is 0: the output medium has index 0 at wavelength 2 (600 nm)\n"},
+  };
+  const std::string existing = dir / "existing", fresh = dir / "fresh";
+  const std::vector<std::vector<std::string>> commands = {
+      {"info", design},
+      {"info", design, "--json"},
+      {"info", design, "--ray", "0,.001"},
+      {"sweep", design, "--ray", "0,.001", "-o", existing},
+      {"sweep", design, "--ray", "0,.001", "-o", fresh},
+      {"sweep", design, "--ray", "0,.001", "-o", "-"},
+      {"sweep", design, "--ray", "0,.001", "-o", fresh, "--csv", "-"},
+      {"draw", design, "-o", existing},
+      {"draw", design, "-o", "-"},
+      {"draw", design, "--width", "60"},
+      {"solve", design, "--vary", "thickness:1", "--target", "efl=.1", "-o", fresh},
+      {"table", design, existing},
+      {"plot", design, existing, "-o", fresh},
+  };
+  for (const Spoil& s : spoils) {
+    SCOPED_TRACE(s.what);
+    Design d;
+    testing::FillLens(d, 2, 2);
+    s.spoil(d);
+    WriteDesignFile(design, d);
+    for (const auto& arguments : commands) {
+      SCOPED_TRACE(arguments[0] + " " + arguments.back());
+      WriteFile(existing, "0\r\n");
+      std::filesystem::remove(fresh);
+      const testing::Outcome o = RunCommand(arguments);
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.err, s.message);
+      EXPECT_EQ(o.out, "");
+      EXPECT_EQ(ReadFile(existing), "0\r\n");
+      EXPECT_FALSE(testing::Exists(fresh));
+    }
   }
 }
 

@@ -57,15 +57,17 @@ TEST_F(DrawCommandTest, RefusesWhatItCannotDraw) {
     EXPECT_EQ(a.status, c.status) << a.err;
     EXPECT_NE(a.err.find(c.message), std::string::npos) << a.err;
   }
-  // A surface value of 0 is the evaluation's division by zero.
+  // A surface value of 0, which would divide, is refused naming the surface;
+  // no picture is begun.
   Design d;
   testing::FillLens(d, 1, 1);
   d.CurvatureSamples(1, 0) = 0;
   WriteDesignFile(dir / "flat.vdf", d);
   const testing::Outcome zero = RunCommand({"draw", dir / "flat.vdf", "-o", dir / "flat.svg"});
   EXPECT_EQ(zero.status, 1);
-  EXPECT_EQ(zero.err.rfind("vitraro: Division by zero", 0), 0u) << zero.err;
-  EXPECT_EQ(ReadFile(dir / "flat.svg"), "");
+  EXPECT_EQ(zero.err,
+            "vitraro: surface 1 (element 1) has the value 0; a surface value divides the refraction, so it cannot be 0\n");
+  EXPECT_FALSE(testing::Exists(dir / "flat.svg"));
 }
 
 } // namespace

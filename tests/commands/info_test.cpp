@@ -240,6 +240,25 @@ TEST_F(InfoCommandTest, VariedParametersAreTakenAtSampleZero) {
       << text.out;
 }
 
+// A wavelength beyond what a DOUBLE holds in nanometres is shown as the JSON
+// shows it in metres, in nanometres as text: the same data, the same outcome.
+TEST_F(InfoCommandTest, AWavelengthTooLargeForNanometresInADouble) {
+  testing::FillLens(d, 1, 1);
+  d.Wavelength(1) = 1e300;
+  const json info = Info();
+  EXPECT_EQ(info.at("wavelengths").at(0).at("wavelength_m").get<double>(), 1e300);
+  const auto text = RunCommand({"info", path});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\nWavelength 1: 1e+309 nm (input index"), std::string::npos) << text.out;
+  // Refused for its index, the message names the wavelength too.
+  d.RefractiveIndex(1, 1) = 0;
+  WriteDesignFile(path, d);
+  const auto refused = RunCommand({"info", path});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "vitraro: index of refraction N(1) is 0: the glass of element 1 has index 0 at wavelength 1 (1e+309 nm)\n");
+}
+
 // A design file name that is not UTF-8 still gives valid JSON.
 TEST_F(InfoCommandTest, AFileNameThatIsNotUtf8) {
   testing::FillLens(d, 1, 1);

@@ -389,8 +389,10 @@ TEST_F(SolveCommand, ADesignThatCannotBeEvaluatedIsRefused) {
     const char* message;
   };
   const Case cases[] = {
-      // A surface value of 0 the solve does not change.
-      {Singlet(1.5, 0.05, 0, 0.003), "cannot be evaluated: Division by zero at wavelength 1"},
+      // A surface value of 0 the solve does not change: refused with the
+      // design, naming the surface.
+      {Singlet(1.5, 0.05, 0, 0.003),
+       "vitraro: surface 2 (element 1) has the value 0; a surface value divides the refraction, so it cannot be 0\n"},
       // Glass of the index of air refracts nothing: no back focal distance.
       {Singlet(Double{kAirIndex}, 0.05, -0.05, 0.003), "cannot be evaluated: the system is afocal at wavelength 1"},
   };

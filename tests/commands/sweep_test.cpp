@@ -120,8 +120,6 @@ TEST_F(SweepCommandTest, ARunTimeErrorGivesTheDialoguesMessageAndKeepsTheLines) 
   const Case cases[] = {
       {"a varied surface of value 0 at its sample 7", [](Design& lens) { lens.CurvatureSamples(2, 7) = 0; }, "0",
        ".001", "Division by zero"},
-      {"a glass of index 0 at the second wavelength", [](Design& lens) { lens.RefractiveIndex(3, 2) = 0; }, "0",
-       ".001", "Division by zero"},
       {"a ray of angle 0 and height 0: 0 / 0", [](Design&) {}, "0", "0", "Overflow"},
       {"a surface value so small that a cell is beyond a DOUBLE",
        [](Design& lens) { lens.CurvatureSamples(2, 50) = 1e-308; }, "0", ".001", "Overflow"},
@@ -142,28 +140,32 @@ TEST_F(SweepCommandTest, ARunTimeErrorGivesTheDialoguesMessageAndKeepsTheLines) 
   }
 }
 
-// Where the dialogue would offer the index menu, the command ends with the
-// dialogue's warning and the medium in words; the results file was opened
-// and is empty, as the dialogue has it at that moment.
-TEST_F(SweepCommandTest, AZeroIndexAtTheFirstWavelengthIsRefused) {
+// An index of 0, where the dialogue would offer the index menu (at the first
+// wavelength) or stop on a division by zero (at a later one), is refused
+// before the results file is opened, naming the medium and the wavelength:
+// an existing file keeps its lines.
+TEST_F(SweepCommandTest, AZeroIndexIsRefusedBeforeTheResultsFileIsOpened) {
   struct Case {
-    Single medium;
+    Single medium, wavelength;
     const char* message;
   };
   const Case cases[] = {
-      {3, "vitraro: Fatal Error. Index of Refraction N( 3 )=0: the glass of element 2 has index 0 at wavelength 1"},
-      {2, "vitraro: Fatal Error. Index of Refraction N( 2 )=0: the space after element 1 has index 0 at wavelength 1"},
-      {4, "vitraro: Fatal Error. Index of Refraction N( 4 )=0: the output medium has index 0 at wavelength 1"},
+      {3, 1, "vitraro: index of refraction N(3) is 0: the glass of element 2 has index 0 at wavelength 1 (500 nm)\n"},
+      {2, 1,
+       "vitraro: index of refraction N(2) is 0: the space after element 1 has index 0 at wavelength 1 (500 nm)\n"},
+      {4, 1, "vitraro: index of refraction N(4) is 0: the output medium has index 0 at wavelength 1 (500 nm)\n"},
+      {3, 2, "vitraro: index of refraction N(3) is 0: the glass of element 2 has index 0 at wavelength 2 (600 nm)\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.medium);
-    Make(2, 2, 0, {});
-    d.RefractiveIndex(c.medium, 1) = 0;
+    SCOPED_TRACE(c.message);
+    Make(2, 2, 1, {{'S', 2, 101}});
+    d.RefractiveIndex(c.medium, c.wavelength) = 0;
     Save();
+    testing::WriteFile(byCommand, "1\r\n");
     const auto o = RunCommand({"sweep", design, "--ray", "0,.001", "-o", byCommand});
     EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(o.err.starts_with(c.message)) << o.err;
-    EXPECT_EQ(ReadFile(byCommand), "");
+    EXPECT_EQ(o.err, c.message);
+    EXPECT_EQ(ReadFile(byCommand), "1\r\n");
   }
 }
 

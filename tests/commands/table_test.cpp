@@ -151,6 +151,22 @@ TEST(CsvTest, WavelengthsInNanometresWithoutTheConversionsLastDigit) {
   EXPECT_EQ(ResultsCsv(table), "\"wavelength (nm)\",\"focal distance\"\r\n486.1,0.25\r\n656.299987792969,-1.5\r\n");
 }
 
+// A wavelength beyond what a DOUBLE holds in nanometres is still shown, in
+// the text and in the CSV.
+TEST_F(TableCommandTest, AWavelengthTooLargeForNanometresInADouble) {
+  testing::FillLens(d, 1, 1);
+  d.Wavelength(1) = 1e300;
+  WriteDesignFile(design, d);
+  ASSERT_EQ(RunCommand({"sweep", design, "--ray", "0,.001", "-o", results}).status, 0);
+  const auto text = RunCommand({"table", design, results});
+  EXPECT_EQ(text.status, 0) << text.err;
+  // Right-aligned under "wavelength (nm)".
+  EXPECT_NE(text.out.find("wavelength (nm)  focal distance\n         1e+309  "), std::string::npos) << text.out;
+  const auto csv = RunCommand({"table", design, results, "--csv"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_TRUE(csv.out.starts_with("\"wavelength (nm)\",\"focal distance\"\r\n1e+309,")) << csv.out;
+}
+
 TEST(CsvTest, FieldsAreQuotedWithTheirQuotesDoubled) {
   EXPECT_EQ(CsvField("focal distance"), "\"focal distance\"");
   EXPECT_EQ(CsvField("a \"b\", c"), "\"a \"\"b\"\", c\"");
