@@ -36,9 +36,16 @@ struct ShownRay {
   Single angle = 0, height = 0; // as typed
   Double reducedAngle = 0;      // as entry 9 stores it
   Double outputAngle = 0, outputHeight = 0;
-  // Absent when the ray leaves parallel to the axis (or on it).
+  // Absent when the ray leaves parallel to the axis (or on it), or when
+  // height / reduced angle is beyond a SINGLE.
   std::optional<Single> focalDistance;     // the results-file value, height / reduced angle
   std::optional<Double> crossingDistance;  // where it crosses the axis, from the last vertex
+  // The run-time error entry 6 stops on at this ray, as its trace forms the
+  // output height and the focal distance: "Division by zero" for a height
+  // divided by an angle of 0, "Overflow" for 0 divided by 0, a height or a
+  // focal distance beyond its kind. Absent when the run goes on.
+  std::optional<std::string> runError;
+  bool heightBeyond = false; // the run stops on the output height itself
 };
 
 // The evaluation at one wavelength (with its determinant), the total track
@@ -56,11 +63,11 @@ struct Info {
 };
 
 
-// The input ray through the system as entry 6 traces it. A ray that leaves
-// with reduced angle 0 never crosses the axis: entry 6 would stop on the
-// division, here it is reported without a focal distance. Should its height
-// not fit a DOUBLE, the output height traced before it stands (0 at the first
-// wavelength).
+// The input ray through the system as entry 6 traces it, the focal
+// distance formed as the run forms it: where the run would stop, what it
+// stops on is kept and the ray is reported without a focal distance. Should
+// its height not fit a DOUBLE while its angle is 0, the output height traced
+// before it stands (0 at the first wavelength).
 ShownRay Trace(const AtWavelength& at, const Ray& input, Single angle, Single height, Double& lastHeight) {
   ShownRay ray;
   ray.angle = angle;
@@ -70,14 +77,22 @@ ShownRay Trace(const AtWavelength& at, const Ray& input, Single angle, Single he
   if (ray.outputAngle == 0) {
     try {
       lastHeight = OutputHeightOf(at.system, input);
-    } catch (const RunTimeError&) {
+    } catch (const RunTimeError& error) {
+      ray.runError = error.Message();
+      ray.heightBeyond = true;
     }
     ray.outputHeight = lastHeight;
-    return ray;
+  } else {
+    ray.outputHeight = lastHeight = OutputHeightOf(at.system, input);
   }
-  ray.outputHeight = lastHeight = OutputHeightOf(at.system, input);
-  ray.focalDistance = FocalDistanceOf(ray.outputAngle, ray.outputHeight);
-  ray.crossingDistance = StoreDouble(Extended(at.outputIndex) * ray.outputHeight / ray.outputAngle);
+  if (ray.runError) return ray;
+  try {
+    ray.focalDistance = FocalDistanceOf(ray.outputAngle, ray.outputHeight);
+  } catch (const RunTimeError& error) {
+    ray.runError = error.Message();
+  }
+  if (ray.outputAngle != 0)
+    ray.crossingDistance = StoreDouble(Extended(at.outputIndex) * ray.outputHeight / ray.outputAngle);
   return ray;
 }
 
@@ -157,6 +172,7 @@ std::string Json(const std::string& path, const Info& info) {
           {"output_height", r.outputHeight},
           {"focal_distance", r.focalDistance ? json(*r.focalDistance) : json(nullptr)},
           {"crossing_distance", Number(r.crossingDistance)},
+          {"run_error", r.runError ? json(*r.runError) : json(nullptr)},
       };
     }
     wavelengths.push_back(w);
@@ -237,6 +253,15 @@ std::string Text(const std::string& path, const Design& d, const Info& info) {
       if (r.focalDistance) {
         Line(text, "  Focal distance", WriteForm(*r.focalDistance), "as in the results file");
         Line(text, "  Axis crossing", Metres(*r.crossingDistance), "from the last vertex");
+      } else if (r.crossingDistance) {
+        Line(text, "  Focal distance", "beyond a SINGLE", "entry 6 would stop on Overflow");
+        Line(text, "  Axis crossing", Metres(*r.crossingDistance), "from the last vertex");
+      } else if (r.heightBeyond) {
+        text += "    The ray leaves parallel to the axis at a height beyond a DOUBLE: it has no\n"
+                "    focal distance (entry 6 would stop on an overflow).\n";
+      } else if (r.outputHeight == 0) {
+        text += "    The ray leaves on the axis, parallel to it: it has no focal distance\n"
+                "    (entry 6 would stop on an overflow, 0 divided by 0).\n";
       } else {
         text += "    The ray leaves parallel to the axis: it has no focal distance\n"
                 "    (entry 6 would stop on a division by zero).\n";

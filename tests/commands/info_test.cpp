@@ -240,6 +240,59 @@ TEST_F(InfoCommandTest, VariedParametersAreTakenAtSampleZero) {
       << text.out;
 }
 
+// Where a ray gives no focal distance, info says what entry 6 stops on at
+// that ray, and it is what the sweep of the same design and ray stops on: a
+// ray that leaves parallel to the axis divides its height by 0, one that
+// leaves on the axis divides 0 by 0 (an overflow), one whose focal distance
+// is beyond a SINGLE overflows as it is stored.
+TEST_F(InfoCommandTest, WhereTheRayHasNoFocalDistanceInfoSaysWhatTheRunStopsOn) {
+  struct Case {
+    const char* what;
+    bool afocal;
+    const char* ray;
+    const char* stops;  // the sweep's error, before its place
+    std::string shown;  // in the text
+  };
+  const Case cases[] = {
+      {"parallel to the axis", true, "0,.001", "Division by zero",
+       "    The ray leaves parallel to the axis: it has no focal distance\n"
+       "    (entry 6 would stop on a division by zero).\n"},
+      {"on the axis", false, "0,0", "Overflow",
+       "    The ray leaves on the axis, parallel to it: it has no focal distance\n"
+       "    (entry 6 would stop on an overflow, 0 divided by 0).\n"},
+      {"a focal distance beyond a SINGLE", true, "1E-10,1E+30", "Overflow",
+       "    Focal distance          beyond a SINGLE       entry 6 would stop on Overflow\n"
+       "    Axis crossing           "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SizeNewDesign(d, 2, 1);
+    d.Wavelength(1) = 5e-7;
+    for (int m = 0; m <= 4; ++m) d.RefractiveIndex(m, 1) = m % 2 ? 2 : 1;
+    Element(1, 0.5, -1, 1);
+    d.DistanceSamples(2, 0) = c.afocal ? 0.25 : 0.5;
+    Element(2, 0.5, -1, 1);
+    const json info = Info({"--ray", c.ray});
+    const json& ray = info.at("wavelengths").at(0).at("ray");
+    EXPECT_TRUE(ray.at("focal_distance").is_null());
+    EXPECT_EQ(ray.at("run_error"), c.stops);
+
+    const auto text = RunCommand({"info", path, "--ray", c.ray});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find(c.shown), std::string::npos) << text.out;
+
+    const auto sweep = RunCommand({"sweep", path, "--ray", c.ray, "-o", "-"});
+    EXPECT_EQ(sweep.status, 1);
+    EXPECT_TRUE(sweep.err.starts_with(std::string("vitraro: ") + c.stops + " in module")) << sweep.err;
+  }
+  // A ray with a focal distance through the pair spaced apart: the run does
+  // not stop on it.
+  d.DistanceSamples(2, 0) = 0.5;
+  const json info = Info({"--ray", "0,.001"});
+  EXPECT_TRUE(info.at("wavelengths").at(0).at("ray").at("focal_distance").is_number());
+  EXPECT_TRUE(info.at("wavelengths").at(0).at("ray").at("run_error").is_null());
+}
+
 // A wavelength beyond what a DOUBLE holds in nanometres is shown as the JSON
 // shows it in metres, in nanometres as text: the same data, the same outcome.
 TEST_F(InfoCommandTest, AWavelengthTooLargeForNanometresInADouble) {
