@@ -49,9 +49,10 @@ struct ResultsTable {
 // sample of 0 taken as the run takes it). Lines end in CR LF (a lone CR or LF
 // is taken as a line end too); the last line end may be missing.
 // A file that does not fit (an item that is no number, a line of the wrong
-// kind, a wavelength other than the pass's, too few or too many lines) raises
-// CommandRefusal "line N: what was expected"; a file of no lines fits only a
-// design whose run evaluates nothing.
+// kind, a wavelength other than the pass's, a parameter value other than the
+// sample the run gives that parameter at that line, too few or too many
+// lines) raises CommandRefusal "line N: what was expected"; a file of no
+// lines fits only a design whose run evaluates nothing.
 ResultsTable ReadResultsTable(const Design& d, std::string_view text);
 
 // The same for the file at path; its refusals read "PATH: line N: ...", and a
