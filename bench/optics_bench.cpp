@@ -28,6 +28,7 @@
 #include "dialogue/focal_run.h"
 #include "dialogue/session.h"
 #include "files/channels.h"
+#include "files/results_file.h"
 #include "heaviest_sweep.h"
 #include "optics/sweep.h"
 #include "optics/system.h"
@@ -208,16 +209,17 @@ void BM_RunSweepAlone(benchmark::State& state) {
 BENCHMARK(BM_RunSweepAlone)->Unit(benchmark::kMillisecond);
 
 // The results file of the heaviest sweep alone: the parameter and focal
-// distance lines of a recorded run, written to the file through its channel
-// as the run writes them, with no optics and no screen.
+// distance lines of a recorded run, written to the file by the results
+// file's writer on its channel as the run writes them, with no optics and no
+// screen.
 class RecordedLines : public SweepReceiver {
 public:
-  void ParameterGiven(const ParameterLine& line) override { lines.push_back({false, line.wavelength, line.value, 0}); }
-  void Evaluated(const Evaluation& e) override { lines.push_back({true, 0, 0, e.focalDistance}); }
+  void ParameterGiven(const ParameterLine& line) override { lines.push_back({false, line, {}}); }
+  void Evaluated(const Evaluation& e) override { lines.push_back({true, {}, e}); }
   struct Line {
     bool focal;
-    Double wavelength, value;
-    Single focalDistance;
+    ParameterLine parameter;
+    Evaluation evaluation;
   };
   std::vector<Line> lines;
 };
@@ -230,15 +232,16 @@ void BM_ResultsFileAlone(benchmark::State& state) {
   RunSweep(d, work, run);
   TempFile results;
   Channels files;
+  ResultsWriter writer(files);
   for (auto _ : state) {
-    files.OpenForWriting(results.name, 1, Replacement::InPlace);
+    OpenResultsFile(files, results.name);
     for (const RecordedLines::Line& line : run.lines) {
       if (line.focal)
-        files.WriteRecord(1, {line.focalDistance});
+        writer.Evaluated(line.evaluation);
       else
-        files.WriteRecord(1, {line.wavelength, line.value});
+        writer.ParameterGiven(line.parameter);
     }
-    files.CloseChannel(1);
+    CloseResultsFile(files);
   }
   if (run.lines.size() != static_cast<std::size_t>(heaviest::kResultsLines))
     state.SkipWithError("the recorded run is not the heaviest sweep's");

@@ -12,7 +12,7 @@
 #include "commands/command.h"
 #include "commands/design_input.h"
 #include "commands/picture_output.h"
-#include "commands/results_table.h"
+#include "files/results_file.h"
 #include "fuzz_support.h"
 #include "pictures/plot_layout.h"
 #include "pictures/plot_writers.h"
@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Design d = LoadDesignForCommand(input.designName());
     sweep = SweepOf(d, ReadResultsTable(d, results));
   } catch (const CommandRefusal&) {
+    return 0;
+  } catch (const ResultsRefusal&) {
     return 0;
   } catch (const RunTimeError&) {
     return 0;

@@ -10,7 +10,7 @@
 
 #include "commands/command.h"
 #include "commands/design_input.h"
-#include "commands/results_table.h"
+#include "files/results_file.h"
 #include "fuzz_support.h"
 
 using namespace vitraro;
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::MustBeFinite(row.focalDistance);
       for (Double v : row.values) fuzz::MustBeFinite(v);
     }
-  } catch (const CommandRefusal& refusal) {
+  } catch (const ResultsRefusal& refusal) {
     if (std::strncmp(refusal.what(), "line ", 5) != 0) std::abort();
   }
   return 0;

@@ -30,7 +30,8 @@ struct CommandStreams {
 
 // Each command adds its subcommand to the parser, with its options and the
 // action that runs it once the arguments are parsed; the action returns the
-// exit status, or raises CommandRefusal. The commands themselves are listed
+// exit status, or raises CommandRefusal (a results file's reader raises
+// ResultsRefusal, which ends the command the same way). The commands themselves are listed
 // in command_line.cpp.
 using CommandAction = std::function<int()>;
 using AddCommand = void (*)(CLI::App& app, CommandStreams streams, CommandAction& action);

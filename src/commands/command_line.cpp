@@ -5,6 +5,7 @@
 #include <new>
 
 #include "commands/command.h"
+#include "files/results_file.h"
 
 namespace vitraro {
 
@@ -68,6 +69,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   try {
     return action();
   } catch (const CommandRefusal& refusal) {
+    err << "vitraro: " << refusal.what() << "\n";
+    return kCommandRefused;
+  } catch (const ResultsRefusal& refusal) {
     err << "vitraro: " << refusal.what() << "\n";
     return kCommandRefused;
   } catch (const CLI::ValidationError& error) {

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "commands/results_table.h"
+#include "files/results_file.h"
 #include "pictures/plot_layout.h"
 #include "pictures/text_canvas.h"
 

@@ -11,7 +11,7 @@
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/picture_output.h"
-#include "commands/results_table.h"
+#include "files/results_file.h"
 #include "commands/text_output.h"
 #include "pictures/plot_layout.h"
 #include "pictures/plot_writers.h"

@@ -11,10 +11,10 @@
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/ray_option.h"
-#include "commands/results_table.h"
 #include "commands/table.h"
 #include "commands/text_output.h"
 #include "files/channels.h"
+#include "files/results_file.h"
 #include "model/input_ray.h"
 #include "optics/sweep.h"
 
@@ -22,36 +22,29 @@ namespace vitraro {
 
 namespace {
 
-constexpr int kResults = 1; // the results file's channel, as in the dialogue
-
 struct SweepOptions {
   std::string design, ray, results, csv;
   CLI::Option* csvGiven = nullptr;
 };
 
-// Where the lines of the results file go: the file on its channel, written
-// in place as the dialogue writes it, or standard output. The text is also
-// kept when the labelled table is to follow.
-class ResultsLines {
+// The run's lines: the results file on its channel, written in place as the
+// dialogue writes it, or standard output; the text is also kept when the
+// labelled table is to follow. An index of 0, where the dialogue offers the
+// index menu, was refused with the design before the run; met here all the
+// same, it ends the run with the same refusal.
+class HeadlessResults : public ResultsWriter {
 public:
-  ResultsLines(const std::string& path, std::ostream& out, bool keep) : toOut_(path == "-"), out_(out), keep_(keep) {
-    if (!toOut_) files_.OpenForWriting(path, kResults, Replacement::InPlace);
+  HeadlessResults(const Design& d, Channels& files, const std::string& path, std::ostream& out, bool keep)
+      : ResultsWriter(files), d_(d), files_(files), toOut_(path == "-"), out_(out), keep_(keep) {
+    if (!toOut_) OpenResultsFile(files_, path);
   }
 
-  void Write(std::initializer_list<Number> numbers) {
-    if (toOut_ || keep_) {
-      const std::size_t from = text_.size();
-      AppendWrittenRecord(text_, numbers);
-      if (toOut_) out_.write(text_.data() + from, static_cast<std::streamsize>(text_.size() - from));
-      if (!keep_) text_.clear();
-    }
-    if (!toOut_) files_.WriteRecord(kResults, numbers);
-  }
+  void ZeroIndex(Single) override { RefuseZeroDivisors(d_); }
 
   // The run ended: the file is finished.
   void Close() {
     if (toOut_) out_.flush();
-    else files_.CloseChannel(kResults);
+    else CloseResultsFile(files_);
   }
   // The run failed: the file keeps the lines written so far.
   void Abandon() {
@@ -61,28 +54,24 @@ public:
 
   const std::string& Text() const { return text_; }
 
+protected:
+  void WriteLine(std::initializer_list<Number> numbers) override {
+    if (toOut_ || keep_) {
+      const std::size_t from = text_.size();
+      AppendWrittenRecord(text_, numbers);
+      if (toOut_) out_.write(text_.data() + from, static_cast<std::streamsize>(text_.size() - from));
+      if (!keep_) text_.clear();
+    }
+    if (!toOut_) ResultsWriter::WriteLine(numbers);
+  }
+
 private:
+  const Design& d_;
+  Channels& files_;
   bool toOut_;
   std::ostream& out_;
   bool keep_;
   std::string text_;
-  Channels files_;
-};
-
-// The run's lines to the results file. An index of 0, where the dialogue
-// offers the index menu, was refused with the design before the run; met
-// here all the same, it ends the run with the same refusal.
-class HeadlessReceiver : public SweepReceiver {
-public:
-  HeadlessReceiver(const Design& d, ResultsLines& lines) : d_(d), lines_(lines) {}
-
-  void ZeroIndex(Single) override { RefuseZeroDivisors(d_); }
-  void ParameterGiven(const ParameterLine& line) override { lines_.Write({line.wavelength, line.value}); }
-  void Evaluated(const Evaluation& result) override { lines_.Write({result.focalDistance}); }
-
-private:
-  const Design& d_;
-  ResultsLines& lines_;
 };
 
 int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
@@ -93,27 +82,27 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
   Design d = LoadDesignForCommand(o.design);
   SetInputRay(d, angle, height);
 
-  std::unique_ptr<ResultsLines> lines;
+  Channels files;
+  std::unique_ptr<HeadlessResults> results;
   try {
-    lines = std::make_unique<ResultsLines>(o.results, streams.out, !o.csv.empty());
+    results = std::make_unique<HeadlessResults>(d, files, o.results, streams.out, !o.csv.empty());
   } catch (const RunTimeError& error) {
     throw CommandRefusal(FileRefusal(o.results, error));
   }
-  HeadlessReceiver receiver(d, *lines);
   try {
     Workspace work(d);
-    RunSweep(d, work, receiver);
-    lines->Close();
+    RunSweep(d, work, *results);
+    results->Close();
   } catch (const RunTimeError& error) {
-    lines->Abandon();
+    results->Abandon();
     // The line the dialogue shows for it.
     throw CommandRefusal(ErrorLine(error));
   } catch (...) {
-    lines->Abandon();
+    results->Abandon();
     throw;
   }
 
-  if (!o.csv.empty()) WriteTextOutput(o.csv, "CSV table", ResultsCsv(ReadResultsTable(d, lines->Text())), streams.out);
+  if (!o.csv.empty()) WriteTextOutput(o.csv, "CSV table", ResultsCsv(ReadResultsTable(d, results->Text())), streams.out);
   return kCommandDone;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/results_table.h"
+#include "files/results_file.h"
 
 namespace vitraro {
 

@@ -4,17 +4,16 @@
 
 #include "dialogue/input_ray.h"
 #include "dialogue/media.h"
+#include "files/results_file.h"
 #include "optics/sweep.h"
 
 namespace vitraro {
 
 namespace {
 
-constexpr int kResults = 1; // the results file's channel
-
-// The dialogue's side of the run: the index-0 warning and the index menu,
-// the parameter and focal-distance lines on the results channel, and the
-// system matrix with its determinant on rows 10 to 14.
+// The dialogue's side of the run, beside the results file's lines: the
+// index-0 warning and the index menu, and the system matrix with its
+// determinant on rows 10 to 14.
 //
 // The five screen lines of an evaluation are the same text whenever they are
 // made, and the next evaluation clears them: so they are held as the numbers
@@ -22,9 +21,9 @@ constexpr int kResults = 1; // the results file's channel
 // when the terminal would draw them, before anything else is shown, and when
 // the run ends (a run-time error included). At every one of those moments the
 // screen is what printing every evaluation would have left.
-class DialogueReceiver : public SweepReceiver {
+class DialogueReceiver : public ResultsWriter {
 public:
-  explicit DialogueReceiver(Session& s) : s_(s) {}
+  explicit DialogueReceiver(Session& s) : ResultsWriter(s.files), s_(s) {}
 
   void ZeroIndex(Single medium) override {
     ShowHeldLines();
@@ -39,10 +38,6 @@ public:
     ChooseIndexToSet(s_);
   }
 
-  void ParameterGiven(const ParameterLine& line) override {
-    s_.files.WriteRecord(kResults, {line.wavelength, line.value});
-  }
-
   void SystemMatrixFormed(const Matrix2& system) override {
     held_ = Held::SystemMatrix;
     system_ = system;
@@ -54,7 +49,7 @@ public:
   }
 
   void Evaluated(const Evaluation& result) override {
-    s_.files.WriteRecord(kResults, {result.focalDistance});
+    ResultsWriter::Evaluated(result);
     if (s_.console.FrameDue()) ShowHeldLines();
   }
 
@@ -123,14 +118,13 @@ void CalculateFocalDistance(Session& s) {
   c.ClearScreen();
   c.MoveCursor(10, 1);
   const std::string name = c.AskText("File to store output: ");
-  // Written in place, so that the lines before a run-time error stay.
-  s.files.OpenForWriting(name, kResults, Replacement::InPlace);
+  OpenResultsFile(s.files, name);
   DialogueReceiver receiver(s);
   RunShowingTheLines(receiver, [&] {
     ReplaceZeroFirstDistances(d);
     RunSweep(d, s.Work(), receiver);
   });
-  s.files.CloseChannel(kResults);
+  CloseResultsFile(s.files);
 }
 
 } // namespace vitraro

@@ -24,10 +24,12 @@ must_not_see model files/channels.h
 must_see text text/answer.h
 must_not_see text files/channels.h
 must_see files files/design_file.h
-must_not_see files optics/system.h
+must_see files optics/sweep.h
+must_not_see files console/console.h
 must_not_see files dialogue/session.h
 must_see optics optics/sweep.h
 must_not_see optics files/channels.h
+must_not_see optics files/results_file.h
 must_not_see optics console/console.h
 must_not_see optics dialogue/session.h
 must_see console files/channels.h

@@ -1,4 +1,4 @@
-#include "commands/results_table.h"
+#include "files/results_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <set>
 #include <utility>
 
-#include "commands/command.h"
 #include "files/channels.h"
 #include "model/slot_names.h"
 #include "optics/optics_support.h"
@@ -221,7 +220,7 @@ TEST(ResultsTableTest, AFileThatDoesNotFitIsRefusedAtItsFirstWrongLine) {
     try {
       ReadResultsTable(c.design, c.text);
       ADD_FAILURE() << "accepted";
-    } catch (const CommandRefusal& refusal) {
+    } catch (const ResultsRefusal& refusal) {
       EXPECT_EQ(std::string(refusal.what()).substr(0, c.message.size()), c.message) << refusal.what();
     }
   }
@@ -305,7 +304,7 @@ TEST(ResultsTableTest, AParameterValueOtherThanTheRunsSampleIsRefusedAtItsLine) 
         try {
           ReadResultsTable(d, join(changed));
           ADD_FAILURE() << "accepted";
-        } catch (const CommandRefusal& refusal) {
+        } catch (const ResultsRefusal& refusal) {
           EXPECT_EQ(std::string(refusal.what()),
                     "line " + std::to_string(k + 1) + ": \"" + line + "\" holds " + found +
                         ", but this design's run gives " + ParameterName(given) + " its sample " +
@@ -316,6 +315,29 @@ TEST(ResultsTableTest, AParameterValueOtherThanTheRunsSampleIsRefusedAtItsLine) 
   }
 }
 
+// The writer puts the run's lines on the results channel as the reader
+// takes them: the file holds the text the run hands over, and reads back
+// with a row for every evaluation.
+TEST(ResultsWriterTest, WritesTheLinesOfTheRunOnItsChannel) {
+  testing::ScratchDirectory dir;
+  Design d;
+  testing::FillLens(d, 2, 2);
+  d.DistanceSamples(3, 0) = 0; // run as the smallest distance
+  Vary(d, 2, {{true, 1}, {false, 3}});
+  Recorder run(d);
+  run.Run();
+
+  Channels files;
+  OpenResultsFile(files, dir / "results");
+  ResultsWriter writer(files);
+  Workspace work(d);
+  RunSweep(d, work, writer);
+  CloseResultsFile(files);
+  EXPECT_FALSE(files.IsOpen(kResultsChannel));
+  EXPECT_EQ(testing::ReadFile(dir / "results"), run.text);
+  EXPECT_EQ(ReadResultsFile(d, dir / "results").rows.size(), 242u);
+}
+
 TEST(ResultsTableTest, TheFileIsNamedInItsRefusals) {
   testing::ScratchDirectory dir;
   Design d;
@@ -324,13 +346,13 @@ TEST(ResultsTableTest, TheFileIsNamedInItsRefusals) {
   try {
     ReadResultsFile(d, dir / "results");
     ADD_FAILURE() << "accepted";
-  } catch (const CommandRefusal& refusal) {
+  } catch (const ResultsRefusal& refusal) {
     EXPECT_EQ(std::string(refusal.what()), dir / "results" + ": line 2: the design's run writes only 1 line, but the file goes on");
   }
   try {
     ReadResultsFile(d, dir / "missing");
     ADD_FAILURE() << "accepted";
-  } catch (const CommandRefusal& refusal) {
+  } catch (const ResultsRefusal& refusal) {
     EXPECT_EQ(std::string(refusal.what()), dir / "missing" + ": File not found");
   }
 }

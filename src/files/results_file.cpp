@@ -1,15 +1,20 @@
-#include "commands/results_table.h"
+#include "files/results_file.h"
 
 #include <new>
 
-#include "commands/command.h"
 #include "files/file_system.h"
 #include "model/slot_names.h"
-#include "optics/sweep.h"
+#include "optics/workspace.h"
 #include "text/answer.h"
 #include "text/number_text.h"
 
 namespace vitraro {
+
+void OpenResultsFile(Channels& files, const std::string& name) {
+  files.OpenForWriting(name, kResultsChannel, Replacement::InPlace);
+}
+
+void CloseResultsFile(Channels& files) { files.CloseChannel(kResultsChannel); }
 
 namespace {
 
@@ -57,7 +62,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 std::string LineCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
 
 [[noreturn]] void Refuse(std::size_t line, const std::string& what) {
-  throw CommandRefusal("line " + std::to_string(line) + ": " + what);
+  throw ResultsRefusal("line " + std::to_string(line) + ": " + what);
 }
 
 // A line shown in a message: as it stands, cut short when long.
@@ -161,14 +166,14 @@ ResultsTable ReadResultsFile(const Design& d, const std::string& path) {
     char buffer[65536];
     while (const std::size_t got = file.Read(buffer, sizeof buffer)) text.append(buffer, got);
   } catch (const RunTimeError& error) {
-    throw CommandRefusal(FileRefusal(path, error));
+    throw ResultsRefusal(path + ": " + error.Message());
   } catch (const std::bad_alloc&) {
-    throw CommandRefusal(path + ": Out of memory");
+    throw ResultsRefusal(path + ": Out of memory");
   }
   try {
     return ReadResultsTable(d, text);
-  } catch (const CommandRefusal& refusal) {
-    throw CommandRefusal(path + ": " + refusal.what());
+  } catch (const ResultsRefusal& refusal) {
+    throw ResultsRefusal(path + ": " + refusal.what());
   }
 }
 
