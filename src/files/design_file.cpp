@@ -35,7 +35,7 @@ constexpr Integer kMostSamples = 101;
 // number).
 class DesignNumbers {
 public:
-  explicit DesignNumbers(bool strict) : strict(strict) {}
+  explicit DesignNumbers(bool strictly) : strict(strictly) {}
   virtual ~DesignNumbers() = default;
   // The next number as the kind asked; "what" names it.
   virtual Value Read(ValueKind kind, const char* what) = 0;
@@ -203,7 +203,7 @@ LineLook LookAt(const TextLine& line) {
   LineLook look;
   for (std::string_view v : ValuesOf(line.text)) {
     ++look.values;
-    if (ShapeOf(v) == NumberShape::Number) ++look.numbers;
+    if (ShapeOf(v) == NumberShape::Complete) ++look.numbers;
   }
   return look;
 }

@@ -44,7 +44,7 @@ public:
       return Stopped();
     }
     if (IsMark(At())) ++pos_;
-    return pos_ == text_.size() ? NumberShape::Number : NumberShape::NotANumber;
+    return pos_ == text_.size() ? NumberShape::Complete : NumberShape::NotANumber;
   }
 
 private:
@@ -95,8 +95,8 @@ private:
 
 } // namespace
 
-StrictRefusal::StrictRefusal(StrictFault fault, int line, const std::string& message)
-    : std::runtime_error(message), fault(fault), line(line) {}
+StrictRefusal::StrictRefusal(StrictFault kind, int at, const std::string& message)
+    : std::runtime_error(message), fault(kind), line(at) {}
 
 void RefuseLine(StrictFault fault, int line, const std::string& message) {
   const std::string where = "line " + std::to_string(line);
@@ -221,7 +221,7 @@ void StrictNumbers::StartLine(std::size_t count, const char* what, const char* h
   next_ = 0;
   // The first value that is no number, if any.
   std::size_t bad = 0;
-  while (bad < values_.size() && !values_[bad].empty() && ShapeOf(values_[bad]) == NumberShape::Number) ++bad;
+  while (bad < values_.size() && !values_[bad].empty() && ShapeOf(values_[bad]) == NumberShape::Complete) ++bad;
   if (count == 1 && values_.size() > 1) {
     // Two numbers on a line of one ("1,5", "1 5"), or one number with
     // something behind it ("550 nm").
