@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (Point q : r.path) fuzz::MustBeFinite(q.x), fuzz::MustBeFinite(q.y);
       fuzz::MustHaveFiniteNumbers(LensSvg(p, "fuzz"));
       LensText(p, "fuzz", {80, 24, ColourMode::TrueColour});
+      fuzz::MustFitWidth(LensText(p, "fuzz", {40, 24, ColourMode::None, CharacterSet::Ascii}), 40);
     } catch (const RunTimeError&) {
     }
   }

@@ -45,5 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
   fuzz::MustHaveFiniteNumbers(PlotSvg(plot, "fuzz"));
   PlotText(plot, "fuzz", {80, 24, ColourMode::Palette});
+  fuzz::MustFitWidth(PlotText(plot, "fuzz", {40, 24, ColourMode::None, CharacterSet::Ascii}), 40);
   return 0;
 }

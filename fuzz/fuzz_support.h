@@ -72,4 +72,14 @@ inline void MustHaveFiniteNumbers(std::string svg) {
   if (svg.find("nan") != std::string::npos || svg.find("inf") != std::string::npos) std::abort();
 }
 
+// A picture for a plain terminal: ASCII only, every line within the width.
+inline void MustFitWidth(const std::string& text, std::size_t columns) {
+  std::size_t width = 0;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\x1b') std::abort();
+    width = c == '\n' ? 0 : width + 1;
+    if (width > columns) std::abort();
+  }
+}
+
 } // namespace vitraro::fuzz

@@ -16,6 +16,23 @@ Sweep SweepOf(const Design& d, const ResultsTable& table) {
   return sweep;
 }
 
+TerminalShape TerminalLook(bool terminal, const char* term, const char* noColour, const char* colourTerm) {
+  TerminalShape shape;
+  if (!terminal || !term) return shape;
+  if (std::strcmp(term, "dumb") == 0) {
+    shape.characters = CharacterSet::Ascii;
+    return shape;
+  }
+  if (noColour && *noColour) return shape;
+  if (colourTerm && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
+    shape.colour = ColourMode::TrueColour;
+  else if (std::strstr(term, "256color"))
+    shape.colour = ColourMode::Palette;
+  else
+    shape.colour = ColourMode::Basic;
+  return shape;
+}
+
 TerminalShape TerminalOf(std::optional<int> width) {
   TerminalShape shape;
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
@@ -27,17 +44,10 @@ TerminalShape TerminalOf(std::optional<int> width) {
     shape.columns = std::atoi(columns);
   }
   if (width) shape.columns = *width;
-  const char* term = std::getenv("TERM");
-  const char* noColour = std::getenv("NO_COLOR");
-  if (terminal && term && std::strcmp(term, "dumb") != 0 && !(noColour && *noColour)) {
-    const char* colourTerm = std::getenv("COLORTERM");
-    if (colourTerm && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
-      shape.colour = ColourMode::TrueColour;
-    else if (std::strstr(term, "256color"))
-      shape.colour = ColourMode::Palette;
-    else
-      shape.colour = ColourMode::Basic;
-  }
+  const TerminalShape look =
+      TerminalLook(terminal, std::getenv("TERM"), std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
+  shape.colour = look.colour;
+  shape.characters = look.characters;
   return shape;
 }
 

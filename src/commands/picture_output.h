@@ -14,9 +14,18 @@
 namespace vitraro {
 
 // The terminal on standard output: its columns (or the width asked) and
-// rows, and colour when it is a terminal that shows colour (not when NO_COLOR
-// is set or TERM is "dumb"); 80 by 24 without colour when it is no terminal.
+// rows, and the look TerminalLook gives it; 80 by 24 without colour, in
+// braille, when it is no terminal.
 TerminalShape TerminalOf(std::optional<int> width);
+
+// The colours and characters of a picture on standard output, from whether
+// it is a terminal and the environment's TERM, NO_COLOR and COLORTERM
+// (nullptr where not set): a terminal whose TERM is "dumb" gets ASCII
+// without colour; any other gets braille, in colour unless NO_COLOR is set
+// (not empty): 24-bit when COLORTERM is "truecolor" or "24bit", 256 colours
+// when TERM names 256color, else the eight. No terminal, or no TERM, gets
+// braille without colour.
+TerminalShape TerminalLook(bool terminal, const char* term, const char* noColour, const char* colourTerm);
 
 // The sweep a plot is laid out from: the design's option and the parameters
 // and rows of its results file.

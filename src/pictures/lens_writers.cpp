@@ -131,6 +131,11 @@ struct CanvasScale {
 
   double X(double z) const { return (z - frame.left) * k; }
   double Y(double y) const { return offset + (frame.top - y) * k; }
+  std::vector<Point> Map(const Polyline& line) const {
+    std::vector<Point> dots;
+    for (Point q : line) dots.push_back({X(q.x), Y(q.y)});
+    return dots;
+  }
   // The point at the centre of a cell, mm.
   Point Centre(int column, int row) const {
     return {frame.left + (2 * column + 1) / k, frame.top - (4 * row + 2 - offset) / k};
@@ -166,65 +171,67 @@ bool Inside(const Polyline& poly, Point q) {
   return in;
 }
 
-// The drawing in braille: the axis, the glass, the surfaces, the rays and
-// their focal points; then the shaded media in the cells the shapes leave
-// empty.
-void DrawLensText(TextCanvas& canvas, const LensPicture& p, const CanvasScale& scale) {
-  auto X = [&](double z) { return scale.X(z); };
-  auto Y = [&](double y) { return scale.Y(y); };
-  for (int c = 0; c < scale.columns; ++c) canvas.Dot(2 * c, static_cast<int>(std::lround(Y(0))), kAxis);
-  for (const ElementOutline& e : p.elements)
-    for (std::size_t i = 1; i < e.outline.size(); ++i)
-      canvas.Line(X(e.outline[i - 1].x), Y(e.outline[i - 1].y), X(e.outline[i].x), Y(e.outline[i].y));
+// The styles that tell the wavelengths' rays apart where their colours do
+// not.
+std::vector<LineStyle> RayStyles(const LensPicture& p, ColourMode mode) {
+  std::vector<Colour> colours;
+  for (const TracedRay& r : p.rays) colours.push_back(WavelengthColour(r.wavelength));
+  return LineStyles(colours, mode);
+}
+
+// The drawing: the axis, the glass, the surfaces, the rays and their focal
+// points; then the shaded media in the cells the shapes leave empty.
+void DrawLensText(TextCanvas& canvas, const LensPicture& p, const CanvasScale& scale,
+                  const std::vector<LineStyle>& styles, CharacterSet characters) {
+  const bool ascii = characters == CharacterSet::Ascii;
+  const int axisY = static_cast<int>(std::lround(scale.Y(0)));
+  for (int c = 0; c < scale.columns; ++c) canvas.Dot(2 * c, axisY, {kAxis, "", '-'});
+  for (const ElementOutline& e : p.elements) canvas.Path(scale.Map(e.outline));
   for (const SurfaceOutline& s : p.surfaces)
-    for (std::size_t i = 1; i < s.profile.size(); ++i)
-      canvas.Line(X(s.profile[i - 1].x), Y(s.profile[i - 1].y), X(s.profile[i].x), Y(s.profile[i].y),
-                  s.clipped ? std::optional<Colour>(kClipped) : std::nullopt);
-  for (const TracedRay& r : p.rays) {
-    const Colour c = WavelengthColour(r.wavelength);
-    for (std::size_t i = 1; i < r.path.size(); ++i)
-      canvas.Line(X(r.path[i - 1].x), Y(r.path[i - 1].y), X(r.path[i].x), Y(r.path[i].y), c);
-  }
-  for (const TracedRay& r : p.rays)
-    if (r.focus)
-      canvas.Put(static_cast<int>(X(*r.focus) / 2), static_cast<int>(Y(0) / 4), "◆", WavelengthColour(r.wavelength));
+    canvas.Path(scale.Map(s.profile), {s.clipped ? std::optional<Colour>(kClipped) : std::nullopt, "", 0});
+  for (std::size_t i = 0; i < p.rays.size(); ++i)
+    canvas.Path(scale.Map(p.rays[i].path), {WavelengthColour(p.rays[i].wavelength), styles[i].dashes, styles[i].ascii});
+  for (std::size_t i = 0; i < p.rays.size(); ++i)
+    if (p.rays[i].focus)
+      canvas.Put(static_cast<int>(scale.X(*p.rays[i].focus) / 2), static_cast<int>(scale.Y(0) / 4),
+                 ascii ? std::string(1, styles[i].ascii) : std::string(styles[i].mark),
+                 WavelengthColour(p.rays[i].wavelength));
   for (const MediumShade& m : p.media)
     for (int row = 0; row < scale.rows; ++row)
       for (int c = 0; c < scale.columns; ++c)
-        if (canvas.Empty(c, row) && Inside(m.outline, scale.Centre(c, row))) canvas.Put(c, row, "░", kMedium);
+        if (canvas.Empty(c, row) && Inside(m.outline, scale.Centre(c, row))) canvas.Put(c, row, ascii ? ":" : "░", kMedium);
 }
 
 // The two lines below the drawing: the elements' numbers under their middles,
 // and a scale bar with its length.
-std::string LabelsText(const LensPicture& p, const CanvasScale& scale) {
-  TextCanvas labels(scale.columns + 20, 2);
+std::string LabelsText(const LensPicture& p, const CanvasScale& scale, int columns, CharacterSet characters) {
+  const bool ascii = characters == CharacterSet::Ascii;
+  TextCanvas labels(columns, 2, characters);
   for (const ElementOutline& e : p.elements) {
     const std::string number = std::to_string(e.number);
     labels.Write(std::max(0, static_cast<int>(scale.X(e.middle) / 2) - static_cast<int>(number.size()) / 2), 0,
                  number);
   }
   const int cells = std::max(2, static_cast<int>(std::lround(p.scaleBar * scale.k / 2)));
-  std::string bar = "├";
-  for (int i = 0; i < cells - 2; ++i) bar += "─";
-  bar += "┤ " + Length(p.scaleBar);
+  std::string bar = ascii ? "|" : "├";
+  for (int i = 0; i < cells - 2; ++i) bar += ascii ? "-" : "─";
+  bar += (ascii ? "| " : "┤ ") + Length(p.scaleBar);
   labels.Write(0, 1, bar);
   return labels.Render(ColourMode::None);
 }
 
-// The wavelengths, each after a swatch in its colour where the terminal
-// shows colours.
-std::string LegendText(const LensPicture& p, ColourMode colour) {
-  std::string legend;
-  for (const TracedRay& r : p.rays) {
-    const std::string swatch = "━━ ";
-    if (colour != ColourMode::None)
-      legend += ColourEscape(WavelengthColour(r.wavelength), colour) + swatch + std::string(kColourReset);
-    else
-      legend += swatch;
-    legend += NanometreLabel(r.wavelength) + "   ";
-  }
-  while (!legend.empty() && legend.back() == ' ') legend.pop_back();
-  return legend + "\n";
+// The wavelengths, each after a sample of its ray as the drawing shows it,
+// and where colour does not tell them apart, the mark of its focal point.
+std::string LegendText(const LensPicture& p, const std::vector<LineStyle>& styles, const TerminalShape& terminal,
+                       int columns) {
+  const bool marked = terminal.characters == CharacterSet::Unicode &&
+                      (terminal.colour == ColourMode::None ||
+                       std::any_of(styles.begin(), styles.end(), [](const LineStyle& s) { return !s.dashes.empty(); }));
+  std::vector<std::string> entries;
+  for (std::size_t i = 0; i < p.rays.size(); ++i)
+    entries.push_back(Swatch(styles[i], WavelengthColour(p.rays[i].wavelength), terminal) + " " +
+                      (marked ? std::string(styles[i].mark) + " " : "") + NanometreLabel(p.rays[i].wavelength));
+  return FlowItems(entries, columns, terminal.characters);
 }
 
 } // namespace
@@ -241,14 +248,29 @@ std::string LensSvg(const LensPicture& p, const std::string& title) {
 }
 
 std::string LensText(const LensPicture& p, const std::string& title, const TerminalShape& terminal) {
-  const CanvasScale scale = CanvasScaleOf(p.frame, terminal, 4 + static_cast<int>(p.notes.size()));
-  TextCanvas canvas(scale.columns, scale.rows);
-  DrawLensText(canvas, p, scale);
-  std::string out = title + "  (" + RayText(p) + ")\n";
+  const int columns = std::max(20, terminal.columns);
+  const std::vector<LineStyle> styles = RayStyles(p, terminal.colour);
+  // The name and the ray on one line where they fit, else each on its own.
+  std::vector<std::string> head = WrapText(title + "  (" + RayText(p) + ")", columns, terminal.characters);
+  if (head.size() > 1) {
+    head = WrapText(title, columns, terminal.characters);
+    for (std::string& line : WrapText("(" + RayText(p) + ")", columns, terminal.characters)) head.push_back(std::move(line));
+  }
+  const std::string legend = LegendText(p, styles, terminal, columns);
+  std::vector<std::string> notes;
+  for (const std::string& note : p.notes)
+    for (std::string& line : WrapText(note, columns, terminal.characters)) notes.push_back(std::move(line));
+  const int legendRows = static_cast<int>(std::count(legend.begin(), legend.end(), '\n'));
+  const CanvasScale scale =
+      CanvasScaleOf(p.frame, terminal, static_cast<int>(head.size() + notes.size()) + 2 + legendRows);
+  TextCanvas canvas(scale.columns, scale.rows, terminal.characters);
+  DrawLensText(canvas, p, scale, styles, terminal.characters);
+  std::string out;
+  for (const std::string& line : head) out += line + "\n";
   out += canvas.Render(terminal.colour);
-  out += LabelsText(p, scale);
-  out += LegendText(p, terminal.colour);
-  for (const std::string& note : p.notes) out += note + "\n";
+  out += LabelsText(p, scale, columns, terminal.characters);
+  out += legend;
+  for (const std::string& line : notes) out += line + "\n";
   return out;
 }
 

@@ -95,42 +95,55 @@ std::string PlotSvg(const Plot& plot, const std::string& title) {
 
 namespace {
 
-// One panel into a region of the canvas: braille curves inside box-drawn
-// axes, the y tick labels left of them and the x tick labels below.
+// The characters of the axes: box drawing, or ASCII.
+struct AxisCharacters {
+  const char *vertical, *corner, *horizontal, *yTick, *xTick;
+};
+constexpr AxisCharacters kBoxAxes{"│", "└", "─", "┤", "┬"};
+constexpr AxisCharacters kAsciiAxes{"|", "+", "-", "+", "+"};
+
+// One panel into a region of the canvas: the curves inside the axes, the y
+// tick labels left of them and the x tick labels below.
 void TextPanel(TextCanvas& canvas, const Plot& plot, const Panel& panel, int col0, int row0, int cols, int rows,
-               int labelWidth) {
+               int labelWidth, const std::vector<LineStyle>& styles, CharacterSet characters) {
+  const AxisCharacters& axes = characters == CharacterSet::Ascii ? kAsciiAxes : kBoxAxes;
   const int plotCol = col0 + labelWidth + 2, plotCols = std::max(4, cols - labelWidth - 3);
   const int plotRows = std::max(3, rows - 2 - (panel.title.empty() ? 0 : 1));
   const int plotRow = row0 + (panel.title.empty() ? 0 : 1);
-  if (!panel.title.empty()) canvas.Write(plotCol, row0, panel.title);
+  if (!panel.title.empty()) canvas.Write(plotCol, row0, FitText(panel.title, col0 + cols - 1 - plotCol, characters));
   const double dotsWide = 2.0 * plotCols - 1, dotsHigh = 4.0 * plotRows - 1;
   auto X = [&](double x) { return 2 * plotCol + (x - plot.frame.left) / plot.frame.Width() * dotsWide; };
   auto Y = [&](double y) { return 4 * plotRow + (plot.frame.top - y) / plot.frame.Height() * dotsHigh; };
-  for (const Curve& c : panel.curves)
+  for (const Curve& c : panel.curves) {
+    const auto at = std::find(plot.wavelengths.begin(), plot.wavelengths.end(), c.wavelength) - plot.wavelengths.begin();
+    const LineStyle style = at < static_cast<std::ptrdiff_t>(styles.size()) ? styles[at] : LineStyle{};
+    const Pen pen{WavelengthColour(c.wavelength), style.dashes, style.ascii};
     for (const Polyline& b : c.branches) {
-      const Colour colour = WavelengthColour(c.wavelength);
-      if (b.size() == 1) canvas.Dot(static_cast<int>(std::lround(X(b[0].x))), static_cast<int>(std::lround(Y(b[0].y))), colour);
-      for (std::size_t i = 1; i < b.size(); ++i) canvas.Line(X(b[i - 1].x), Y(b[i - 1].y), X(b[i].x), Y(b[i].y), colour);
+      std::vector<Point> dots;
+      for (Point q : b) dots.push_back({X(q.x), Y(q.y)});
+      if (dots.size() == 1) canvas.Dot(static_cast<int>(std::lround(dots[0].x)), static_cast<int>(std::lround(dots[0].y)), pen);
+      canvas.Path(dots, pen);
     }
+  }
   // Axes: left and bottom, ticks where the round values fall.
   const int axisRow = plotRow + plotRows;
-  for (int r = plotRow; r < axisRow; ++r) canvas.Put(plotCol - 1, r, "│");
-  canvas.Put(plotCol - 1, axisRow, "└");
-  for (int c = plotCol; c < plotCol + plotCols; ++c) canvas.Put(c, axisRow, "─");
+  for (int r = plotRow; r < axisRow; ++r) canvas.Put(plotCol - 1, r, axes.vertical);
+  canvas.Put(plotCol - 1, axisRow, axes.corner);
+  for (int c = plotCol; c < plotCol + plotCols; ++c) canvas.Put(c, axisRow, axes.horizontal);
   // Every tick labelled when they are two rows apart or more, else every
   // second or third.
   const std::size_t stride = 1 + plot.y.values.size() / static_cast<std::size_t>(plotRows / 2 + 1);
   for (std::size_t i = 0; i < plot.y.values.size(); ++i) {
     const int r = static_cast<int>(Y(plot.y.values[i]) / 4);
     if (r < plotRow || r >= axisRow || i % stride != 0) continue;
-    canvas.Put(plotCol - 1, r, "┤");
+    canvas.Put(plotCol - 1, r, axes.yTick);
     const std::string& label = plot.y.labels[i];
     canvas.Write(std::max(col0, plotCol - 2 - static_cast<int>(label.size())), r, label);
   }
   int free = 0; // the first column a new x label may take
   for (std::size_t i = 0; i < plot.x.values.size(); ++i) {
     const int c = static_cast<int>(X(plot.x.values[i]) / 2);
-    canvas.Put(std::min(c, plotCol + plotCols - 1), axisRow, "┬");
+    canvas.Put(std::min(c, plotCol + plotCols - 1), axisRow, axes.xTick);
     const std::string& label = plot.x.labels[i];
     const int start = std::max(col0, c - static_cast<int>(label.size()) / 2);
     if (start < free || start + static_cast<int>(label.size()) > col0 + cols) continue;
@@ -145,17 +158,9 @@ std::string PlotText(const Plot& plot, const std::string& title, const TerminalS
   std::size_t labelWidth = 1;
   for (const std::string& label : plot.y.labels) labelWidth = std::max(labelWidth, label.size());
   const int columns = std::max(30, terminal.columns);
-  const std::size_t n = plot.panels.size();
-  const int across = n > 1 ? std::max(1, std::min<int>(static_cast<int>(n), columns / 36)) : 1;
-  const int down = static_cast<int>((n + across - 1) / across);
-  const int panelCols = columns / across;
-  const int textRows = 4 + static_cast<int>(plot.notes.size()) + (plot.curvesNote.empty() ? 0 : 1);
-  const int panelRows = n > 1 ? 11 : std::max(8, terminal.rows - textRows - 1);
-
-  TextCanvas canvas(columns, down * panelRows);
-  for (std::size_t i = 0; i < n; ++i)
-    TextPanel(canvas, plot, plot.panels[i], static_cast<int>(i % across) * panelCols,
-              static_cast<int>(i / across) * panelRows, panelCols, panelRows, static_cast<int>(labelWidth));
+  std::vector<Colour> colours;
+  for (Double w : plot.wavelengths) colours.push_back(WavelengthColour(w));
+  const std::vector<LineStyle> styles = LineStyles(colours, terminal.colour);
 
   // The axes' names without their units, which they share.
   auto name = [](std::string label) {
@@ -164,20 +169,36 @@ std::string PlotText(const Plot& plot, const std::string& title, const TerminalS
       label.resize(label.size() - unit.size());
     return label;
   };
-  std::string out = title + ": " + name(plot.yLabel) + " against " + name(plot.xLabel) + ", in mm\n";
+  std::vector<std::string> text = WrapText(title + ": " + name(plot.yLabel) + " against " + name(plot.xLabel) + ", in mm",
+                                           columns, terminal.characters);
+  std::vector<std::string> legend;
+  for (std::size_t i = 0; i < plot.wavelengths.size(); ++i)
+    legend.push_back(Swatch(styles[i], colours[i], terminal) + " " + NanometreLabel(plot.wavelengths[i]));
+  std::vector<std::string> notes;
+  if (!plot.curvesNote.empty()) notes = WrapText(plot.curvesNote, columns, terminal.characters);
+  for (const std::string& note : plot.notes)
+    for (std::string& line : WrapText(note, columns, terminal.characters)) notes.push_back(std::move(line));
+  const std::string legendLines = FlowItems(legend, columns, terminal.characters);
+  const int legendRows = static_cast<int>(std::count(legendLines.begin(), legendLines.end(), '\n'));
+
+  const std::size_t n = plot.panels.size();
+  const int across = n > 1 ? std::max(1, std::min<int>(static_cast<int>(n), columns / 36)) : 1;
+  const int down = static_cast<int>((n + across - 1) / across);
+  const int panelCols = columns / across;
+  const int textRows = static_cast<int>(text.size() + notes.size()) + legendRows + 2;
+  const int panelRows = n > 1 ? 11 : std::max(8, terminal.rows - textRows - 1);
+
+  TextCanvas canvas(columns, down * panelRows, terminal.characters);
+  for (std::size_t i = 0; i < n; ++i)
+    TextPanel(canvas, plot, plot.panels[i], static_cast<int>(i % across) * panelCols,
+              static_cast<int>(i / across) * panelRows, panelCols, panelRows, static_cast<int>(labelWidth), styles,
+              terminal.characters);
+
+  std::string out;
+  for (const std::string& line : text) out += line + "\n";
   out += canvas.Render(terminal.colour);
-  std::string legend;
-  for (Double w : plot.wavelengths) {
-    if (terminal.colour != ColourMode::None)
-      legend += ColourEscape(WavelengthColour(w), terminal.colour) + "━━ " + std::string(kColourReset);
-    else
-      legend += "━━ ";
-    legend += NanometreLabel(w) + "   ";
-  }
-  while (!legend.empty() && legend.back() == ' ') legend.pop_back();
-  out += legend + "\n";
-  if (!plot.curvesNote.empty()) out += plot.curvesNote + "\n";
-  for (const std::string& note : plot.notes) out += note + "\n";
+  out += legendLines;
+  for (const std::string& line : notes) out += line + "\n";
   return out;
 }
 

@@ -34,7 +34,8 @@ TEST_F(DrawCommandTest, WritesTheSvgFileOrDrawsInTheTerminal) {
   const testing::Outcome text = RunCommand({"draw", design, "--width", "60"});
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out.rfind("lens.vdf  (ray parallel to the axis at ", 0), 0u) << text.out;
-  EXPECT_NE(text.out.find("━━ 500 nm   ━━ 600 nm"), std::string::npos);
+  // No colour on a pipe: each wavelength's ray by its dashes, its focal point by its mark.
+  EXPECT_NE(text.out.find("⠒⠒⠒⠒ ◆ 500 nm   ⠒⠂ ⠒ ● 600 nm"), std::string::npos) << text.out;
 
   const testing::Outcome standardOutput = RunCommand({"draw", design, "-o", "-"});
   EXPECT_EQ(standardOutput.status, 0);

@@ -87,16 +87,14 @@ TEST_F(PlotCommandTest, TerminalPlotAndWhatCannotBePlotted) {
   EXPECT_EQ(text.out.rfind("lens.res: focal distance against surface 2 (element 1), in mm\n", 0), 0u) << text.out;
   EXPECT_NE(text.out.find("└┬"), std::string::npos);
   EXPECT_NE(text.out.find("-200"), std::string::npos);
-  EXPECT_NE(text.out.find("━━ 656.3 nm   ━━ 589.3 nm   ━━ 486.1 nm\n"), std::string::npos);
+  EXPECT_NE(text.out.find("⠒⠒⠒⠒ 656.3 nm   ⠒⠂ ⠒ 589.3 nm   ⠂⠂⠂⠂ 486.1 nm\n"), std::string::npos) << text.out;
   for (const std::string& line : [&] {
          std::vector<std::string> lines;
          std::string::size_type at = 0, end;
          while ((end = text.out.find('\n', at)) != std::string::npos) lines.push_back(text.out.substr(at, end - at)), at = end + 1;
          return lines;
        }())
-    if (line.find("against") == std::string::npos) {
-      EXPECT_LE(Characters(line).size(), 70u) << line;
-    }
+    EXPECT_LE(Characters(line).size(), 70u) << line;
 
   Make(0, {}, {});
   const testing::Outcome none = RunCommand({"plot", design, results, "-o", svg});

@@ -3,7 +3,7 @@
 # back surface plotted, made by the commands from files the dialogue wrote;
 # they must be the SVGs under docs/ (VITRARO_WRITE_DOCS=1 writes them there
 # instead). Then the drawing in a real terminal: braille at its width, in
-# the wavelength's colour.
+# the wavelength's colour; and 40 columns wide as TERM and NO_COLOR have it.
 . "$(dirname "$0")/lib.sh"
 DOCS=$(realpath "$(dirname "$0")/../../docs")
 start 100 40
@@ -55,4 +55,25 @@ widest=$((widest - 1)) # wc counts the line end
 # The ray's braille cells in a colour of the 256.
 tmux -L "$SOCKET" capture-pane -p -e -t main | LC_ALL=C grep -qP '\x1b\[38;5;\d+m\xe2[\xa0-\xa3]' ||
   fail "the ray is not coloured"
+
+# widest: the widest line of the screen, in columns.
+widest() { while IFS= read -r line; do LC_ALL=C.UTF-8 wc -m <<<"$line"; done <<<"$(screen_text)" | sort -n | tail -1; }
+for mode in "TERM=dumb" "NO_COLOR=1 TERM=xterm-256color" "TERM=xterm COLORTERM="; do
+  tmux -L "$SOCKET" respawn-pane -k -t main "cd '$WORK' && $mode '$BINARY' draw lens.txt --width 40; sleep 30"
+  wait_for " 550 nm"
+  [ "$(widest)" -le 41 ] || fail "$mode: a line of $(($(widest) - 1)) columns in 40"
+  coloured=$(tmux -L "$SOCKET" capture-pane -p -e -t main)
+  case "$mode" in
+    TERM=dumb)
+      LC_ALL=C grep -qP '[\x80-\xff]|\x1b' <<<"$coloured" && fail "$mode: not plain ASCII"
+      grep -q '^\*\*\*\* 550 nm$' <<<"$coloured" || fail "$mode: no ASCII legend" ;;
+    NO_COLOR*)
+      LC_ALL=C grep -qP '\xe2[\xa0-\xa3]' <<<"$coloured" || fail "$mode: no braille"
+      LC_ALL=C grep -qP '\x1b' <<<"$coloured" && fail "$mode: coloured"
+      grep -q "◆ 550 nm" <<<"$coloured" || fail "$mode: the legend has no mark of the focal point" ;;
+    *)
+      LC_ALL=C grep -qP '\x1b\[3[1-6]m\xe2[\xa0-\xa3]' <<<"$coloured" || fail "$mode: the ray is not in one of the 8 colours"
+      LC_ALL=C grep -qP '\x1b\[37m' <<<"$coloured" && fail "$mode: drawn in white" ;;
+  esac
+done
 echo ok

@@ -50,7 +50,19 @@ TEST(LensTextTest, FitsTheTerminalAndColoursOnlyWhereAsked) {
   EXPECT_NE(coloured.find("\x1b[38;2;" + std::to_string(red.r) + ";" + std::to_string(red.g) + ";" +
                           std::to_string(red.b) + "m"),
             std::string::npos);
-  EXPECT_EQ(Plain(coloured), LensText(p, "lens", {80, 30, ColourMode::None}));
+  // Colour adds its escapes and changes nothing else of a drawing of one
+  // wavelength; without it only the legend's sample and the focal point's
+  // mark are drawn differently.
+  Design one;
+  testing::FillLens(one, 2, 1);
+  const LensPicture single = LayOutLens(one, true);
+  std::vector<std::string> colourLines = Lines(Plain(LensText(single, "lens", {80, 30, ColourMode::TrueColour})));
+  std::vector<std::string> plainLines = Lines(LensText(single, "lens", {80, 30, ColourMode::None}));
+  ASSERT_FALSE(colourLines.empty());
+  EXPECT_EQ(colourLines.back(), "━━ 500 nm");
+  EXPECT_EQ(plainLines.back(), "⠒⠒⠒⠒ ◆ 500 nm");
+  colourLines.pop_back(), plainLines.pop_back();
+  EXPECT_EQ(colourLines, plainLines);
 }
 
 TEST(LensTextTest, ATallLensStaysWithinTheTerminalsRows) {
