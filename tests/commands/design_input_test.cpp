@@ -25,7 +25,7 @@ std::string Lines(std::initializer_list<std::string> lines) {
 
 // The one-element example at a preset wavelength, as the dialogue saves it;
 // its thickness is on line 7, the glass on line 9, the wavelength on 11.
-std::string Example(std::string thickness = ".003", std::string wavelength = "6.562999877929688D-07") {
+std::string Example(const std::string& thickness = ".003", const std::string& wavelength = "6.562999877929688D-07") {
   return Lines({"1,3,2,1,3,1,0", "1", ".05", "1", "-.05", "1", thickness, "1.000300049781799", "1.5",
                 "1.000300049781799", wavelength});
 }

@@ -305,10 +305,12 @@ TEST(ResultsTableTest, AParameterValueOtherThanTheRunsSampleIsRefusedAtItsLine) 
           ReadResultsTable(d, join(changed));
           ADD_FAILURE() << "accepted";
         } catch (const ResultsRefusal& refusal) {
-          EXPECT_EQ(std::string(refusal.what()),
-                    "line " + std::to_string(k + 1) + ": \"" + line + "\" holds " + found +
-                        ", but this design's run gives " + ParameterName(given) + " its sample " +
-                        std::to_string(given.sample) + " here, " + WriteForm(given.value));
+          std::string expected = "line " + std::to_string(k + 1) + ": \"";
+          expected += line;
+          expected += "\" holds " + found + ", but this design's run gives ";
+          expected += ParameterName(given) + " its sample " + std::to_string(given.sample) + " here, ";
+          expected += WriteForm(given.value);
+          EXPECT_EQ(std::string(refusal.what()), expected);
         }
       }
     }
