@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <iostream>
+#include <istream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -26,6 +28,7 @@ std::string FileRefusal(const std::string& path, const RunTimeError& error);
 struct CommandStreams {
   std::ostream& out;
   std::ostream& err;
+  std::istream* in = &std::cin; // what a file named "-" reads
 };
 
 // Each command adds its subcommand to the parser, with its options and the

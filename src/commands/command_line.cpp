@@ -2,9 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <iostream>
 #include <new>
+#include <optional>
 
 #include "commands/command.h"
+#include "commands/help_layout.h"
 #include "files/results_file.h"
 
 namespace vitraro {
@@ -21,28 +26,180 @@ const AddCommand kCommands[] = {
     AddPlotCommand,
 };
 
+const char kHelpCommand[] = "help";
+// The hidden argument the completion scripts call: without a command the
+// commands, one a line; with one its options, each with its metavariable
+// after a tab when it takes a value.
+const char kCompletionWords[] = "--completion-words";
+
+const char kRunHelp[] = "Run 'vitraro --help' for the commands, 'vitraro help COMMAND' for one of them.\n";
+
+// The number of single-character insertions, deletions, substitutions and
+// swaps of two neighbours that turn one word into the other, letters of
+// either case alike.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  auto same = [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  };
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+      if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The command a mistyped word is closest to, when it is close: at most two
+// edits, and fewer than half the letters of the longer word.
+std::optional<std::string> Nearest(const std::string& word, const std::vector<std::string>& commands) {
+  std::optional<std::string> nearest;
+  std::size_t best = 3;
+  for (const std::string& command : commands) {
+    const std::size_t distance = EditDistance(word, command);
+    if (distance < best && 2 * distance < std::max(word.size(), command.size())) {
+      best = distance;
+      nearest = command;
+    }
+  }
+  return nearest;
+}
+
+// An argument as it would be typed at the shell: quoted when it holds
+// anything but letters, digits and . , / : = @ + - _.
+std::string ShellWord(const std::string& word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char ch) {
+    return std::isalnum(static_cast<unsigned char>(ch)) || std::string_view(".,/:=@+-_").find(ch) != std::string_view::npos;
+  });
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char ch : word) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+std::vector<std::string> CommandNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  return names;
+}
+
+bool IsCommand(const CLI::App& app, const std::string& word) {
+  const std::vector<std::string> names = CommandNames(app);
+  return std::find(names.begin(), names.end(), word) != names.end();
+}
+
+// A first word that names no command: a command further on was put after its
+// arguments; otherwise the command closest to the word, if one is close.
+int RefuseUnknownCommand(const CLI::App& app, const std::vector<std::string>& arguments, std::ostream& err) {
+  const auto later = std::find_if(arguments.begin() + 1, arguments.end(),
+                                  [&app](const std::string& word) { return IsCommand(app, word); });
+  if (later != arguments.end() && *later != kHelpCommand) {
+    std::string line = "vitraro " + *later;
+    for (auto at = arguments.begin(); at != arguments.end(); ++at)
+      if (at != later) line += " " + ShellWord(*at);
+    err << "vitraro: the command comes first: " << line << "\n" << kRunHelp;
+    return kCommandUsage;
+  }
+  err << "vitraro: unknown command \"" << arguments[0] << "\"";
+  if (const auto nearest = Nearest(arguments[0], CommandNames(app))) {
+    err << "; did you mean \"" << *nearest << "\"?\n";
+  } else {
+    err << "; the commands are";
+    const std::vector<std::string> names = CommandNames(app);
+    for (std::size_t k = 0; k < names.size(); ++k) err << (k ? ", " : " ") << names[k];
+    err << "\n";
+  }
+  err << kRunHelp;
+  return kCommandUsage;
+}
+
+// vitraro help [COMMAND]: the program's help, or the command's.
+int Help(CLI::App& app, const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() == 1) {
+    out << app.help();
+    return kCommandDone;
+  }
+  if (arguments.size() > 2) {
+    err << "vitraro: help takes one command at most: vitraro help [COMMAND]\n" << kRunHelp;
+    return kCommandUsage;
+  }
+  if (!IsCommand(app, arguments[1])) return RefuseUnknownCommand(app, {arguments[1]}, err);
+  out << app.get_subcommand(arguments[1])->help();
+  return kCommandDone;
+}
+
+// The words the completion scripts offer.
+int CompletionWords(const CLI::App& app, const std::vector<std::string>& arguments, std::ostream& out) {
+  if (arguments.size() == 1) {
+    for (const std::string& name : CommandNames(app)) out << name << "\n";
+    return kCommandDone;
+  }
+  if (arguments.size() > 2 || !IsCommand(app, arguments[1])) return kCommandUsage;
+  for (const CLI::Option* option : app.get_subcommand(arguments[1])->get_options()) {
+    if (option->get_positional()) continue;
+    const bool takesValue = option->get_type_size() != 0 && !option->get_type_name().empty();
+    const std::string value = takesValue ? "\t" + option->get_type_name() : "";
+    for (const std::string& s : option->get_snames()) out << "-" << s << value << "\n";
+    for (const std::string& l : option->get_lnames()) out << "--" << l << value << "\n";
+  }
+  return kCommandDone;
+}
+
+// The message of a parse error; an argument or option the command requires
+// is named as its help names it.
+std::string ParseMessage(const CLI::ParseError& error, const std::vector<CLI::App*>& chosen) {
+  if (dynamic_cast<const CLI::RequiredError*>(&error) && !chosen.empty()) {
+    const std::vector<CLI::Option*> options = chosen.back()->get_options();
+    for (bool positional : {true, false})
+      for (const CLI::Option* option : options)
+        if (option->get_positional() == positional && option->get_required() && option->count() == 0)
+          return HelpName(*option) + " is required";
+  }
+  return error.what();
+}
+
 } // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  return RunCommandLine(arguments, std::cin, out, err);
+}
+
+int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err) {
   CLI::App app("Paraxial design of multi-element lens systems.\n"
-               "Without arguments vitraro starts the dialogue at the terminal (80x24 at least);\n"
+               "Without arguments vitraro starts the dialogue at the terminal (80x24 at least); "
                "with a command it answers from the files the dialogue writes.",
                "vitraro");
-  app.set_version_flag("--version", std::string("vitraro ") + VITRARO_VERSION);
+  app.formatter(HelpLayout());
+  app.set_help_flag("-h,--help", "show this help and exit");
+  app.set_version_flag("--version", std::string("vitraro ") + VITRARO_VERSION, "show the version and exit");
   app.require_subcommand(1);
   app.fallthrough(false);
 
-  CommandStreams streams{out, err};
+  CommandStreams streams{out, err, &in};
   CommandAction action;
   for (AddCommand add : kCommands)
     if (add) add(app, streams, action);
+  CLI::App* help = app.add_subcommand(kHelpCommand, "Show the help of the program, or of one command");
+  help->add_option("COMMAND")->description("the command whose arguments and options to show");
+  // Set once the commands are added, which would take it as their own.
+  app.footer("Run 'vitraro help COMMAND' (or 'vitraro COMMAND --help') for the arguments and options of a "
+             "command, 'man vitraro' for the manual.");
 
+  if (!arguments.empty() && arguments[0] == kCompletionWords) return CompletionWords(app, arguments, out);
   // "--help" and "--version" of the program stand alone.
   if (arguments.size() > 1 && (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version")) {
-    err << "vitraro: unexpected argument '" << arguments[1] << "' after " << arguments[0] << "\n";
-    err << "Run 'vitraro --help' for the commands, 'vitraro COMMAND --help' for one of them.\n";
+    err << "vitraro: unexpected argument '" << arguments[1] << "' after " << arguments[0] << "\n" << kRunHelp;
     return kCommandUsage;
   }
+  if (!arguments.empty() && arguments[0] == kHelpCommand &&
+      !(arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")))
+    return Help(app, arguments, out, err);
+  if (!arguments.empty() && !arguments[0].starts_with("-") && !IsCommand(app, arguments[0]))
+    return RefuseUnknownCommand(app, arguments, err);
+
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
@@ -54,15 +211,15 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     out << app.version() << "\n";
     return kCommandDone;
   } catch (const CLI::ParseError& error) {
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
     // A subcommand's own --help is a ParseError of success.
     if (error.get_exit_code() == 0) {
-      CLI::App* asked = &app;
-      for (CLI::App* sub : app.get_subcommands()) asked = sub;
-      out << asked->help();
+      out << (chosen.empty() ? app.help() : chosen.back()->help());
       return kCommandDone;
     }
-    err << "vitraro: " << error.what() << "\n";
-    err << "Run 'vitraro --help' for the commands, 'vitraro COMMAND --help' for one of them.\n";
+    err << "vitraro: " << ParseMessage(error, chosen) << "\n";
+    if (!chosen.empty()) err << "Usage: " << Synopsis(*chosen.back()) << "\n";
+    err << kRunHelp;
     return kCommandUsage;
   }
   if (!action) return kCommandUsage;

@@ -3,6 +3,7 @@
 // question and never waiting for a key.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ inline constexpr int kCommandUsage = 2;   // the command line itself is wrong
 
 // Parses the arguments (without the program's name) and runs the command
 // they name; "--help" and "--version" answer at once. Returns the exit status.
+// A command that reads standard input (a file named "-") reads `in`.
+int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err);
+// The same, standard input being the program's.
 int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace vitraro

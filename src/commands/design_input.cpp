@@ -4,6 +4,7 @@
 
 #include "commands/command.h"
 #include "commands/numbers_out.h"
+#include "commands/standard_input.h"
 #include "files/design_file.h"
 #include "files/strict_reading.h"
 #include "model/counting.h"
@@ -12,16 +13,23 @@
 
 namespace vitraro {
 
-Design LoadDesignForCommand(const std::string& path) {
+Design LoadDesignForCommand(const std::string& path, std::istream& in) {
+  const std::string name = IsStandardInput(path) ? kStandardInputName : path;
   Design d;
   try {
-    LoadDesignFileStrictly(path, d);
+    if (IsStandardInput(path)) {
+      const std::string text = ReadStandardInput(in, "design file");
+      TextSource source(text);
+      LoadDesignStrictly(source, d);
+    } else {
+      LoadDesignFileStrictly(path, d);
+    }
   } catch (const StrictRefusal& refusal) {
-    throw CommandRefusal(refusal.For(path));
+    throw CommandRefusal(refusal.For(name));
   } catch (const RunTimeError& error) {
-    throw CommandRefusal(FileRefusal(path, error));
+    throw CommandRefusal(FileRefusal(name, error));
   } catch (const std::bad_alloc&) {
-    throw CommandRefusal(path + ": Out of memory");
+    throw CommandRefusal(name + ": Out of memory");
   }
   RefuseZeroDivisors(d);
   return d;

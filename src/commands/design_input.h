@@ -1,6 +1,8 @@
 // The design a command starts from, read strictly.
 #pragma once
 
+#include <iostream>
+#include <istream>
 #include <string>
 
 #include "model/design.h"
@@ -13,10 +15,11 @@ namespace vitraro {
 // no design file as "FILE is a results file, not a design file: give the
 // design first" (or JSON, a CSV table, empty). A file that cannot be read or
 // that the design model cannot take is refused with "FILE: message" (the
-// message names the line).
+// message names the line). A path of "-" reads the design from `in`, read
+// whole, in the same way, the messages naming "standard input".
 // A design with a zero that would divide (RefuseZeroDivisors) is refused
 // next, so that no command evaluates, draws, solves or labels it.
-Design LoadDesignForCommand(const std::string& path);
+Design LoadDesignForCommand(const std::string& path, std::istream& in = std::cin);
 
 // The values entry 6 starts from, each zero that would divide refused with
 // the surface or medium it is: a surface value of 0 at sample 0, an index of

@@ -27,14 +27,22 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
   };
   auto options = std::make_shared<Options>();
   CLI::App* draw = app.add_subcommand(
-      "draw", "Draw the lens at sample 0 with its ray traced at every wavelength, to the axis crossing");
-  draw->add_option("DESIGN", options->design, "design file saved by entry 8")->required();
+      "draw", "Draw the lens with its ray traced at every wavelength to where it crosses the axis, in the terminal "
+              "or as SVG");
+  draw->footer("A varied surface or distance is drawn at its first sample, the value the focal-distance run "
+               "starts from.");
+  draw->add_option("DESIGN", options->design, "the design file to draw")->required();
   draw->add_option("--ray", options->ray,
-                   "input ray ANGLE,HEIGHT (radians, metres) as typed at entry 9; "
-                   "default: parallel to the axis at a height that fills the drawing");
-  draw->add_option("-o,--output", options->output, "write an SVG file (\"-\": standard output) instead of drawing in the terminal");
-  draw->add_option("--width", options->width, "columns of the terminal drawing (default: the terminal's width)")
-      ->check(CLI::Range(20, 1000));
+                   "the input ray: angle in radians, height in metres, e.g. 0,.001; by default parallel to the "
+                   "axis at a height that fills the drawing")
+      ->type_name("ANGLE,HEIGHT");
+  draw->add_option("-o,--output", options->output,
+                   "write an SVG file ('-': standard output) instead of drawing in the terminal")
+      ->type_name("FILE.svg");
+  draw->add_option("--width", options->width,
+                   "the columns of the terminal drawing, 20 to 1000 (by default the terminal's width)")
+      ->check(CLI::Range(20, 1000).description(""))
+      ->type_name("COLUMNS");
   draw->callback([&action, streams, options] {
     action = [streams, options] {
       std::vector<NamedFile> outputs;

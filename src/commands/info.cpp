@@ -16,6 +16,7 @@
 #include "commands/design_input.h"
 #include "commands/numbers_out.h"
 #include "commands/ray_option.h"
+#include "commands/standard_input.h"
 #include "model/input_ray.h"
 #include "model/slot_names.h"
 #include "optics/evaluation.h"
@@ -283,9 +284,11 @@ int RunInfoCommand(const InfoOptions& o, CommandStreams streams) {
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, {});
   std::optional<std::pair<Single, Single>> ray;
   if (o.rayGiven->count() > 0) ray = ParseRay(o.ray);
-  const Design d = LoadDesignForCommand(o.design);
+  const Design d = LoadDesignForCommand(o.design, *streams.in);
   const Info info = Gather(d, ray);
-  streams.out << (o.json ? Json(o.design, info) : Text(o.design, d, info));
+  streams.out << (o.json ? Json(o.design, info)
+                         : Text(IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design, d,
+                                info));
   streams.out.flush();
   return kCommandDone;
 }
@@ -293,13 +296,15 @@ int RunInfoCommand(const InfoOptions& o, CommandStreams streams) {
 } // namespace
 
 void AddInfoCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
-  CLI::App* sub = app.add_subcommand(
-      "info", "First-order data of a saved design at each of its wavelengths");
+  CLI::App* sub = app.add_subcommand("info", "The first-order data of a design at each of its wavelengths");
+  sub->footer("A varied surface or distance is taken at its first sample, the value the focal-distance run "
+              "starts from.");
   auto o = std::make_shared<InfoOptions>();
-  sub->add_option("DESIGN", o->design, "design file saved by entry 8")->required();
+  sub->add_option("DESIGN", o->design, "the design file ('-': read it from standard input)")->required();
   o->rayGiven = sub->add_option("--ray", o->ray,
-                  "also trace this input ray as entry 6 does: angle (radians) and height (metres), e.g. 0,.001")
-                     ->type_name("ANGLE,HEIGHT");
+                                "also trace this input ray, as the focal-distance run does: angle in radians, "
+                                "height in metres, e.g. 0,.001")
+                    ->type_name("ANGLE,HEIGHT");
   sub->add_flag("--json", o->json, "print one JSON object instead of the table");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunInfoCommand(*o, streams); }; });
 }

@@ -25,14 +25,18 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
     std::optional<int> width;
   };
   auto options = std::make_shared<Options>();
-  CLI::App* plot = app.add_subcommand("plot", "Plot the focal distances of a results file against the varied parameters");
-  plot->add_option("DESIGN", options->design, "design file saved by entry 8")->required();
-  plot->add_option("RESULTS", options->results, "results file written by entry 6 (or by sweep) for that design")
+  CLI::App* plot = app.add_subcommand("plot", "Plot the focal distances of a results file against the parameters "
+                                             "the run varied, in the terminal or as SVG");
+  plot->add_option("DESIGN", options->design, "the design file the results were made from")->required();
+  plot->add_option("RESULTS", options->results, "the results file of its focal-distance run (the dialogue's or sweep's)")
       ->required();
   plot->add_option("-o,--output", options->output,
-                   "write an SVG file (\"-\": standard output) instead of drawing in the terminal");
-  plot->add_option("--width", options->width, "columns of the terminal plot (default: the terminal's width)")
-      ->check(CLI::Range(30, 1000));
+                   "write an SVG file ('-': standard output) instead of drawing in the terminal")
+      ->type_name("FILE.svg");
+  plot->add_option("--width", options->width,
+                   "the columns of the terminal plot, 30 to 1000 (by default the terminal's width)")
+      ->check(CLI::Range(30, 1000).description(""))
+      ->type_name("COLUMNS");
   plot->callback([&action, streams, options] {
     action = [streams, options] {
       std::vector<NamedFile> outputs;

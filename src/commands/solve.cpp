@@ -222,26 +222,32 @@ int RunSolve(const SolveOptions& o, CommandStreams streams) {
 void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
   auto options = std::make_shared<SolveOptions>();
   CLI::App* solve = app.add_subcommand(
-      "solve", "Change surfaces, thicknesses or spacings (sample 0) until the first-order data meet the goals, and "
-               "write the new design");
-  solve->add_option("DESIGN", options->design, "the design file to start from")->required()->type_name("FILE");
-  solve->add_option("--vary", options->vary, "surface:S, thickness:E or spacing:E (repeat for more)")
+      "solve", "Change surfaces, thicknesses or spacings until the first-order data meet the goals, and write the "
+               "new design");
+  solve->footer("A varied surface or distance is changed in its first sample only, the value the focal-distance "
+                "run starts from; its other samples stay.");
+  solve->add_option("DESIGN", options->design, "the design file to start from")->required();
+  solve->add_option("--vary", options->vary,
+                    "a parameter to change: surface:S, thickness:E or spacing:E (the space after element E); "
+                    "repeat for more")
       ->required()
       ->type_name("PARAM")
       ->check(TermValidator(true));
   solve
       ->add_option("--target", options->targets,
-                   "efl=V, bfd=V, ffd=V, focal=V (metres; NAME@W=V at wavelength W, else the first) or achromat "
-                   "(repeat for more; at least as many goals as parameters)")
+                   "a goal: efl=V, bfd=V, ffd=V or focal=V in metres (NAME@W=V at wavelength W, else at the first), "
+                   "or achromat; repeat for more, at least as many goals as parameters")
       ->required()
       ->type_name("GOAL")
       ->check(TermValidator(false));
   solve->add_option("-o,--output", options->output, "the design file to write the solved design to")
       ->required()
-      ->type_name("FILE");
-  solve->add_option("--ray", options->ray, "the input ray of a focal goal, as entry 9 takes it")
+      ->type_name("NEWDESIGN");
+  solve->add_option("--ray", options->ray,
+                    "the input ray of a focal goal, as the focal-distance run takes it: angle in radians, height "
+                    "in metres")
       ->type_name("ANGLE,HEIGHT");
-  solve->add_flag("--json", options->json, "the result as JSON");
+  solve->add_flag("--json", options->json, "print the result as one JSON object");
   solve->add_flag("--progress", options->progress, "report each step on standard error even when it is not a terminal");
   solve->callback([options, streams, &action] { action = [options, streams] { return RunSolve(*options, streams); }; });
 }

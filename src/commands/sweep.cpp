@@ -109,18 +109,18 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
 } // namespace
 
 void AddSweepCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
-  CLI::App* sub = app.add_subcommand(
-      "sweep", "Entry 6 (Calculate Focal Distance) without the dialogue: the same results file");
+  CLI::App* sub = app.add_subcommand("sweep", "The focal-distance run of the dialogue (entry 6, Calculate Focal "
+                                              "Distance) without the dialogue: the same results file");
   auto o = std::make_shared<SweepOptions>();
-  sub->add_option("DESIGN", o->design, "design file saved by entry 8")->required();
+  sub->add_option("DESIGN", o->design, "the design file to run")->required();
   sub->add_option("--ray", o->ray,
-                  "input ray as entry 9 asks it: angle (radians) and height (metres), e.g. 0,.001")
+                  "the input ray, as the dialogue asks for it: angle in radians, height in metres, e.g. 0,.001")
       ->required()
       ->type_name("ANGLE,HEIGHT");
-  sub->add_option("-o,--output", o->results, "results file to write ('-' for standard output)")
+  sub->add_option("-o,--output", o->results, "the results file to write ('-': standard output)")
       ->required()
       ->type_name("RESULTS");
-  o->csvGiven = sub->add_option("--csv", o->csv, "also write the labelled table as CSV ('-' for standard output)")
+  o->csvGiven = sub->add_option("--csv", o->csv, "also write the labelled table as CSV ('-': standard output)")
       ->type_name("FILE");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunSweepCommand(*o, streams); }; });
 }

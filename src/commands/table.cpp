@@ -13,6 +13,7 @@
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/numbers_out.h"
+#include "commands/standard_input.h"
 
 namespace vitraro {
 
@@ -23,10 +24,23 @@ struct TableOptions {
   bool csv = false;
 };
 
+// The results file read from standard input ("-") or from its file.
+ResultsTable ReadResults(const Design& d, const std::string& path, std::istream& in) {
+  if (!IsStandardInput(path)) return ReadResultsFile(d, path);
+  const std::string text = ReadStandardInput(in, "results file");
+  try {
+    return ReadResultsTable(d, text);
+  } catch (const ResultsRefusal& refusal) {
+    throw ResultsRefusal(std::string(kStandardInputName) + ": " + refusal.what());
+  }
+}
+
 int RunTableCommand(const TableOptions& o, CommandStreams streams) {
+  if (IsStandardInput(o.design) && IsStandardInput(o.results))
+    throw CLI::ValidationError("RESULTS", "standard input gives one file only, the design or the results ('-')");
   CheckCommandFiles({{"DESIGN", "design file", o.design}, {"RESULTS", "results file", o.results}}, {});
-  const Design d = LoadDesignForCommand(o.design);
-  const ResultsTable table = ReadResultsFile(d, o.results);
+  const Design d = LoadDesignForCommand(o.design, *streams.in);
+  const ResultsTable table = ReadResults(d, o.results, *streams.in);
   streams.out << (o.csv ? ResultsCsv(table) : ResultsText(table));
   streams.out.flush();
   return kCommandDone;
@@ -102,12 +116,15 @@ std::string ResultsText(const ResultsTable& table) {
 }
 
 void AddTableCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
-  CLI::App* sub = app.add_subcommand(
-      "table", "A results file of entry 6 with its labels, one row per evaluation");
+  CLI::App* sub = app.add_subcommand("table", "A results file with its labels: one row per evaluation, with the "
+                                              "wavelength, the varied parameters and the focal distance");
   auto o = std::make_shared<TableOptions>();
-  sub->add_option("DESIGN", o->design, "design file the results were made from")->required();
-  sub->add_option("RESULTS", o->results, "results file")->required();
-  sub->add_flag("--csv", o->csv, "write RFC 4180 CSV with a header row instead");
+  sub->add_option("DESIGN", o->design, "the design file the results were made from ('-': standard input)")
+      ->required();
+  sub->add_option("RESULTS", o->results,
+                  "the results file of its focal-distance run ('-': read it from standard input)")
+      ->required();
+  sub->add_flag("--csv", o->csv, "write RFC 4180 CSV with a header row instead of the table");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunTableCommand(*o, streams); }; });
 }
 

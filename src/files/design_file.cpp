@@ -289,7 +289,11 @@ void LoadDesignFile(const std::string& path, Design& d) {
 void LoadDesignFileStrictly(const std::string& path, Design& d) {
   if (path.empty()) throw RunTimeError(ErrorKind::BadFileName);
   InputFile file(path);
-  StrictNumbers lines(file);
+  LoadDesignStrictly(file, d);
+}
+
+void LoadDesignStrictly(ByteSource& source, Design& d) {
+  StrictNumbers lines(source);
   RefuseWhatIsNoDesignFile(lines.Lines());
   StrictDesignNumbers numbers(lines);
   StoreCounts(d, ReadCounts(numbers));

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "files/reading_rule.h"
 #include "model/design.h"
 
 namespace vitraro {
@@ -34,5 +35,7 @@ void LoadDesignFile(const std::string& path, Design& d);
 // what the design model cannot take is refused as the dialogue's load
 // refuses it. Every file the dialogue saves loads to the same design.
 void LoadDesignFileStrictly(const std::string& path, Design& d);
+// The same reading of bytes from elsewhere (standard input read whole).
+void LoadDesignStrictly(ByteSource& source, Design& d);
 
 } // namespace vitraro
