@@ -119,8 +119,9 @@ TEST_F(CommandLineTest, EveryHelpFitsEightyColumns) {
       for (const char* word : {" TEXT", " INT", "REQUIRED", "sample 0"})
         EXPECT_EQ(line.find(word), std::string::npos) << line;
     }
-    if (arguments[0] != "--help" && arguments[0] != "help")
+    if (arguments[0] != "--help" && arguments[0] != "help") {
       EXPECT_EQ(RunCommand({"help", arguments[0]}).out, o.out);
+    }
   }
   EXPECT_EQ(RunCommand({"help"}).out, RunCommand({"--help"}).out);
 }
