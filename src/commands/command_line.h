@@ -14,6 +14,7 @@ namespace vitraro {
 inline constexpr int kCommandDone = 0;
 inline constexpr int kCommandRefused = 1; // a refused input or a run-time error
 inline constexpr int kCommandUsage = 2;   // the command line itself is wrong
+inline constexpr int kCommandUnmet = 3;   // a least-squares solve wrote the nearest it could come to its goals
 
 // Parses the arguments (without the program's name) and runs the command
 // they name; "--help" and "--version" answer at once. Returns the exit status.

@@ -39,7 +39,7 @@ CLI::Validator TermValidator(bool parameter) {
   return CLI::Validator(
       [parameter](std::string& text) {
         std::string why;
-        if (parameter ? ParseSolveParameter(text, why).has_value() : ParseSolveGoal(text, why).has_value())
+        if (parameter ? ParseSolveVary(text, why).has_value() : ParseSolveGoal(text, why).has_value())
           return std::string();
         return why;
       },
@@ -107,7 +107,11 @@ std::pair<SolveRequest, Design> ValidateSolve(const SolveOptions& o) {
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, {{"-o", "solved design", o.output, true}});
   SolveRequest request;
   std::string why;
-  for (const std::string& text : o.vary) request.parameters.push_back(*ParseSolveParameter(text, why));
+  for (const std::string& text : o.vary) {
+    const SolveVary vary = *ParseSolveVary(text, why);
+    request.parameters.push_back(vary.parameter);
+    request.ranges.push_back(vary.range ? *vary.range : DefaultRange(vary.parameter));
+  }
   for (const std::string& text : o.targets) request.goals.push_back(*ParseSolveGoal(text, why));
   Refuse(CheckTerms(request), o);
   if (!o.ray.empty()) request.ray = ParseRay(o.ray);
@@ -139,6 +143,28 @@ std::string Counts(const SolveRequest& r) {
          std::to_string(r.goals.size()) + (r.goals.size() == 1 ? " goal" : " goals");
 }
 
+// Where a start led, in a few words.
+std::string StartOutcome(const SolveStart& start) {
+  if (start.outcome.met) return "every goal met";
+  if (start.outcome.leastSquares) return "the least sum of squares";
+  return start.outcome.why;
+}
+
+// Each starting point tried, one a line, when there was more than the
+// design's own.
+std::string StartLines(const SolveRequest& r, const DesignSolution& s) {
+  if (s.starts.size() < 2) return "";
+  std::string text = "starting points tried: " + std::to_string(s.starts.size()) + "\n";
+  for (std::size_t n = 0; n < s.starts.size(); ++n) {
+    const SolveStart& start = s.starts[n];
+    text += "  start " + std::to_string(n + 1) + (n == 0 ? " (the design's):" : ":");
+    for (std::size_t k = 0; k < start.values.size(); ++k)
+      text += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + WriteForm(start.values[k]);
+    text += ": " + StartOutcome(start) + "\n";
+  }
+  return text;
+}
+
 nlohmann::json SolutionJson(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s) {
   const SolverOutcome& outcome = s.outcome;
   nlohmann::json j = {
@@ -146,13 +172,27 @@ nlohmann::json SolutionJson(const SolveOptions& o, const SolveRequest& r, const 
   if (!s.Solved()) j["reason"] = outcome.why;
   j["written"] = s.Solved() ? nlohmann::json(o.output) : nlohmann::json(nullptr);
   j["parameters"] = nlohmann::json::array();
-  for (std::size_t k = 0; k < r.parameters.size(); ++k)
+  for (std::size_t k = 0; k < r.parameters.size(); ++k) {
+    const SolveRange range = RangeOf(r, k);
     j["parameters"].push_back({{"parameter", o.vary[k]},
                                {"name", ParameterName(r.parameters[k])},
                                {"start", s.start[k]},
                                {"value", s.written[k]},
                                {"text", WriteForm(s.written[k])},
-                               {"samples", SampleCount(d, r.parameters[k])}});
+                               {"samples", SampleCount(d, r.parameters[k])},
+                               {"range",
+                                {{"low", range.low ? nlohmann::json(*range.low) : nlohmann::json(nullptr)},
+                                 {"high", range.high ? nlohmann::json(*range.high) : nlohmann::json(nullptr)}}}});
+  }
+  j["starts"] = nlohmann::json::array();
+  for (const SolveStart& start : s.starts) {
+    nlohmann::json values = nlohmann::json::array();
+    for (Double x : start.values) values.push_back(x);
+    j["starts"].push_back({{"values", values},
+                           {"solved", start.outcome.Solved()},
+                           {"iterations", start.outcome.iterations},
+                           {"outcome", StartOutcome(start)}});
+  }
   j["goals"] = nlohmann::json::array();
   for (std::size_t k = 0; k < r.goals.size(); ++k) j["goals"].push_back(GoalJson(r.goals[k], s.goals[k], d));
   return j;
@@ -175,7 +215,7 @@ std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Des
     text += ")\n";
   }
   for (std::size_t k = 0; k < r.goals.size(); ++k) text += GoalLine(r.goals[k], s.goals[k], d) + "\n";
-  return text + "written to " + o.output + "\n";
+  return text + StartLines(r, s) + "written to " + o.output + "\n";
 }
 
 std::string NoSolutionMessage(const SolveRequest& r, const Design& d, const DesignSolution& s) {
@@ -186,11 +226,13 @@ std::string NoSolutionMessage(const SolveRequest& r, const Design& d, const Desi
   message += "\n  where";
   for (std::size_t k = 0; k < r.parameters.size(); ++k)
     message += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + WriteForm(s.written[k]);
+  if (const std::string starts = StartLines(r, s); !starts.empty()) message += "\n" + starts.substr(0, starts.size() - 1);
   return message;
 }
 
 // The solved design written, the solution shown; a solve without a solution
-// is refused, saying why.
+// is refused, saying why. A least-squares minimum that misses a goal is
+// written and shown, and ends with its own status.
 int PresentSolve(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s,
                  CommandStreams streams) {
   Refuse(s.refusal, o);
@@ -205,7 +247,8 @@ int PresentSolve(const SolveOptions& o, const SolveRequest& r, const Design& d, 
     streams.out << SolutionJson(o, r, d, s).dump(2) << "\n";
   else if (s.Solved())
     streams.out << SolutionText(o, r, d, s);
-  if (s.Solved()) return kCommandDone;
+  if (s.outcome.met) return kCommandDone;
+  if (s.Solved()) return kCommandUnmet;
   throw CommandRefusal(NoSolutionMessage(r, d, s));
 }
 
@@ -228,8 +271,9 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
                 "run starts from; its other samples stay.");
   solve->add_option("DESIGN", options->design, "the design file to start from")->required();
   solve->add_option("--vary", options->vary,
-                    "a parameter to change: surface:S, thickness:E or spacing:E (the space after element E); "
-                    "repeat for more")
+                    "a parameter to change: surface:S, thickness:E or spacing:E (the space after element E), each "
+                    "also as PARAM=LO..HI, the values it may take (metres, both ends included, an end may be left "
+                    "out; a distance is kept from 0 up unless its range says otherwise); repeat for more")
       ->required()
       ->type_name("PARAM")
       ->check(TermValidator(true));

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
+#include "model/run_time_error.h"
 #include "model/slot_names.h"
 #include "text/answer.h"
 #include "text/number_text.h"
@@ -11,11 +14,10 @@ namespace vitraro {
 
 namespace {
 
-// The length of the system, from the goals: an unknown near 0 (a distance
-// starting at 0, a nearly flat surface) takes difference steps as if it
-// were a thousandth of that length, or of its reciprocal.
-std::vector<Double> DifferenceSizes(const SolveRequest& r, const std::vector<Double>& start,
-                                    const std::vector<GoalValue>& startValues) {
+// The length of the system, from the goals (or the parameters where no goal
+// has one).
+Extended SystemLength(const SolveRequest& r, const std::vector<Double>& start,
+                      const std::vector<GoalValue>& startValues) {
   Extended length = 0;
   for (std::size_t k = 0; k < r.goals.size(); ++k)
     length = std::fmax(
@@ -23,14 +25,85 @@ std::vector<Double> DifferenceSizes(const SolveRequest& r, const std::vector<Dou
   if (length == 0)
     for (Double x : start) length = std::fmax(length, std::fabs(Extended(x)));
   if (length == 0) length = 1;
+  return length;
+}
+
+// An unknown near 0 (a distance starting at 0, a nearly flat surface) takes
+// difference steps as if it were a thousandth of the system's length, or of
+// its reciprocal.
+std::vector<Double> DifferenceSizes(const SolveRequest& r, Extended length) {
   std::vector<Double> sizes;
   for (const SolveParameter& p : r.parameters) sizes.push_back(StoreDouble(p.surface ? 1e-3L / length : 1e-3L * length));
   return sizes;
 }
 
+// The box of the unknowns from the parameters' ranges: a distance's range
+// itself, a surface's the reciprocals of its ends, the range lying on one
+// side of 0 (an end of 0 leaves the curvature open on that side, an open end
+// reaches a curvature of 0).
+void TakeBox(const SolveRequest& r, SolverSettings& settings) {
+  constexpr Extended kOpen = std::numeric_limits<Extended>::infinity();
+  for (std::size_t k = 0; k < r.parameters.size(); ++k) {
+    const SolveRange range = RangeOf(r, k);
+    Extended lower = -kOpen, upper = kOpen;
+    if (!r.parameters[k].surface) {
+      if (range.low) lower = *range.low;
+      if (range.high) upper = *range.high;
+    } else if (range.low && *range.low >= 0 && (!range.high || *range.high > 0)) {
+      lower = range.high ? 1 / Extended(*range.high) : 0;
+      upper = *range.low > 0 ? 1 / Extended(*range.low) : kOpen;
+    } else if (range.high && *range.high <= 0) {
+      lower = *range.high < 0 ? 1 / Extended(*range.high) : -kOpen;
+      upper = range.low ? 1 / Extended(*range.low) : 0;
+    }
+    settings.lower.push_back(lower);
+    settings.upper.push_back(upper);
+  }
+}
+
+// The starting points in unknowns: the design's own, then for each surface
+// its curvature turned round, taken 2, 4 and 8 times larger and halved,
+// either way, the others at the start; a curvature is taken as at least the
+// reciprocal of the system's length. Each inside the box, none twice.
+std::vector<std::vector<Double>> StartingPoints(const SolveRequest& r, const std::vector<Double>& start,
+                                                const SolverSettings& settings, Extended length) {
+  std::vector<std::vector<Double>> points{IntoBox(start, settings)};
+  const Extended factors[] = {-1, 2, -2, 4, -4, 8, -8, 0.5L, -0.5L};
+  for (std::size_t k = 0; k < r.parameters.size(); ++k) {
+    if (!r.parameters[k].surface) continue;
+    const Extended base = std::copysign(std::fmax(std::fabs(Extended(start[k])), 1 / length), start[k]);
+    for (Extended factor : factors) {
+      std::vector<Double> point = start;
+      point[k] = static_cast<Double>(base * factor);
+      point = IntoBox(point, settings);
+      if (std::find(points.begin(), points.end(), point) == points.end()) points.push_back(point);
+    }
+  }
+  return points;
+}
+
+// Where the solver's point ends at an end of a parameter's range, the words
+// that say so ("thickness of element 1 at the low end of its range 0..").
+// A distance within a difference step of an end counts as at it: a
+// distance of 0 is evaluated as the run takes it, 1E-06, so the solver may
+// stop just above it.
+std::string AtRangeEnds(const SolveRequest& r, const std::vector<Double>& x, const SolverSettings& settings) {
+  std::string words;
+  for (std::size_t k = 0; k < r.parameters.size(); ++k) {
+    const SolveRange range = RangeOf(r, k);
+    const Extended near = r.parameters[k].surface ? 0 : settings.sizes[k];
+    auto at = [&](const std::optional<Double>& end) { return end && std::fabs(Extended(x[k]) - *end) <= near; };
+    const char* end = at(range.low) ? "low" : at(range.high) ? "high" : nullptr;
+    if (end)
+      words += (words.empty() ? "" : ", ") + ParameterName(r.parameters[k]) + " at the " + end +
+               " end of its range " + RangeWords(range);
+  }
+  return words;
+}
+
 // The solver's values as the design file will hold them, and the goals
 // there: a solution that no longer meets its goals in write form is none.
-void TakeWrittenValues(DesignSolution& s, GoalEvaluator& evaluator) {
+void TakeWrittenValues(const SolveRequest& r, DesignSolution& s, GoalEvaluator& evaluator) {
   SolverOutcome& outcome = s.outcome;
   s.written = outcome.x;
   for (Double& x : s.written) x = AsWritten(x);
@@ -46,6 +119,38 @@ void TakeWrittenValues(DesignSolution& s, GoalEvaluator& evaluator) {
     outcome.met = false;
     outcome.why = "the values rounded to the 16 digits of the design file no longer meet the goals";
   }
+  for (std::size_t k = 0; k < s.written.size(); ++k)
+    if (!InRange(RangeOf(r, k), s.written[k])) {
+      outcome.met = outcome.leastSquares = false;
+      outcome.why = ParameterName(r.parameters[k]) + " = " + WriteForm(s.written[k]) + " is outside its range " +
+                    RangeWords(RangeOf(r, k));
+      return;
+    }
+}
+
+// One start of the solver from the unknowns u.
+SolveStart SolveFrom(const std::vector<Double>& u, int number, GoalEvaluator& evaluator,
+                     const SolverSettings& settings, const std::function<void(const SolveStep&)>& progress) {
+  SolveStart start;
+  std::function<void(const SolverProgress&)> report;
+  if (progress)
+    report = [&](const SolverProgress& step) {
+      const std::vector<Double> x = evaluator.Values(step.x);
+      const std::string how = step.iteration == 0 && number > 1 ? "start " + std::to_string(number) : step.step;
+      progress(SolveStep{step.iteration, how, x, evaluator.Evaluate(x)});
+    };
+  try {
+    start.values = evaluator.Values(u);
+    start.outcome = SolveResiduals([&](const std::vector<Double>& v) { return evaluator.Residuals(evaluator.Values(v)); },
+                                   u, settings, report);
+    start.outcome.x = evaluator.Values(start.outcome.x);
+  } catch (const EvaluationFailure& failure) {
+    // Only a start can fail so: every later point the solver accepts has
+    // been evaluated.
+    start.failure = failure.what();
+    start.outcome.why = std::string("the start cannot be evaluated: ") + failure.what();
+  }
+  return start;
 }
 
 } // namespace
@@ -89,34 +194,52 @@ bool GoalMet(const GoalValue& v) { return std::fabs(v.relative) <= SolverSetting
 
 Double AsWritten(Double x) { return std::get<Double>(LeadingNumber(WriteForm(x), ValueKind::Double)); }
 
+SolveRange RangeOf(const SolveRequest& r, std::size_t k) {
+  return k < r.ranges.size() ? r.ranges[k] : DefaultRange(r.parameters[k]);
+}
+
 DesignSolution SolveDesign(const Design& d, const SolveRequest& r,
                            const std::function<void(const SolveStep&)>& progress) {
   DesignSolution s;
-  GoalEvaluator evaluator(d, r.parameters, r.goals, r.ray);
+  std::vector<SolveRange> ranges;
+  for (std::size_t k = 0; k < r.parameters.size(); ++k) ranges.push_back(RangeOf(r, k));
+  GoalEvaluator evaluator(d, r.parameters, r.goals, r.ray, ranges);
   s.start = evaluator.Start();
   std::vector<GoalValue> startValues;
+  std::vector<Double> startUnknowns;
   try {
     startValues = evaluator.Evaluate(s.start);
+    startUnknowns = evaluator.StartUnknowns();
   } catch (const EvaluationFailure& failure) {
     s.refusal = SolveRefusal{SolveFault::Design,
                              std::string("the design as it stands cannot be evaluated: ") + failure.what()};
     return s;
+  } catch (const RunTimeError& error) { // a curvature beyond a DOUBLE
+    s.refusal = SolveRefusal{SolveFault::Design, "the design as it stands cannot be solved: " + error.Message()};
+    return s;
   }
   SolverSettings settings;
   for (const SolveParameter& p : r.parameters) settings.names.push_back(ParameterName(p));
-  settings.sizes = DifferenceSizes(r, s.start, startValues);
+  const Extended length = SystemLength(r, s.start, startValues);
+  settings.sizes = DifferenceSizes(r, length);
+  TakeBox(r, settings);
 
-  std::function<void(const SolverProgress&)> report;
-  if (progress)
-    report = [&](const SolverProgress& step) {
-      const std::vector<Double> x = evaluator.Values(step.x);
-      progress(SolveStep{step.iteration, step.step, x, evaluator.Evaluate(x)});
-    };
-  s.outcome = SolveResiduals([&](const std::vector<Double>& u) { return evaluator.Residuals(evaluator.Values(u)); },
-                             evaluator.Unknowns(s.start), settings, report);
-  s.outcome.x = evaluator.Values(s.outcome.x);
+  for (const std::vector<Double>& u : StartingPoints(r, startUnknowns, settings, length)) {
+    s.starts.push_back(SolveFrom(u, static_cast<int>(s.starts.size()) + 1, evaluator, settings, progress));
+    if (s.starts.back().outcome.Solved()) break;
+  }
+  const SolveStart& chosen = s.starts.back().outcome.Solved() ? s.starts.back() : s.starts.front();
+  if (!chosen.failure.empty()) {
+    s.refusal = SolveRefusal{SolveFault::Design, "the design with its parameters moved into their ranges (" +
+                                                     AtRangeEnds(r, chosen.values, settings) +
+                                                     ") cannot be evaluated: " + chosen.failure};
+    return s;
+  }
+  s.outcome = chosen.outcome;
+  if (!s.outcome.Solved())
+    if (const std::string ends = AtRangeEnds(r, s.outcome.x, settings); !ends.empty()) s.outcome.why += "; " + ends;
 
-  TakeWrittenValues(s, evaluator);
+  TakeWrittenValues(r, s, evaluator);
   if (s.Solved()) s.design = evaluator.WithValues(s.written);
   return s;
 }

@@ -23,7 +23,13 @@ struct SolveRequest {
   std::vector<SolveParameter> parameters;
   std::vector<SolveGoal> goals;
   std::optional<std::pair<Single, Single>> ray;
+  // The range of each parameter, by its place; a parameter past the end of
+  // the list has its default range.
+  std::vector<SolveRange> ranges;
 };
+
+// The range of parameter k: the one given, or its default.
+SolveRange RangeOf(const SolveRequest& r, std::size_t k);
 
 // What a refusal is about: the parameters, the goals, the input ray, or the
 // design as it stands.
@@ -61,6 +67,15 @@ struct SolveStep {
   std::vector<GoalValue> goals;
 };
 
+// One starting point of the solver: the parameters' values there (inside
+// their ranges) and where the solver went from it, or why the start itself
+// could not be evaluated.
+struct SolveStart {
+  std::vector<Double> values;
+  SolverOutcome outcome;
+  std::string failure;
+};
+
 struct DesignSolution {
   // The design as it stands cannot be evaluated (fault Design); nothing
   // else is set.
@@ -76,12 +91,23 @@ struct DesignSolution {
   std::vector<GoalValue> goals;
   // When solved: the design as loaded with the written values.
   Design design;
+  // Every starting point tried, in order: the design's own first, the
+  // solution's last. outcome is that of the solution, or of the design's
+  // own start when none was found.
+  std::vector<SolveStart> starts;
   bool Solved() const { return outcome.Solved(); }
 };
 
-// Solves a checked request on the design from sample 0 of its parameters.
-// Each accepted point is given to progress, when there is one (the goals
-// are evaluated there only for it).
+// Solves a checked request on the design from sample 0 of its parameters,
+// moved into their ranges, every point tried inside them. Where that start
+// leads to no solution, the solve starts again from other curvatures of
+// each surface it changes (the surface turned round, and its curvature
+// taken 2, 4 and 8 times larger or halved, either way): a root may lie on
+// the far side of a power of 0, where a focal length has its pole, and no
+// step from the near side crosses it. Each accepted point is given to
+// progress, when there is one (the goals are evaluated there only for it;
+// the first point of every start after the design's own is reached by
+// "start N").
 DesignSolution SolveDesign(const Design& d, const SolveRequest& r,
                            const std::function<void(const SolveStep&)>& progress = {});
 

@@ -109,11 +109,15 @@ GoalValue ValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at, lo
 } // namespace
 
 GoalEvaluator::GoalEvaluator(const Design& d, std::vector<SolveParameter> parameters, std::vector<SolveGoal> goals,
-                             std::optional<std::pair<Single, Single>> ray)
+                             std::optional<std::pair<Single, Single>> ray, std::vector<SolveRange> ranges)
     : design_(d), work_(d), ray_(ray ? EnteredRay(d, ray->first, ray->second) : InputRayOf(d)),
-      parameters_(std::move(parameters)), goals_(std::move(goals)) {
+      parameters_(std::move(parameters)), goals_(std::move(goals)), ranges_(std::move(ranges)) {
   start_ = Start();
+}
+
+std::vector<Double> GoalEvaluator::StartUnknowns() {
   startUnknowns_ = Unknowns(start_);
+  return startUnknowns_;
 }
 
 std::vector<Double> GoalEvaluator::Start() const {
@@ -166,7 +170,7 @@ std::vector<Double> GoalEvaluator::Values(const std::vector<Double>& unknowns) c
   std::vector<Double> x = unknowns;
   for (std::size_t k = 0; k < parameters_.size(); ++k) {
     if (!parameters_[k].surface) continue;
-    if (unknowns[k] == startUnknowns_[k]) {
+    if (k < startUnknowns_.size() && unknowns[k] == startUnknowns_[k]) {
       x[k] = start_[k];
     } else if (unknowns[k] == 0) {
       throw EvaluationFailure(ParameterName(parameters_[k]) + " would be flat, a value beyond every number");
@@ -175,6 +179,11 @@ std::vector<Double> GoalEvaluator::Values(const std::vector<Double>& unknowns) c
       if (!(std::fabs(value) <= std::numeric_limits<Double>::max()))
         throw EvaluationFailure(ParameterName(parameters_[k]) + " would be beyond a DOUBLE (Overflow)");
       x[k] = static_cast<Double>(value);
+      if (k < ranges_.size()) {
+        const SolveRange& r = ranges_[k];
+        if (r.low && x[k] < *r.low) x[k] = *r.low;
+        if (r.high && x[k] > *r.high) x[k] = *r.high;
+      }
     }
   }
   return x;

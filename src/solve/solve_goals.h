@@ -36,8 +36,10 @@ public:
   // The ray is needed by focal goals only: angle (radians) and height
   // (metres) as entry 9 takes them. The design is only read, and must
   // outlive the evaluator.
+  // Each parameter's range, where it has one, keeps the values the
+  // unknowns give inside it (see Values).
   GoalEvaluator(const Design& d, std::vector<SolveParameter> parameters, std::vector<SolveGoal> goals,
-                std::optional<std::pair<Single, Single>> ray);
+                std::optional<std::pair<Single, Single>> ray, std::vector<SolveRange> ranges = {});
 
   // Sample 0 of each parameter in the design as loaded.
   std::vector<Double> Start() const;
@@ -58,9 +60,14 @@ public:
   // surface value of 0 lies at an infinite unknown, out of every step's
   // reach.
   std::vector<Double> Unknowns(const std::vector<Double>& x) const;
+  // The unknowns of the start, from which Values gives the start's values
+  // exactly.
+  std::vector<Double> StartUnknowns();
   // The parameter values of the unknowns: the start's unknowns give the
   // start's values exactly. A surface whose unknown is 0 would be flat, with
-  // no value the design can hold: EvaluationFailure.
+  // no value the design can hold: EvaluationFailure. A surface's value that
+  // the rounding of the reciprocal takes past an end of its range (its
+  // unknown lying inside the range's reciprocals) is that end.
   std::vector<Double> Values(const std::vector<Double>& unknowns) const;
 
   // The design as loaded with sample 0 of each parameter set to x; nothing
@@ -73,6 +80,7 @@ private:
   Ray ray_;
   std::vector<SolveParameter> parameters_;
   std::vector<SolveGoal> goals_;
+  std::vector<SolveRange> ranges_;
   std::vector<Double> start_, startUnknowns_;
 };
 

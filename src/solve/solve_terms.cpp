@@ -46,7 +46,73 @@ const char* WordOf(GoalKind kind) {
   return "";
 }
 
+// One end of a range: empty (open) or one number by the input rule.
+bool RangeEnd(std::string_view text, std::optional<Double>& end, std::string& why) {
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return true;
+  const ValueKind kinds[] = {ValueKind::Double};
+  const ParsedAnswer answer = ParseAnswer(text, kinds);
+  if (!answer.accepted) {
+    why = "\"" + std::string(text) + "\" " + (answer.message.empty() ? "is not a number" : answer.message);
+    return false;
+  }
+  end = std::get<Double>(answer.values[0]);
+  return true;
+}
+
+// The range after PARAM=, or the reason it is none.
+std::optional<SolveRange> ParseRange(std::string_view text, bool surface, std::string& why) {
+  // The first two points part the ends, so that the high end may begin
+  // with its decimal point as the write form writes it: .001...02 is .001
+  // to .02.
+  const std::size_t dots = text.find("..");
+  if (dots == std::string_view::npos) {
+    why = "a range LO..HI in metres is expected after = (an end may be left out)";
+    return std::nullopt;
+  }
+  SolveRange r;
+  if (!RangeEnd(text.substr(0, dots), r.low, why) || !RangeEnd(text.substr(dots + 2), r.high, why)) return std::nullopt;
+  if (r.low && r.high && *r.low > *r.high) {
+    why = "the range's low end " + WriteForm(*r.low) + " is above its high end " + WriteForm(*r.high);
+    return std::nullopt;
+  }
+  if (surface) {
+    const bool below = !r.low || *r.low < 0, above = !r.high || *r.high > 0;
+    if ((below && above && (r.low || r.high)) || (r.low == Double{0} && r.high == Double{0})) {
+      why = "a surface's range lies on one side of 0, as =.01..1 or =-1..-.01: a surface value of 0 is no surface, "
+            "and the values on both sides of it are reached through a flat surface, which the solve does itself";
+      return std::nullopt;
+    }
+  }
+  return r;
+}
+
 } // namespace
+
+std::optional<SolveVary> ParseSolveVary(std::string_view text, std::string& why) {
+  const std::size_t equals = text.find('=');
+  const std::optional<SolveParameter> p = ParseSolveParameter(text.substr(0, equals), why);
+  if (!p) return std::nullopt;
+  SolveVary vary{*p, std::nullopt};
+  if (equals == std::string_view::npos) return vary;
+  std::string reason;
+  vary.range = ParseRange(text.substr(equals + 1), p->surface, reason);
+  if (!vary.range) {
+    why = "\"" + std::string(text) + "\": " + reason;
+    return std::nullopt;
+  }
+  return vary;
+}
+
+SolveRange DefaultRange(const SolveParameter& p) {
+  if (p.surface) return {};
+  return {Double{0}, std::nullopt};
+}
+
+bool InRange(const SolveRange& r, Double x) { return (!r.low || x >= *r.low) && (!r.high || x <= *r.high); }
+
+std::string RangeWords(const SolveRange& r) {
+  return (r.low ? WriteForm(*r.low) : "") + ".." + (r.high ? WriteForm(*r.high) : "");
+}
 
 std::optional<SolveParameter> ParseSolveParameter(std::string_view text, std::string& why) {
   const std::size_t colon = text.find(':');

@@ -4,6 +4,10 @@
 //   PARAM  surface:S    the value of surface slot S
 //          thickness:E  the thickness of element E
 //          spacing:E    the space after element E
+//          each also as PARAM=LO..HI: the values the solve may give it,
+//          both ends included, in metres by the input rule; an end left
+//          out is open (thickness:1=..  allows any thickness); the first
+//          two points part the ends (.001...02 is .001 to .02)
 //   GOAL   efl=V, bfd=V, ffd=V, focal=V  at the first wavelength, or at
 //          wavelength w when written efl@w=V; V in metres by the input rule
 //          achromat     the back focal distances at the first and the last
@@ -30,8 +34,37 @@ struct SolveGoal {
   Double target = 0;   // metres; not used by achromat
 };
 
+// The values a parameter may take, both ends included; an open end is
+// nothing. A surface's range lies on one side of 0: its value acts as the
+// radius, and the values on both sides of 0 are no one interval of the
+// curvature the solve changes.
+struct SolveRange {
+  std::optional<Double> low, high;
+  bool operator==(const SolveRange&) const = default;
+};
+
+// A parameter and the range it was given, when it was given one.
+struct SolveVary {
+  SolveParameter parameter;
+  std::optional<SolveRange> range;
+};
+
 // The parameter named by the text, or nothing with the reason in why.
 std::optional<SolveParameter> ParseSolveParameter(std::string_view text, std::string& why);
+
+// PARAM or PARAM=LO..HI, or nothing with the reason in why.
+std::optional<SolveVary> ParseSolveVary(std::string_view text, std::string& why);
+
+// The range a parameter has when it is given none: a thickness or spacing
+// from 0 up (a negative distance is no lens), a surface any value.
+SolveRange DefaultRange(const SolveParameter& p);
+
+// Whether the value lies in the range.
+bool InRange(const SolveRange& r, Double x);
+
+// The range as it is written after PARAM=, its ends in write form
+// (".001...02", "0..", "..").
+std::string RangeWords(const SolveRange& r);
 
 // The goal written by the text, or nothing with the reason in why.
 std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why);

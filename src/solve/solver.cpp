@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "model/run_time_error.h"
@@ -62,6 +63,24 @@ std::string Number(Extended x) {
   return text;
 }
 
+Extended LowerOf(const SolverSettings& s, std::size_t k) {
+  return k < s.lower.size() ? s.lower[k] : -std::numeric_limits<Extended>::infinity();
+}
+Extended UpperOf(const SolverSettings& s, std::size_t k) {
+  return k < s.upper.size() ? s.upper[k] : std::numeric_limits<Extended>::infinity();
+}
+
+// The value rounded to a DOUBLE inside [lower, upper]: an end rounded to
+// DOUBLE may lie just outside the box, so the DOUBLE is moved in by one
+// step of its precision where it must.
+Double InBox(Extended value, Extended lower, Extended upper) {
+  value = std::fmin(std::fmax(value, lower), upper);
+  Double x = static_cast<Double>(value);
+  if (x < lower) x = std::nextafter(x, std::numeric_limits<Double>::infinity());
+  if (x > upper) x = std::nextafter(x, -std::numeric_limits<Double>::infinity());
+  return x;
+}
+
 class Solver {
 public:
   Solver(const ResidualFunction& f, const SolverSettings& settings,
@@ -70,7 +89,7 @@ public:
 
   SolverOutcome Run(std::vector<Double> start) {
     SolverOutcome out;
-    out.x = std::move(start);
+    out.x = IntoBox(std::move(start), settings_);
     out.residuals = f_(out.x); // a start that cannot be evaluated is the caller's to report
     const std::size_t n = out.x.size();
     out.method = out.residuals.size() > n ? SolverMethod::LeastSquares : SolverMethod::Newton;
@@ -129,12 +148,14 @@ private:
       const Double x = out.x[k];
       const Extended size = std::fmax(std::fabs(x), k < settings_.sizes.size() ? settings_.sizes[k] : 0);
       const Extended h = size > 0 ? kDifferenceStep * size : kDifferenceStep;
+      // Both sides inside the box, where it leaves room for them.
       std::vector<Double> plus = out.x, minus = out.x;
-      plus[k] = static_cast<Double>(x + h);
-      minus[k] = static_cast<Double>(x - h);
+      plus[k] = InBox(x + h, LowerOf(settings_, k), UpperOf(settings_, k));
+      minus[k] = InBox(x - h, LowerOf(settings_, k), UpperOf(settings_, k));
+      if (plus[k] == x && minus[k] == x) continue; // a range of one value: the parameter stays
       Vector up, down;
       std::string why;
-      const bool hasUp = Evaluate(plus, up, why), hasDown = Evaluate(minus, down, why);
+      const bool hasUp = plus[k] != x && Evaluate(plus, up, why), hasDown = minus[k] != x && Evaluate(minus, down, why);
       Extended span;
       if (hasUp && hasDown) {
         span = Extended(plus[k]) - minus[k];
@@ -176,8 +197,10 @@ private:
     return false;
   }
 
-  // The point x + lambda * (step / scale), accepted when it lowers the sum
-  // of squares of the residuals.
+  // The point x + lambda * (step / scale) projected onto the box, accepted
+  // when it lowers the sum of squares of the residuals. A parameter at an
+  // end that the step would take out of the box stays at that end while the
+  // others move.
   bool Try(SolverOutcome& out, const Vector& step, const Vector& scale, Extended lambda, const std::string& how) {
     std::vector<Double> x = out.x;
     bool moved = false;
@@ -187,7 +210,7 @@ private:
         lastFailure_ = MessageOf(ErrorKind::Overflow);
         return false;
       }
-      x[k] = static_cast<Double>(value);
+      x[k] = InBox(value, LowerOf(settings_, k), UpperOf(settings_, k));
       moved = moved || x[k] != out.x[k];
     }
     if (!moved) {
@@ -270,6 +293,14 @@ private:
 };
 
 } // namespace
+
+std::vector<Double> IntoBox(std::vector<Double> x, const SolverSettings& settings) {
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    const Extended lower = LowerOf(settings, k), upper = UpperOf(settings, k);
+    if (x[k] < lower || x[k] > upper) x[k] = InBox(x[k], lower, upper);
+  }
+  return x;
+}
 
 SolverOutcome SolveResiduals(const ResidualFunction& f, std::vector<Double> start, const SolverSettings& settings,
                              const std::function<void(const SolverProgress&)>& progress) {

@@ -39,6 +39,10 @@ struct SolverSettings {
   std::vector<Double> sizes;
   // The parameters' names for messages ("parameter 1" where none is given).
   std::vector<std::string> names;
+  // The box every point lies in, both ends included (a parameter without
+  // them is free): the start is moved into it, and every step is projected
+  // onto it, so a bound holds at each point tried, not only at the end.
+  std::vector<Extended> lower, upper;
 };
 
 // Relative step of the central differences: about the cube root of the
@@ -68,6 +72,10 @@ struct SolverOutcome {
   std::string why;
   bool Solved() const { return met || leastSquares; }
 };
+
+// The point moved into the box of the settings, each parameter to its
+// nearer end where it lies outside.
+std::vector<Double> IntoBox(std::vector<Double> x, const SolverSettings& settings);
 
 // Solves from the start point; the method follows from the number of
 // residuals against the number of parameters (at least as many residuals).

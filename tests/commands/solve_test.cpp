@@ -262,7 +262,7 @@ TEST_F(SolveCommand, TheFocalDistanceOfTheInputRay) {
 
 TEST_F(SolveCommand, EachStepIsReportedOnStandardErrorWhenAsked) {
   Start(Singlet(1.5, 0.05, -0.05, 0.003));
-  ASSERT_EQ(Run({start, "--vary", "thickness:1", "--target", "efl=.04", "-o", written, "--json", "--progress"}),
+  ASSERT_EQ(Run({start, "--vary", "thickness:1", "--target", "efl=.06", "-o", written, "--json", "--progress"}),
             kCommandDone)
       << err;
   const nlohmann::json j = nlohmann::json::parse(out);
@@ -274,11 +274,12 @@ TEST_F(SolveCommand, EachStepIsReportedOnStandardErrorWhenAsked) {
 }
 
 TEST_F(SolveCommand, MoreGoalsThanParametersAreMetAsNearlyAsTheyCanBe) {
-  // One surface cannot give both: the solve says so and writes the point
-  // where the sum of squares of the relative residuals is least.
+  // One surface cannot give both: the solve says so, writes the point where
+  // the sum of squares of the relative residuals is least, and ends with a
+  // status of its own.
   Start(Singlet(1.5, 0.05, -0.05, 0.003));
   ASSERT_EQ(Run({start, "--vary", "surface:2", "--target", "efl=.1", "--target", "bfd=.095", "-o", written}),
-            kCommandDone)
+            kCommandUnmet)
       << err;
   EXPECT_EQ(out.rfind("least squares (levenberg-marquardt), 1 parameter, 2 goals: the goals cannot all be met", 0), 0u)
       << out;
@@ -295,6 +296,99 @@ TEST_F(SolveCommand, MoreGoalsThanParametersAreMetAsNearlyAsTheyCanBe) {
   EXPECT_LT(sum(best), sum(best * (1 + 1e-4)));
   EXPECT_LT(sum(best), sum(best * (1 - 1e-4)));
   EXPECT_GT(sum(best), 1e-6);
+}
+
+// A distance is no lens below 0 unless its range allows it: the solve keeps
+// every parameter in its range and refuses when the goals lie outside it.
+TEST_F(SolveCommand, EveryParameterStaysInItsRange) {
+  struct Case {
+    const char* what;
+    Design design;
+    std::vector<std::string> arguments;
+    const char* message; // "" when solved
+  };
+  const Case cases[] = {
+      // 1 / efl = p1 + p2 - t p1 p2 / n gives t of about -.033 for efl .045.
+      {"a thickness below 0", Singlet(1.5, 0.05, -0.05, 0.005), {"--vary", "thickness:1", "--target", "efl=.045"},
+       "; thickness of element 1 at the low end of its range 0..\n"},
+      {"a thickness in its range", Singlet(1.5, 0.05, -0.05, 0.005),
+       {"--vary", "thickness:1=0.001..0.02", "--target", "efl=.045"},
+       "; thickness of element 1 at the low end of its range .001...02\n"},
+      // Two lenses of focal length .1 meet efl .045 only overlapping.
+      {"a spacing below 0", TwoLenses(0.02), {"--vary", "spacing:1", "--target", "efl=.045"},
+       "; spacing after element 1 at the low end of its range 0..\n"},
+      {"a thickness allowed below 0", Singlet(1.5, 0.05, -0.05, 0.005),
+       {"--vary", "thickness:1=..", "--target", "efl=.045"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(c.design);
+    WriteFile(written, "kept\r\n");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), start);
+    arguments.insert(arguments.end(), {"-o", written});
+    const int status = Run(arguments);
+    if (*c.message) {
+      EXPECT_EQ(status, kCommandRefused);
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(err.rfind("vitraro: no solution, nothing written (newton, 1 parameter, 1 goal): ", 0), 0u) << err;
+      EXPECT_NE(err.find(c.message), std::string::npos) << err;
+      EXPECT_EQ(ReadFile(written), "kept\r\n");
+      continue;
+    }
+    ASSERT_EQ(status, kCommandDone) << err;
+    const Design d = Written();
+    const Extended m = kAirIndex, n = 1.5, p1 = (n - m) / 0.05L, p2 = (m - n) / -0.05L;
+    EXPECT_LE(Relative(d.DistanceSamples(1, 0), (p1 + p2 - 1 / 0.045L) * n / (p1 * p2)), 1e-10)
+        << d.DistanceSamples(1, 0);
+    EXPECT_LE(Relative(*FirstOrderAt(d, 1).efl, 0.045), 1e-12);
+  }
+}
+
+// A biconvex lens in vacuum gets an efl of -.05 from its second surface only
+// through a flat surface: the solve starts again from other curvatures and
+// says which it tried.
+TEST_F(SolveCommand, ARootBeyondAFlatSurfaceIsFoundFromAnotherStart) {
+  Design lens = Singlet(1.5, 0.05, -0.05, 0.005);
+  lens.RefractiveIndex(0, 1) = 1;
+  lens.RefractiveIndex(2, 1) = 1;
+  Start(lens);
+  ASSERT_EQ(Run({start, "--vary", "surface:2", "--target", "efl=-.05", "-o", written}), kCommandDone) << err;
+
+  // 1 / f = p1 + p2 - t p1 p2 / n with p1 = (n - 1) / r1 and p2 = (1 - n) / r2.
+  const Extended n = 1.5, t = 0.005, f = -0.05, p1 = (n - 1) / 0.05L;
+  const Extended r2 = (1 - n) / ((1 / f - p1) / (1 - t * p1 / n));
+  const Design d = Written();
+  EXPECT_LE(Relative(d.CurvatureSamples(2, 0), r2), 1e-12) << d.CurvatureSamples(2, 0);
+  EXPECT_GT(d.CurvatureSamples(2, 0), 0.016);
+  EXPECT_NE(out.find("\nstarting points tried: "), std::string::npos) << out;
+  EXPECT_NE(out.find("\n  start 1 (the design's): surface 2 (element 1) = -.05: no step brings the goals nearer\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(": every goal met\nwritten to "), std::string::npos) << out;
+
+  // The same in JSON; and a range on the wrong side of 0 keeps every start
+  // inside it and finds nothing.
+  ASSERT_EQ(Run({start, "--vary", "surface:2", "--target", "efl=-.05", "-o", written, "--json"}), kCommandDone) << err;
+  nlohmann::json j = nlohmann::json::parse(out);
+  ASSERT_GT(j["starts"].size(), 1u);
+  EXPECT_EQ(j["starts"][0]["values"][0].get<double>(), -0.05);
+  EXPECT_EQ(j["starts"][0]["solved"], false);
+  EXPECT_EQ(j["starts"].back()["solved"], true);
+  EXPECT_EQ(j["starts"].back()["outcome"], "every goal met");
+
+  std::filesystem::remove(written);
+  EXPECT_EQ(Run({start, "--vary", "surface:2=-0.5..-0.01", "--target", "efl=-.05", "-o", written, "--json"}),
+            kCommandRefused);
+  EXPECT_FALSE(std::filesystem::exists(written));
+  j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["parameters"][0]["range"]["low"].get<double>(), -0.5);
+  ASSERT_GT(j["starts"].size(), 1u);
+  for (const nlohmann::json& tried : j["starts"]) {
+    EXPECT_GE(tried["values"][0].get<double>(), -0.5);
+    EXPECT_LE(tried["values"][0].get<double>(), -0.01);
+  }
+  EXPECT_NE(err.find("\nstarting points tried: "), std::string::npos) << err;
 }
 
 TEST_F(SolveCommand, AGoalNoValueCanReachWritesNothing) {
@@ -368,6 +462,9 @@ TEST_F(SolveCommand, WhatTheDesignOrTheCommandLineDoesNotHaveIsAUsageError) {
       {{"--vary", "surface:1", "--target", "focal=.1"}, "--ray ANGLE,HEIGHT"},
       {{"--vary", "surface:1", "--target", "focal=.1", "--ray", "1 2"}, "--ray"},
       {{"--vary", "surface:1", "--target", "bfd=.1x"}, "not a number"},
+      {{"--vary", "surface:2=-.5..5", "--target", "bfd=.1"}, "a surface's range lies on one side of 0"},
+      {{"--vary", "thickness:1=.02..0.001", "--target", "bfd=.1"}, "is above its high end"},
+      {{"--vary", "thickness:1=.01", "--target", "bfd=.1"}, "a range LO..HI in metres is expected"},
   };
   Start(Singlet(1.5, 0.05, -0.05, 0.003));
   for (const Case& c : cases) {
@@ -402,6 +499,12 @@ TEST_F(SolveCommand, ADesignThatCannotBeEvaluatedIsRefused) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(written));
   }
+  // A surface value so near 0 that its curvature is beyond a DOUBLE, the
+  // surface the solve would change.
+  Start(Singlet(1.5, 0.05, -1e-310, 0.003));
+  EXPECT_EQ(Run({start, "--vary", "surface:2", "--target", "bfd=.1", "-o", written}), kCommandRefused);
+  EXPECT_EQ(err.rfind("vitraro: " + start + ": the design as it stands cannot be", 0), 0u) << err;
+  EXPECT_FALSE(std::filesystem::exists(written));
   EXPECT_EQ(Run({dir / "none.dsn", "--vary", "surface:1", "--target", "bfd=.1", "-o", written}), kCommandRefused);
   EXPECT_NE(err.find("none.dsn: "), std::string::npos) << err;
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vitraro {
 namespace {
@@ -80,6 +82,74 @@ TEST(SolveTerms, GoalsReadTheirValueByTheInputRule) {
     EXPECT_FALSE(ParseSolveGoal(r.text, why)) << r.text;
     EXPECT_NE(why.find(r.why), std::string::npos) << r.text << ": " << why;
   }
+}
+
+TEST(SolveTerms, ARangeFollowsTheParameterAfterAnEqualsSign) {
+  struct Case {
+    const char* text;
+    bool surface;
+    long slot;
+    std::optional<SolveRange> range;
+  };
+  const std::optional<Double> open;
+  const Case cases[] = {
+      {"thickness:1", false, 1, std::nullopt},
+      {"thickness:1=0.001..0.02", false, 1, SolveRange{0.001, 0.02}},
+      {"spacing:2=-.01..", false, 4, SolveRange{-0.01, open}},
+      {"thickness:1=..", false, 1, SolveRange{open, open}},
+      {"thickness:1=.005...005", false, 1, SolveRange{0.005, 0.005}}, // the first two points part the ends
+      {"surface:2=-0.5..-0.01", true, 2, SolveRange{-0.5, -0.01}},
+      {"surface:2=..-1D-2", true, 2, SolveRange{open, -0.01}},
+      {"surface:1=0..", true, 1, SolveRange{0.0, open}},
+      {"surface:1=.", true, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const auto v = ParseSolveVary(c.text, why);
+    const std::string_view text = c.text;
+    if (text.find('=') != std::string_view::npos && !c.range) {
+      EXPECT_FALSE(v) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(v) << c.text << ": " << why;
+    EXPECT_EQ(v->parameter.surface, c.surface) << c.text;
+    EXPECT_EQ(v->parameter.slot, c.slot) << c.text;
+    EXPECT_EQ(v->range, c.range) << c.text;
+    if (v->range) {
+      // The range's own words read back to the same range.
+      const auto back = ParseSolveVary(std::string(text.substr(0, text.find('=') + 1)) + RangeWords(*v->range), why);
+      ASSERT_TRUE(back) << why;
+      EXPECT_EQ(back->range, v->range) << c.text;
+    }
+  }
+  struct Refused {
+    const char* text;
+    const char* why;
+  };
+  const Refused refused[] = {
+      {"thickness:1=", "a range LO..HI"},
+      {"thickness:1=.01", "a range LO..HI"},
+      {"thickness:1=1..2..3", "\"2..3\" is not a number"},
+      {"thickness:1=abc..1", "\"abc\" is not a number"},
+      {"thickness:1=0..1D999", "Overflow"},
+      {"thickness:1=.02..0.001", "low end .02 is above its high end .001"},
+      {"surface:2=-0.5..0.5", "one side of 0"},
+      {"surface:2=..0.5", "one side of 0"},
+      {"surface:2=-1..", "one side of 0"},
+      {"surface:2=0..0", "one side of 0"},
+      {"radius:2=0..1", "surface:S, thickness:E or spacing:E is expected"},
+  };
+  for (const Refused& r : refused) {
+    std::string why;
+    EXPECT_FALSE(ParseSolveVary(r.text, why)) << r.text;
+    EXPECT_NE(why.find(r.why), std::string::npos) << r.text << ": " << why;
+  }
+  // Inclusive ends; a distance is kept from 0 up when it is given no range.
+  EXPECT_TRUE(InRange(SolveRange{0.001, 0.02}, 0.02));
+  EXPECT_FALSE(InRange(SolveRange{0.001, 0.02}, 0.0200001));
+  EXPECT_TRUE(InRange(DefaultRange({false, 1}), 0));
+  EXPECT_FALSE(InRange(DefaultRange({false, 2}), -1e-9));
+  EXPECT_TRUE(InRange(DefaultRange({true, 1}), -1e9));
 }
 
 } // namespace

@@ -76,5 +76,52 @@ TEST(Solver, MoreGoalsThanParametersIsLeastSquares) {
   EXPECT_NEAR(met.x[1], 1, 1e-11);
 }
 
+TEST(Solver, EveryPointTriedLiesInTheBox) {
+  // x^2 = 4 from 3 with x kept to [2.5, 10]: the root lies outside, so the
+  // solver stops at the low end without trying a point below it. The same
+  // in least squares (x = 1 and x = 3, the least at 2, kept to [2.5, 10])
+  // ends at the end as its least; and a start outside the box is moved in.
+  std::vector<Double> tried;
+  auto square = [&](const std::vector<Double>& v) {
+    tried.push_back(v[0]);
+    return std::vector<Extended>{(Extended(v[0]) * v[0] - 4) / 4};
+  };
+  auto twoGoals = [&](const std::vector<Double>& v) {
+    tried.push_back(v[0]);
+    return std::vector<Extended>{Extended(v[0]) - 1, Extended(v[0]) - 3};
+  };
+  SolverSettings box;
+  box.lower = {2.5};
+  box.upper = {10};
+  struct Case {
+    const char* what;
+    ResidualFunction f;
+    Double start;
+    bool leastSquares;
+  };
+  const Case cases[] = {
+      {"newton", square, 3, false},
+      {"newton from outside", square, 20, false},
+      {"least squares", twoGoals, 9, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tried.clear();
+    const SolverOutcome out = SolveResiduals(c.f, {c.start}, box);
+    EXPECT_FALSE(out.met);
+    EXPECT_EQ(out.leastSquares, c.leastSquares) << out.why;
+    EXPECT_EQ(out.x[0], 2.5);
+    ASSERT_FALSE(tried.empty());
+    for (Double x : tried) {
+      EXPECT_GE(x, 2.5);
+      EXPECT_LE(x, 10);
+    }
+  }
+  // Without the box the root is found.
+  const SolverOutcome free = SolveResiduals(square, {3}, SolverSettings{});
+  EXPECT_TRUE(free.met);
+  EXPECT_NEAR(free.x[0], 2, 1e-11);
+}
+
 } // namespace
 } // namespace vitraro
