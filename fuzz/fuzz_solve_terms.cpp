@@ -1,8 +1,10 @@
-// The parameters and goals of a solve, as typed on the command line: any
-// text is read or refused with a reason, never more, and what is read names
-// a slot or a goal that reads back from its own words.
+// The parameters (with their ranges) and goals of a solve, as typed on the
+// command line: any text is read or refused with a reason, never more, and
+// what is read names a slot, a range or a goal that reads back from its own
+// words.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,12 +36,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data + 1), std::min<std::size_t>(size - 1, 1024));
   std::string why;
   if (data[0] % 2 == 0) {
-    const auto p = ParseSolveParameter(text, why);
-    if (!p) {
+    const auto vary = ParseSolveVary(text, why);
+    if (!vary) {
       if (why.empty()) std::abort();
       return 0;
     }
+    const auto p = std::optional<SolveParameter>(vary->parameter);
     if (p->slot < 1) std::abort();
+    if (const std::optional<SolveRange>& r = vary->range) {
+      // Finite ends in order, inside the range, a surface's on one side of
+      // 0; the range's words read back to the same range, its ends as their
+      // write form gives them.
+      if (r->low) fuzz::MustBeFinite(*r->low);
+      if (r->high) fuzz::MustBeFinite(*r->high);
+      if (r->low && r->high && *r->low > *r->high) std::abort();
+      if ((r->low && !InRange(*r, *r->low)) || (r->high && !InRange(*r, *r->high))) std::abort();
+      if (p->surface && (r->low || r->high)) {
+        const bool below = !r->low || *r->low < 0, above = !r->high || *r->high > 0;
+        if (below && above) std::abort();
+      }
+      std::string again;
+      const std::string name(text.substr(0, text.find('=')));
+      const auto back = ParseSolveVary(name + "=" + RangeWords(*r), again);
+      if (!back || !back->range || back->parameter != *p) std::abort();
+      auto written = [](const std::optional<Double>& end) {
+        return end ? std::optional<Double>(std::get<Double>(LeadingNumber(WriteForm(*end), ValueKind::Double)))
+                   : std::nullopt;
+      };
+      if (back->range->low != written(r->low) || back->range->high != written(r->high)) std::abort();
+    }
     const bool inDesign = p->slot <= (p->surface ? 4 : 3);
     if (MissingParameter(TwoElements(), *p).empty() != inDesign) std::abort();
     if (ParameterName(*p).empty()) std::abort();

@@ -61,13 +61,22 @@ void TakeBox(const SolveRequest& r, SolverSettings& settings) {
   }
 }
 
-// The starting points in unknowns: the design's own, then for each surface
+// The starting points in unknowns: the design's own (inside the box), then for each surface
 // its curvature turned round, taken 2, 4 and 8 times larger and halved,
 // either way, the others at the start; a curvature is taken as at least the
 // reciprocal of the system's length. Each inside the box, none twice.
 std::vector<std::vector<Double>> StartingPoints(const SolveRequest& r, const std::vector<Double>& start,
                                                 const SolverSettings& settings, Extended length) {
-  std::vector<std::vector<Double>> points{IntoBox(start, settings)};
+  // A surface whose start lies on the other side of 0 than its range would
+  // be moved to flat, which no design holds: it starts turned round.
+  std::vector<Double> first = IntoBox(start, settings);
+  for (std::size_t k = 0; k < first.size(); ++k)
+    if (r.parameters[k].surface && first[k] == 0) {
+      std::vector<Double> turned = start;
+      turned[k] = -start[k];
+      first[k] = IntoBox(turned, settings)[k];
+    }
+  std::vector<std::vector<Double>> points{first};
   const Extended factors[] = {-1, 2, -2, 4, -4, 8, -8, 0.5L, -0.5L};
   for (std::size_t k = 0; k < r.parameters.size(); ++k) {
     if (!r.parameters[k].surface) continue;
@@ -84,15 +93,19 @@ std::vector<std::vector<Double>> StartingPoints(const SolveRequest& r, const std
 
 // Where the solver's point ends at an end of a parameter's range, the words
 // that say so ("thickness of element 1 at the low end of its range 0..").
-// A distance within a difference step of an end counts as at it: a
-// distance of 0 is evaluated as the run takes it, 1E-06, so the solver may
-// stop just above it.
+// A parameter within a difference step of an end (a surface by its
+// curvature) counts as at it: a distance of 0 is evaluated as the run takes
+// it, 1E-06, so the solver may stop just above it.
 std::string AtRangeEnds(const SolveRequest& r, const std::vector<Double>& x, const SolverSettings& settings) {
   std::string words;
   for (std::size_t k = 0; k < r.parameters.size(); ++k) {
     const SolveRange range = RangeOf(r, k);
-    const Extended near = r.parameters[k].surface ? 0 : settings.sizes[k];
-    auto at = [&](const std::optional<Double>& end) { return end && std::fabs(Extended(x[k]) - *end) <= near; };
+    const bool surface = r.parameters[k].surface;
+    auto at = [&](const std::optional<Double>& end) {
+      if (!end) return false;
+      if (!surface) return std::fabs(Extended(x[k]) - *end) <= settings.sizes[k];
+      return *end != 0 && x[k] != 0 && std::fabs(1 / Extended(x[k]) - 1 / Extended(*end)) <= settings.sizes[k];
+    };
     const char* end = at(range.low) ? "low" : at(range.high) ? "high" : nullptr;
     if (end)
       words += (words.empty() ? "" : ", ") + ParameterName(r.parameters[k]) + " at the " + end +
@@ -230,9 +243,10 @@ DesignSolution SolveDesign(const Design& d, const SolveRequest& r,
   }
   const SolveStart& chosen = s.starts.back().outcome.Solved() ? s.starts.back() : s.starts.front();
   if (!chosen.failure.empty()) {
-    s.refusal = SolveRefusal{SolveFault::Design, "the design with its parameters moved into their ranges (" +
-                                                     AtRangeEnds(r, chosen.values, settings) +
-                                                     ") cannot be evaluated: " + chosen.failure};
+    const std::string ends = AtRangeEnds(r, chosen.values, settings);
+    s.refusal = SolveRefusal{SolveFault::Design, "the design with its parameters moved into their ranges" +
+                                                     (ends.empty() ? "" : " (" + ends + ")") +
+                                                     " cannot be evaluated: " + chosen.failure};
     return s;
   }
   s.outcome = chosen.outcome;

@@ -376,6 +376,12 @@ TEST_F(SolveCommand, ARootBeyondAFlatSurfaceIsFoundFromAnotherStart) {
   EXPECT_EQ(j["starts"][0]["solved"], false);
   EXPECT_EQ(j["starts"].back()["solved"], true);
   EXPECT_EQ(j["starts"].back()["outcome"], "every goal met");
+  // A range on the root's side of 0 starts there, the surface turned round.
+  ASSERT_EQ(Run({start, "--vary", "surface:2=0..", "--target", "efl=-.05", "-o", written, "--json"}), kCommandDone)
+      << err;
+  j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["starts"][0]["values"][0].get<double>(), 0.05);
+  EXPECT_LE(Relative(Written().CurvatureSamples(2, 0), r2), 1e-12);
 
   std::filesystem::remove(written);
   EXPECT_EQ(Run({start, "--vary", "surface:2=-0.5..-0.01", "--target", "efl=-.05", "-o", written, "--json"}),
@@ -388,6 +394,7 @@ TEST_F(SolveCommand, ARootBeyondAFlatSurfaceIsFoundFromAnotherStart) {
     EXPECT_GE(tried["values"][0].get<double>(), -0.5);
     EXPECT_LE(tried["values"][0].get<double>(), -0.01);
   }
+  EXPECT_NE(err.find("; surface 2 (element 1) at the high end of its range -.5..-.01\n"), std::string::npos) << err;
   EXPECT_NE(err.find("\nstarting points tried: "), std::string::npos) << err;
 }
 
