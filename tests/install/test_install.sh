@@ -11,6 +11,9 @@ cmake --install "$BUILD" --prefix "$prefix" >/dev/null || fail "cmake --install 
 [ -x "$prefix/bin/vitraro" ] || fail "no $prefix/bin/vitraro"
 out=$("$prefix/bin/vitraro" --version) || fail "the installed binary: exit $?"
 grep -qE '^vitraro [0-9]+\.[0-9]+\.[0-9]+$' <<<"$out" || fail "--version said: $out"
+for script in share/bash-completion/completions/vitraro share/zsh/vendor-completions/_vitraro; do
+  [ -f "$prefix/$script" ] || fail "no $prefix/$script"
+done
 page="$prefix/share/man/man1/vitraro.1.gz"
 [ -f "$page" ] || fail "no $page; installed: $(cd "$prefix" && find . -type f)"
 MANPATH="$prefix/share/man" MANWIDTH=80 man vitraro 2>/dev/null | grep -q "vitraro info DESIGN" ||

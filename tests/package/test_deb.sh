@@ -24,7 +24,8 @@ for library in libc6 libstdc++6 libtinfo6; do
 done
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/vitraro ./usr/share/man/man1/vitraro.1.gz ./usr/share/doc/vitraro/copyright \
-    ./usr/share/doc/vitraro/changelog.Debian.gz; do
+    ./usr/share/doc/vitraro/changelog.Debian.gz ./usr/share/bash-completion/completions/vitraro \
+    ./usr/share/zsh/vendor-completions/_vitraro; do
   grep -qF " $file" <<<"$contents" || fail "the package lacks $file:
 $contents"
 done
