@@ -202,7 +202,9 @@ void Line(std::string& text, const std::string& label, const std::string& value,
 
 std::string Metres(Double x) { return Readable(x) + " m"; }
 
-std::string Text(const std::string& path, const Design& d, const Info& info) {
+// What the listing is of: the design's counts, what it varies, the notes on
+// the values taken, and the sign of distances.
+std::string HeaderText(const std::string& path, const Design& d, const Info& info) {
   std::string text = "Design " + path + ": " + DigitText(d.ElementCount) +
                      (d.ElementCount == 1 ? " element, " : " elements, ") + DigitText(d.WavelengthCount) +
                      (d.WavelengthCount == 1 ? " wavelength\n" : " wavelengths\n");
@@ -214,61 +216,71 @@ std::string Text(const std::string& path, const Design& d, const Info& info) {
   for (const std::string& note : info.notes) text += "Note: " + note + ".\n";
   text += "Distances in metres, positive in the direction of the light from the point\n"
           "named, negative in front of it.\n";
+  return text;
+}
 
-  for (const ShownWavelength& at : info.wavelengths) {
-    const FirstOrder& f = at.firstOrder;
-    text += "\nWavelength " + DigitText(at.w) + ": " + ReadableNanometres(at.wavelength, 7) +
-            " nm (input index " + Readable(at.inputIndex) + ", output index " + Readable(at.outputIndex) + ")\n";
-    // The matrix as two right-aligned columns.
-    const std::string cell[2][2] = {{Readable(at.system.a11), Readable(at.system.a12)},
-                                    {Readable(at.system.a21), Readable(at.system.a22)}};
-    const std::size_t width[2] = {std::max(cell[0][0].size(), cell[1][0].size()),
-                                  std::max(cell[0][1].size(), cell[1][1].size())};
-    for (int r = 0; r < 2; ++r)
-      Line(text, r == 0 ? "System matrix" : "",
-           std::string(width[0] - cell[r][0].size(), ' ') + cell[r][0] + "  " +
-               std::string(width[1] - cell[r][1].size(), ' ') + cell[r][1]);
-    Line(text, "Determinant", Readable(at.determinant));
-    Line(text, "Power", Readable(f.power) + " 1/m");
-    if (f.Afocal()) {
-      text += "  The system is afocal (power 0): it has no focal points,\n"
-              "  principal planes or nodal points.\n";
-    } else {
-      Line(text, "Effective focal length", Metres(*f.efl), "1 / power");
-      Line(text, "Front focal length", Metres(*f.frontFocalLength), "from the front principal point");
-      Line(text, "Back focal length", Metres(*f.backFocalLength), "from the back principal point");
-      Line(text, "Front focal distance", Metres(*f.ffd), "from the first vertex");
-      Line(text, "Back focal distance", Metres(*f.bfd), "from the last vertex");
-      Line(text, "Front principal plane", Metres(*f.frontPrincipalPlane), "from the first vertex");
-      Line(text, "Back principal plane", Metres(*f.backPrincipalPlane), "from the last vertex");
-      Line(text, "Front nodal point", Metres(*f.frontNodalPoint), "from the first vertex");
-      Line(text, "Back nodal point", Metres(*f.backNodalPoint), "from the last vertex");
-    }
-    Line(text, "Total track", Metres(at.totalTrack), "thicknesses and spacings");
-    if (at.ray) {
-      const ShownRay& r = *at.ray;
-      text += "  Ray of angle " + Readable(r.angle, 7) + " rad at height " + Readable(r.height, 7) +
-              " m (reduced angle " + Readable(r.reducedAngle) + ")\n";
-      Line(text, "  Output reduced angle", Readable(r.outputAngle));
-      Line(text, "  Output height", Metres(r.outputHeight));
-      if (r.focalDistance) {
-        Line(text, "  Focal distance", WriteForm(*r.focalDistance), "as in the results file");
-        Line(text, "  Axis crossing", Metres(*r.crossingDistance), "from the last vertex");
-      } else if (r.crossingDistance) {
-        Line(text, "  Focal distance", "beyond a SINGLE", "entry 6 would stop on Overflow");
-        Line(text, "  Axis crossing", Metres(*r.crossingDistance), "from the last vertex");
-      } else if (r.heightBeyond) {
-        text += "    The ray leaves parallel to the axis at a height beyond a DOUBLE: it has no\n"
-                "    focal distance (entry 6 would stop on an overflow).\n";
-      } else if (r.outputHeight == 0) {
-        text += "    The ray leaves on the axis, parallel to it: it has no focal distance\n"
-                "    (entry 6 would stop on an overflow, 0 divided by 0).\n";
-      } else {
-        text += "    The ray leaves parallel to the axis: it has no focal distance\n"
-                "    (entry 6 would stop on a division by zero).\n";
-      }
-    }
+// The input ray traced through the system, and where it meets the axis or
+// why entry 6 would stop on it.
+void RayText(std::string& text, const ShownRay& r) {
+  text += "  Ray of angle " + Readable(r.angle, 7) + " rad at height " + Readable(r.height, 7) +
+          " m (reduced angle " + Readable(r.reducedAngle) + ")\n";
+  Line(text, "  Output reduced angle", Readable(r.outputAngle));
+  Line(text, "  Output height", Metres(r.outputHeight));
+  if (r.focalDistance) {
+    Line(text, "  Focal distance", WriteForm(*r.focalDistance), "as in the results file");
+    Line(text, "  Axis crossing", Metres(*r.crossingDistance), "from the last vertex");
+  } else if (r.crossingDistance) {
+    Line(text, "  Focal distance", "beyond a SINGLE", "entry 6 would stop on Overflow");
+    Line(text, "  Axis crossing", Metres(*r.crossingDistance), "from the last vertex");
+  } else if (r.heightBeyond) {
+    text += "    The ray leaves parallel to the axis at a height beyond a DOUBLE: it has no\n"
+            "    focal distance (entry 6 would stop on an overflow).\n";
+  } else if (r.outputHeight == 0) {
+    text += "    The ray leaves on the axis, parallel to it: it has no focal distance\n"
+            "    (entry 6 would stop on an overflow, 0 divided by 0).\n";
+  } else {
+    text += "    The ray leaves parallel to the axis: it has no focal distance\n"
+            "    (entry 6 would stop on a division by zero).\n";
   }
+}
+
+// One wavelength: the system matrix as two right-aligned columns, its
+// determinant, the first-order data, the total track and the ray.
+void WavelengthText(std::string& text, const ShownWavelength& at) {
+  const FirstOrder& f = at.firstOrder;
+  text += "\nWavelength " + DigitText(at.w) + ": " + ReadableNanometres(at.wavelength, 7) +
+          " nm (input index " + Readable(at.inputIndex) + ", output index " + Readable(at.outputIndex) + ")\n";
+  const std::string cell[2][2] = {{Readable(at.system.a11), Readable(at.system.a12)},
+                                  {Readable(at.system.a21), Readable(at.system.a22)}};
+  const std::size_t width[2] = {std::max(cell[0][0].size(), cell[1][0].size()),
+                                std::max(cell[0][1].size(), cell[1][1].size())};
+  for (int r = 0; r < 2; ++r)
+    Line(text, r == 0 ? "System matrix" : "",
+         std::string(width[0] - cell[r][0].size(), ' ') + cell[r][0] + "  " +
+             std::string(width[1] - cell[r][1].size(), ' ') + cell[r][1]);
+  Line(text, "Determinant", Readable(at.determinant));
+  Line(text, "Power", Readable(f.power) + " 1/m");
+  if (f.Afocal()) {
+    text += "  The system is afocal (power 0): it has no focal points,\n"
+            "  principal planes or nodal points.\n";
+  } else {
+    Line(text, "Effective focal length", Metres(*f.efl), "1 / power");
+    Line(text, "Front focal length", Metres(*f.frontFocalLength), "from the front principal point");
+    Line(text, "Back focal length", Metres(*f.backFocalLength), "from the back principal point");
+    Line(text, "Front focal distance", Metres(*f.ffd), "from the first vertex");
+    Line(text, "Back focal distance", Metres(*f.bfd), "from the last vertex");
+    Line(text, "Front principal plane", Metres(*f.frontPrincipalPlane), "from the first vertex");
+    Line(text, "Back principal plane", Metres(*f.backPrincipalPlane), "from the last vertex");
+    Line(text, "Front nodal point", Metres(*f.frontNodalPoint), "from the first vertex");
+    Line(text, "Back nodal point", Metres(*f.backNodalPoint), "from the last vertex");
+  }
+  Line(text, "Total track", Metres(at.totalTrack), "thicknesses and spacings");
+  if (at.ray) RayText(text, *at.ray);
+}
+
+std::string Text(const std::string& path, const Design& d, const Info& info) {
+  std::string text = HeaderText(path, d, info);
+  for (const ShownWavelength& at : info.wavelengths) WavelengthText(text, at);
   text += "\n";
   if (info.chromaticFocalShift)
     text += "Chromatic focal shift: " + Metres(*info.chromaticFocalShift) +

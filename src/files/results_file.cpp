@@ -94,6 +94,24 @@ bool AsWritten(Double value, Double sample) {
   return value == sample || value == std::get<Double>(LeadingNumber(WriteForm(sample), ValueKind::Double));
 }
 
+// The file ends at line at + 1, where the design's run writes the line
+// expected.
+void RefuseAtTheEnd(std::size_t at, std::size_t lineCount, std::size_t expectedLines, const std::string& expected) {
+  if (at >= lineCount)
+    Refuse(at + 1, "the file ends; the design's run writes " + LineCount(expectedLines) + ", " + expected + " next");
+}
+
+// The value of parameter p on line at + 1 must be the sample the run gives it
+// at evaluation e of the pass.
+void CheckSample(const Design& d, const ResultsParameter& p, long e, Double value, std::size_t at,
+                 std::string_view line) {
+  const long j = SampleAt(d.VariedCount, p.counter, e);
+  const Double sample = SampleGiven(d, p, j);
+  if (!AsWritten(value, sample))
+    Refuse(at + 1, Quoted(line) + " holds " + WriteForm(value) + ", but this design's run gives " + p.name +
+                       " its sample " + std::to_string(j) + " here, " + WriteForm(sample));
+}
+
 } // namespace
 
 ResultsTable ReadResultsTable(const Design& d, std::string_view text) {
@@ -130,25 +148,17 @@ ResultsTable ReadResultsTable(const Design& d, std::string_view text) {
       for (const std::size_t column : scan) {
         const ResultsParameter& p = table.parameters[column];
         const std::string expected = "a parameter line \"" + wavelengthText + ",value\" of " + p.name;
-        if (at >= lines.size())
-          Refuse(at + 1, "the file ends; the design's run writes " + LineCount(expectedLines) + ", " +
-                             expected + " next");
+        RefuseAtTheEnd(at, lines.size(), expectedLines, expected);
         const auto items = ReadLine(lines[at], at + 1, kParameterLine, expected);
         if (std::get<Double>(items[0]) != wavelengthRead)
           Refuse(at + 1, Quoted(lines[at]) + " is not " + expected + " (wavelength " + WriteForm(w) + " of the design)");
         const Double value = std::get<Double>(items[1]);
-        const long j = SampleAt(d.VariedCount, p.counter, e);
-        const Double sample = SampleGiven(d, p, j);
-        if (!AsWritten(value, sample))
-          Refuse(at + 1, Quoted(lines[at]) + " holds " + WriteForm(value) + ", but this design's run gives " + p.name +
-                             " its sample " + std::to_string(j) + " here, " + WriteForm(sample));
+        CheckSample(d, p, e, value, at, lines[at]);
         values[column] = value;
         ++at;
       }
       const std::string expected = "a focal-distance line (one number)";
-      if (at >= lines.size())
-        Refuse(at + 1, "the file ends; the design's run writes " + LineCount(expectedLines) + ", " +
-                           expected + " next");
+      RefuseAtTheEnd(at, lines.size(), expectedLines, expected);
       const auto items = ReadLine(lines[at], at + 1, kFocalLine, expected);
       table.rows.push_back({wavelength, values, std::get<Single>(items[0])});
       ++at;
