@@ -167,19 +167,16 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   return RunCommandLine(arguments, std::cin, out, err);
 }
 
-int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err) {
-  CLI::App app("Paraxial design of multi-element lens systems.\n"
-               "Without arguments vitraro starts the dialogue at the terminal (80x24 at least); "
-               "with a command it answers from the files the dialogue writes.",
-               "vitraro");
+namespace {
+
+// The program's command line: its help and version, every command with its
+// options and the action that runs it once parsed, and the help command.
+void AddCommands(CLI::App& app, CommandStreams streams, CommandAction& action) {
   app.formatter(HelpLayout());
   app.set_help_flag("-h,--help", "show this help and exit");
   app.set_version_flag("--version", std::string("vitraro ") + VITRARO_VERSION, "show the version and exit");
   app.require_subcommand(1);
   app.fallthrough(false);
-
-  CommandStreams streams{out, err, &in};
-  CommandAction action;
   for (AddCommand add : kCommands)
     if (add) add(app, streams, action);
   CLI::App* help = app.add_subcommand(kHelpCommand, "Show the help of the program, or of one command");
@@ -187,19 +184,12 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
   // Set once the commands are added, which would take it as their own.
   app.footer("Run 'vitraro help COMMAND' (or 'vitraro COMMAND --help') for the arguments and options of a "
              "command, 'man vitraro' for the manual.");
+}
 
-  if (!arguments.empty() && arguments[0] == kCompletionWords) return CompletionWords(app, arguments, out);
-  // "--help" and "--version" of the program stand alone.
-  if (arguments.size() > 1 && (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version")) {
-    err << "vitraro: unexpected argument '" << arguments[1] << "' after " << arguments[0] << "\n" << kRunHelp;
-    return kCommandUsage;
-  }
-  if (!arguments.empty() && arguments[0] == kHelpCommand &&
-      !(arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")))
-    return Help(app, arguments, out, err);
-  if (!arguments.empty() && !arguments[0].starts_with("-") && !IsCommand(app, arguments[0]))
-    return RefuseUnknownCommand(app, arguments, err);
-
+// Parses the arguments into the app; the status to end with when they ask
+// for help or the version or are wrong, else nothing (the action is set).
+std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>& arguments, std::ostream& out,
+                                  std::ostream& err) {
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
@@ -222,6 +212,12 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
     err << kRunHelp;
     return kCommandUsage;
   }
+  return std::nullopt;
+}
+
+// Runs the parsed command, turning each kind of refusal into its message on
+// standard error and its exit status.
+int RunAction(const CommandAction& action, std::ostream& err) {
   if (!action) return kCommandUsage;
   try {
     return action();
@@ -241,6 +237,31 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
     err << "vitraro: Out of memory\n";
     return kCommandRefused;
   }
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err) {
+  CLI::App app("Paraxial design of multi-element lens systems.\n"
+               "Without arguments vitraro starts the dialogue at the terminal (80x24 at least); "
+               "with a command it answers from the files the dialogue writes.",
+               "vitraro");
+  CommandStreams streams{out, err, &in};
+  CommandAction action;
+  AddCommands(app, streams, action);
+  if (!arguments.empty() && arguments[0] == kCompletionWords) return CompletionWords(app, arguments, out);
+  // "--help" and "--version" of the program stand alone.
+  if (arguments.size() > 1 && (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version")) {
+    err << "vitraro: unexpected argument '" << arguments[1] << "' after " << arguments[0] << "\n" << kRunHelp;
+    return kCommandUsage;
+  }
+  if (!arguments.empty() && arguments[0] == kHelpCommand &&
+      !(arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")))
+    return Help(app, arguments, out, err);
+  if (!arguments.empty() && !arguments[0].starts_with("-") && !IsCommand(app, arguments[0]))
+    return RefuseUnknownCommand(app, arguments, err);
+  if (const std::optional<int> status = ParseArguments(app, arguments, out, err)) return *status;
+  return RunAction(action, err);
 }
 
 } // namespace vitraro
