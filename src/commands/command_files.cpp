@@ -83,8 +83,8 @@ void CheckCommandFiles(const std::vector<NamedFile>& inputs, const std::vector<N
       if (written[k] == identity) {
         const NamedFile& earlier = outputs[k];
         if (identity.kind == FileIdentity::Kind::StandardOutput)
-          throw CLI::ValidationError(output.option,
-                                     "standard output already takes the " + earlier.what + " (" + earlier.option + " -)");
+          throw CLI::ValidationError(output.option, "standard output already takes the " + earlier.what + " (" +
+                                                        earlier.option + " -)");
         throw CLI::ValidationError(output.option, Quoted(output.path) + " is the same file as the " + earlier.what +
                                                       " (" + earlier.option + " " + Quoted(earlier.path) +
                                                       "); each output needs a file of its own");

@@ -3,8 +3,9 @@
 // The focal-distance run of entry 6 without its dialogue: the same
 // evaluations in the same order, the same results file. No screen, no
 // prompt: the input ray comes from the command line, and what the dialogue
-// would ask (an index of 0 at the first wavelength) ends the command.
-#include <memory>
+// would ask (an index of 0 at the first wavelength) ends the command. A run
+// that ends before its first line leaves an existing results file as it was.
+#include <string>
 
 #include "commands/command.h"
 #include "commands/command_files.h"
@@ -29,22 +30,29 @@ struct SweepOptions {
 
 // The run's lines: the results file on its channel, written in place as the
 // dialogue writes it, or standard output; the text is also kept when the
-// labelled table is to follow. An index of 0, where the dialogue offers the
-// index menu, was refused with the design before the run; met here all the
-// same, it ends the run with the same refusal.
+// labelled table is to follow. The file is opened for the run's first line,
+// so that a run that ends before it has one leaves an existing file as it
+// was; an error of the file is refused naming it. An index of 0, where the
+// dialogue offers the index menu, was refused with the design before the run;
+// met here all the same, it ends the run with the same refusal.
 class HeadlessResults : public ResultsWriter {
 public:
   HeadlessResults(const Design& d, Channels& files, const std::string& path, std::ostream& out, bool keep)
-      : ResultsWriter(files), d_(d), files_(files), toOut_(path == "-"), out_(out), keep_(keep) {
-    if (!toOut_) OpenResultsFile(files_, path);
-  }
+      : ResultsWriter(files), d_(d), files_(files), path_(path), toOut_(path == "-"), out_(out), keep_(keep) {}
 
   void ZeroIndex(Single) override { RefuseZeroDivisors(d_); }
 
-  // The run ended: the file is finished.
+  // The run ended: the file is finished (made now, empty, when the run wrote
+  // no line).
   void Close() {
-    if (toOut_) out_.flush();
-    else CloseResultsFile(files_);
+    if (toOut_) {
+      out_.flush();
+      return;
+    }
+    OfTheFile([this] {
+      Open();
+      CloseResultsFile(files_);
+    });
   }
   // The run failed: the file keeps the lines written so far.
   void Abandon() {
@@ -62,15 +70,36 @@ protected:
       if (toOut_) out_.write(text_.data() + from, static_cast<std::streamsize>(text_.size() - from));
       if (!keep_) text_.clear();
     }
-    if (!toOut_) ResultsWriter::WriteLine(numbers);
+    if (!toOut_)
+      OfTheFile([this, numbers] {
+        Open();
+        ResultsWriter::WriteLine(numbers);
+      });
   }
 
 private:
+  void Open() {
+    if (opened_) return;
+    OpenResultsFile(files_, path_);
+    opened_ = true;
+  }
+  // What the file meets ("Disk full", "Path not found") is refused as
+  // "FILE: message".
+  template <class Step> void OfTheFile(Step step) {
+    try {
+      step();
+    } catch (const RunTimeError& error) {
+      throw CommandRefusal(FileRefusal(path_, error));
+    }
+  }
+
   const Design& d_;
   Channels& files_;
+  std::string path_;
   bool toOut_;
   std::ostream& out_;
   bool keep_;
+  bool opened_ = false;
   std::string text_;
 };
 
@@ -83,26 +112,28 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
   SetInputRay(d, angle, height);
 
   Channels files;
-  std::unique_ptr<HeadlessResults> results;
-  try {
-    results = std::make_unique<HeadlessResults>(d, files, o.results, streams.out, !o.csv.empty());
-  } catch (const RunTimeError& error) {
-    throw CommandRefusal(FileRefusal(o.results, error));
-  }
+  HeadlessResults results(d, files, o.results, streams.out, !o.csv.empty());
   try {
     Workspace work(d);
-    RunSweep(d, work, *results);
-    results->Close();
+    RunSweep(d, work, results);
+    results.Close();
   } catch (const RunTimeError& error) {
-    results->Abandon();
+    results.Abandon();
     // The line the dialogue shows for it.
     throw CommandRefusal(ErrorLine(error));
   } catch (...) {
-    results->Abandon();
+    results.Abandon();
     throw;
   }
 
-  if (!o.csv.empty()) WriteTextOutput(o.csv, "CSV table", ResultsCsv(ReadResultsTable(d, results->Text())), streams.out);
+  if (o.csv.empty()) return kCommandDone;
+  try {
+    WriteTextOutput(o.csv, "CSV table", ResultsCsv(ReadResultsTable(d, results.Text())), streams.out);
+  } catch (const CommandRefusal& refusal) {
+    const std::string written =
+        o.results == "-" ? "the results went to standard output" : "the results file " + o.results + " is complete";
+    throw CommandRefusal(std::string(refusal.what()) + " (" + written + ")");
+  }
   return kCommandDone;
 }
 

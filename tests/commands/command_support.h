@@ -3,6 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <sstream>
@@ -31,5 +34,26 @@ inline Outcome RunCommand(const std::vector<std::string>& arguments) {
 
 // Whether a file of that name exists.
 inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+// A file size limit of so many bytes while it lives: every write past it
+// fails as a full disk would.
+class SmallFileLimit {
+public:
+  explicit SmallFileLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~SmallFileLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
 
 } // namespace vitraro::testing

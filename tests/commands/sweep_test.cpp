@@ -223,5 +223,71 @@ TEST_F(SweepCommandTest, TheCsvIsTheTableOfTheResults) {
                                     "\"focal distance\"\r\n"));
 }
 
+// A results file that cannot be written is named with its error; the lines
+// written before stay, as the dialogue leaves them.
+TEST_F(SweepCommandTest, AResultsFileThatCannotBeWrittenIsNamed) {
+  Make(1, 1, 3, {{'S', 1, 11}, {'S', 2, 11}, {'D', 1, 11}});
+  Save();
+  const auto whole = RunCommand({"sweep", design, "--ray", "0,.001", "-o", "-"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  ASSERT_GT(whole.out.size(), 4096u);
+
+  const auto full = RunCommand({"sweep", design, "--ray", "0,.001", "-o", "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "vitraro: /dev/full: Disk full\n");
+
+  testing::Outcome limited;
+  {
+    testing::SmallFileLimit limit(4096);
+    limited = RunCommand({"sweep", design, "--ray", "0,.001", "-o", byCommand});
+  }
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "vitraro: " + byCommand + ": Disk full\n");
+  const std::string kept = ReadFile(byCommand);
+  EXPECT_EQ(kept.size(), 4096u);
+  EXPECT_TRUE(whole.out.starts_with(kept)) << "the lines kept are not the run's";
+}
+
+// A CSV table that cannot be written says so, and that the results file is
+// complete.
+TEST_F(SweepCommandTest, ACsvThatCannotBeWrittenLeavesTheResultsComplete) {
+  Make(2, 2, 2, {{'S', 1, 11}, {'D', 3, 11}});
+  Save();
+  const auto whole = RunCommand({"sweep", design, "--ray", "0,.001", "-o", "-"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const auto o = RunCommand({"sweep", design, "--ray", "0,.001", "-o", byCommand, "--csv", "/dev/full"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "vitraro: /dev/full: Disk full; the CSV table is not written whole (the results file " + byCommand +
+                       " is complete)\n");
+  EXPECT_TRUE(ReadFile(byCommand) == whole.out) << "the results file is not the run's";
+}
+
+// A run that ends before it has a line to write leaves an existing results
+// file as it was: under option 0 the first line is that of the first
+// evaluation.
+TEST_F(SweepCommandTest, ARunThatEndsBeforeItsFirstLineLeavesTheResultsFile) {
+  struct Case {
+    const char* what;
+    std::function<void(Design&)> spoil;
+    const char* ray;
+  };
+  const Case cases[] = {
+      {"a ray of angle 0 and height 0: 0 / 0", [](Design&) {}, "0,0"},
+      {"a surface value so small that a cell is beyond a DOUBLE",
+       [](Design& lens) { lens.CurvatureSamples(2, 0) = 1e-308; }, "0,.001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(2, 2, 0, {});
+    c.spoil(d);
+    Save();
+    testing::WriteFile(byCommand, "4.952497E-02\r\n");
+    const auto o = RunCommand({"sweep", design, "--ray", c.ray, "-o", byCommand});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.starts_with("vitraro: Overflow in module VITRARO  at address ")) << o.err;
+    EXPECT_EQ(ReadFile(byCommand), "4.952497E-02\r\n");
+  }
+}
+
 } // namespace
 } // namespace vitraro

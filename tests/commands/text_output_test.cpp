@@ -1,9 +1,7 @@
 #include "commands/text_output.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -15,27 +13,6 @@ namespace {
 
 using testing::Exists;
 using testing::ReadFile;
-
-// The file size limit below the text's size while it lives: every write past
-// it fails as a full disk would.
-class SmallFileLimit {
-public:
-  explicit SmallFileLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved_;
-    small.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~SmallFileLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
-private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 // A text that cannot be written whole leaves no part of it anywhere, and the
 // message names the file, the error and what became of the file.
@@ -51,8 +28,8 @@ TEST(TextOutput, AFailedWriteLeavesNoPartOfTheText) {
   };
   const Case cases[] = {
       {"a new file", dir / "new.csv", nullptr, ": Disk full; the CSV table is not written", "gone"},
-      {"an old file, kept", dir / "old.csv", "old\r\n", ": Disk full; the CSV table is not written, the file is as it was",
-       "old\r\n"},
+      {"an old file, kept", dir / "old.csv", "old\r\n",
+       ": Disk full; the CSV table is not written, the file is as it was", "old\r\n"},
       {"a link that points nowhere yet: the file it makes is taken back", dir / "link", nullptr,
        ": Disk full; the CSV table is not written", "gone"},
       {"a folder that is not there", dir / "none/new.csv", nullptr, ": Path not found; the CSV table is not written",
@@ -66,7 +43,7 @@ TEST(TextOutput, AFailedWriteLeavesNoPartOfTheText) {
     std::ostringstream out;
     std::string message;
     {
-      SmallFileLimit limit(4096);
+      testing::SmallFileLimit limit(4096);
       try {
         WriteTextOutput(c.path, "CSV table", text, out);
       } catch (const CommandRefusal& refusal) {
