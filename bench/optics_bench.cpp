@@ -60,8 +60,8 @@ class ArithmeticFloor {
 public:
   explicit ArithmeticFloor(const Design& d)
       : media_(static_cast<int>(d.MediumCount)), surfaces_(static_cast<int>(d.SurfaceCount)),
-        positions_(static_cast<int>(d.MatrixCount)), angle_(d.InputRayAngle), height_(d.InputRayHeight),
-        index_(media_), curvature_(surfaces_ + 1), distance_(surfaces_), element_((positions_ + 1) * 4),
+        positions_(static_cast<int>(d.MatrixCount)), angle_(d.InputRayAngle), height_(d.InputRayHeight), index_(media_),
+        curvature_(surfaces_ + 1), distance_(surfaces_), element_((positions_ + 1) * 4),
         product_((positions_ + 1) * 4) {
     for (int w = 1; w <= d.WavelengthCount; ++w) {
       std::vector<double> at(media_);

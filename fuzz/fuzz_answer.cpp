@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/answer.h"
 #include "fuzz_support.h"
+#include "text/answer.h"
 
 using namespace vitraro;
 

@@ -29,10 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const ResultsTable table = ReadResultsTable(d, results);
     std::size_t evaluations = 0;
-    if (d.VariedCount == 0) evaluations = 1;
-    else if (d.VariedCount == 1) evaluations = 101;
-    else if (d.VariedCount == 2) evaluations = 121;
-    else if (d.VariedCount == 3) evaluations = 1331;
+    if (d.VariedCount == 0)
+      evaluations = 1;
+    else if (d.VariedCount == 1)
+      evaluations = 101;
+    else if (d.VariedCount == 2)
+      evaluations = 121;
+    else if (d.VariedCount == 3)
+      evaluations = 1331;
     std::size_t passes = 0;
     for ([[maybe_unused]] Single w : CountSingle(1, d.WavelengthCount)) ++passes;
     if (table.rows.size() != evaluations * passes) std::abort();

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "model/slot_names.h"
 #include "solve/solve_terms.h"
 #include "text/answer.h"
 #include "text/number_text.h"
-#include "fuzz_support.h"
 
 using namespace vitraro;
 

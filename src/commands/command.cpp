@@ -2,8 +2,6 @@
 
 namespace vitraro {
 
-std::string FileRefusal(const std::string& path, const RunTimeError& error) {
-  return path + ": " + error.Message();
-}
+std::string FileRefusal(const std::string& path, const RunTimeError& error) { return path + ": " + error.Message(); }
 
 } // namespace vitraro

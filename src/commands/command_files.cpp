@@ -44,7 +44,7 @@ std::string PlaceOf(const std::string& name) {
 FileIdentity IdentityOf(const std::string& name, bool output) {
   using Kind = FileIdentity::Kind;
   FileIdentity identity;
-  struct stat st{};
+  struct stat st {};
   if (output && name == "-") {
     identity.kind = Kind::StandardOutput;
   } else if (output && IsPrinterName(name)) {
@@ -76,8 +76,8 @@ void CheckCommandFiles(const std::vector<NamedFile>& inputs, const std::vector<N
     if (!output.newVersion)
       for (std::size_t k = 0; k < inputs.size(); ++k)
         if (read[k] == identity)
-          throw CLI::ValidationError(output.option, Quoted(output.path) + " is the same file as the " +
-                                                        inputs[k].what + " " + Quoted(inputs[k].path) +
+          throw CLI::ValidationError(output.option, Quoted(output.path) + " is the same file as the " + inputs[k].what +
+                                                        " " + Quoted(inputs[k].path) +
                                                         "; a command never writes over its own input");
     for (std::size_t k = 0; k < written.size(); ++k)
       if (written[k] == identity) {

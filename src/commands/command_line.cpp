@@ -18,12 +18,7 @@ namespace {
 
 // The commands, in the order "vitraro --help" lists them.
 const AddCommand kCommands[] = {
-    AddInfoCommand,
-    AddSweepCommand,
-    AddTableCommand,
-    AddSolveCommand,
-    AddDrawCommand,
-    AddPlotCommand,
+    AddInfoCommand, AddSweepCommand, AddTableCommand, AddSolveCommand, AddDrawCommand, AddPlotCommand,
 };
 
 const char kHelpCommand[] = "help";
@@ -72,7 +67,8 @@ std::optional<std::string> Nearest(const std::string& word, const std::vector<st
 // anything but letters, digits and . , / : = @ + - _.
 std::string ShellWord(const std::string& word) {
   const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char ch) {
-    return std::isalnum(static_cast<unsigned char>(ch)) || std::string_view(".,/:=@+-_").find(ch) != std::string_view::npos;
+    return std::isalnum(static_cast<unsigned char>(ch)) ||
+           std::string_view(".,/:=@+-_").find(ch) != std::string_view::npos;
   });
   if (plain) return word;
   std::string quoted = "'";

@@ -1,8 +1,8 @@
 // vitraro draw DESIGN [--ray ANGLE,HEIGHT] [-o FILE.svg]: the cross-section
 // of the design at sample 0 with its ray traced at every wavelength, as an
 // SVG file or drawn in the terminal.
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

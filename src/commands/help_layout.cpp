@@ -33,7 +33,8 @@ std::string SynopsisPart(const CLI::Option& option) {
     const std::string name = option.get_name(true, false);
     return option.get_required() ? name : "[" + name + "]";
   }
-  std::string name = option.get_snames().empty() ? "--" + option.get_lnames().front() : "-" + option.get_snames().front();
+  std::string name = option.get_snames().empty() ? "--" + option.get_lnames().front()
+                                                 : "-" + option.get_snames().front();
   if (option.get_type_size() != 0 && !option.get_type_name().empty()) name += " " + option.get_type_name();
   if (option.get_expected_max() >= CLI::detail::expected_max_vector_size)
     return option.get_required() ? name + " [" + name + " ...]" : "[" + name + " ...]";

@@ -39,8 +39,8 @@ struct ShownRay {
   Double outputAngle = 0, outputHeight = 0;
   // Absent when the ray leaves parallel to the axis (or on it), or when
   // height / reduced angle is beyond a SINGLE.
-  std::optional<Single> focalDistance;     // the results-file value, height / reduced angle
-  std::optional<Double> crossingDistance;  // where it crosses the axis, from the last vertex
+  std::optional<Single> focalDistance;    // the results-file value, height / reduced angle
+  std::optional<Double> crossingDistance; // where it crosses the axis, from the last vertex
   // The run-time error entry 6 stops on at this ray, as its trace forms the
   // output height and the focal distance: "Division by zero" for a height
   // divided by an angle of 0, "Overflow" for 0 divided by 0, a height or a
@@ -62,7 +62,6 @@ struct Info {
   std::vector<ShownWavelength> wavelengths;
   std::optional<Double> chromaticFocalShift;
 };
-
 
 // The input ray through the system as entry 6 traces it, the focal
 // distance formed as the run forms it: where the run would stop, what it
@@ -222,8 +221,8 @@ std::string HeaderText(const std::string& path, const Design& d, const Info& inf
 // The input ray traced through the system, and where it meets the axis or
 // why entry 6 would stop on it.
 void RayText(std::string& text, const ShownRay& r) {
-  text += "  Ray of angle " + Readable(r.angle, 7) + " rad at height " + Readable(r.height, 7) +
-          " m (reduced angle " + Readable(r.reducedAngle) + ")\n";
+  text += "  Ray of angle " + Readable(r.angle, 7) + " rad at height " + Readable(r.height, 7) + " m (reduced angle " +
+          Readable(r.reducedAngle) + ")\n";
   Line(text, "  Output reduced angle", Readable(r.outputAngle));
   Line(text, "  Output height", Metres(r.outputHeight));
   if (r.focalDistance) {
@@ -248,8 +247,8 @@ void RayText(std::string& text, const ShownRay& r) {
 // determinant, the first-order data, the total track and the ray.
 void WavelengthText(std::string& text, const ShownWavelength& at) {
   const FirstOrder& f = at.firstOrder;
-  text += "\nWavelength " + DigitText(at.w) + ": " + ReadableNanometres(at.wavelength, 7) +
-          " nm (input index " + Readable(at.inputIndex) + ", output index " + Readable(at.outputIndex) + ")\n";
+  text += "\nWavelength " + DigitText(at.w) + ": " + ReadableNanometres(at.wavelength, 7) + " nm (input index " +
+          Readable(at.inputIndex) + ", output index " + Readable(at.outputIndex) + ")\n";
   const std::string cell[2][2] = {{Readable(at.system.a11), Readable(at.system.a12)},
                                   {Readable(at.system.a21), Readable(at.system.a22)}};
   const std::size_t width[2] = {std::max(cell[0][0].size(), cell[1][0].size()),

@@ -44,8 +44,8 @@ TerminalShape TerminalOf(std::optional<int> width) {
     shape.columns = std::atoi(columns);
   }
   if (width) shape.columns = *width;
-  const TerminalShape look =
-      TerminalLook(terminal, std::getenv("TERM"), std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
+  const TerminalShape look = TerminalLook(terminal, std::getenv("TERM"), std::getenv("NO_COLOR"),
+                                          std::getenv("COLORTERM"));
   shape.colour = look.colour;
   shape.characters = look.characters;
   return shape;

@@ -11,8 +11,8 @@
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/picture_output.h"
-#include "files/results_file.h"
 #include "commands/text_output.h"
+#include "files/results_file.h"
 #include "pictures/plot_layout.h"
 #include "pictures/plot_writers.h"
 
@@ -26,9 +26,10 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
   };
   auto options = std::make_shared<Options>();
   CLI::App* plot = app.add_subcommand("plot", "Plot the focal distances of a results file against the parameters "
-                                             "the run varied, in the terminal or as SVG");
+                                              "the run varied, in the terminal or as SVG");
   plot->add_option("DESIGN", options->design, "the design file the results were made from")->required();
-  plot->add_option("RESULTS", options->results, "the results file of its focal-distance run (the dialogue's or sweep's)")
+  plot->add_option("RESULTS", options->results,
+                   "the results file of its focal-distance run (the dialogue's or sweep's)")
       ->required();
   plot->add_option("-o,--output", options->output,
                    "write an SVG file ('-': standard output) instead of drawing in the terminal")

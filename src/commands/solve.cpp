@@ -167,8 +167,10 @@ std::string StartLines(const SolveRequest& r, const DesignSolution& s) {
 
 nlohmann::json SolutionJson(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s) {
   const SolverOutcome& outcome = s.outcome;
-  nlohmann::json j = {
-      {"method", MethodWords(outcome)}, {"solved", s.Solved()}, {"met", outcome.met}, {"iterations", outcome.iterations}};
+  nlohmann::json j = {{"method", MethodWords(outcome)},
+                      {"solved", s.Solved()},
+                      {"met", outcome.met},
+                      {"iterations", outcome.iterations}};
   if (!s.Solved()) j["reason"] = outcome.why;
   j["written"] = s.Solved() ? nlohmann::json(o.output) : nlohmann::json(nullptr);
   j["parameters"] = nlohmann::json::array();
@@ -219,14 +221,15 @@ std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Des
 }
 
 std::string NoSolutionMessage(const SolveRequest& r, const Design& d, const DesignSolution& s) {
-  std::string message =
-      "no solution, nothing written (" + MethodWords(s.outcome) + ", " + Counts(r) + "): " + s.outcome.why;
+  std::string message = "no solution, nothing written (" + MethodWords(s.outcome) + ", " + Counts(r) +
+                        "): " + s.outcome.why;
   for (std::size_t k = 0; k < r.goals.size(); ++k)
     if (!GoalMet(s.goals[k])) message += "\n  goal not met: " + GoalLine(r.goals[k], s.goals[k], d);
   message += "\n  where";
   for (std::size_t k = 0; k < r.parameters.size(); ++k)
     message += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + WriteForm(s.written[k]);
-  if (const std::string starts = StartLines(r, s); !starts.empty()) message += "\n" + starts.substr(0, starts.size() - 1);
+  if (const std::string starts = StartLines(r, s); !starts.empty())
+    message += "\n" + starts.substr(0, starts.size() - 1);
   return message;
 }
 
@@ -270,10 +273,11 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   solve->footer("A varied surface or distance is changed in its first sample only, the value the focal-distance "
                 "run starts from; its other samples stay.");
   solve->add_option("DESIGN", options->design, "the design file to start from")->required();
-  solve->add_option("--vary", options->vary,
-                    "a parameter to change: surface:S, thickness:E or spacing:E (the space after element E), each "
-                    "also as PARAM=LO..HI, the values it may take (metres, both ends included, an end may be left "
-                    "out; a distance is kept from 0 up unless its range says otherwise); repeat for more")
+  solve
+      ->add_option("--vary", options->vary,
+                   "a parameter to change: surface:S, thickness:E or spacing:E (the space after element E), each "
+                   "also as PARAM=LO..HI, the values it may take (metres, both ends included, an end may be left "
+                   "out; a distance is kept from 0 up unless its range says otherwise); repeat for more")
       ->required()
       ->type_name("PARAM")
       ->check(TermValidator(true));
@@ -287,9 +291,10 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   solve->add_option("-o,--output", options->output, "the design file to write the solved design to")
       ->required()
       ->type_name("NEWDESIGN");
-  solve->add_option("--ray", options->ray,
-                    "the input ray of a focal goal, as the focal-distance run takes it: angle in radians, height "
-                    "in metres")
+  solve
+      ->add_option("--ray", options->ray,
+                   "the input ray of a focal goal, as the focal-distance run takes it: angle in radians, height "
+                   "in metres")
       ->type_name("ANGLE,HEIGHT");
   solve->add_flag("--json", options->json, "print the result as one JSON object");
   solve->add_flag("--progress", options->progress, "report each step on standard error even when it is not a terminal");

@@ -20,8 +20,8 @@ std::string ReadStandardInput(std::istream& in, const std::string& what) {
       in.read(buffer, sizeof buffer);
       text.append(buffer, static_cast<std::size_t>(in.gcount()));
       if (text.size() > kLongestInput)
-        throw CommandRefusal(std::string(kStandardInputName) + " goes on past " +
-                             std::to_string(kLongestInput >> 20) + " MiB, far more than any " + what);
+        throw CommandRefusal(std::string(kStandardInputName) + " goes on past " + std::to_string(kLongestInput >> 20) +
+                             " MiB, far more than any " + what);
     }
   } catch (const std::bad_alloc&) {
     throw CommandRefusal(std::string(kStandardInputName) + ": Out of memory");

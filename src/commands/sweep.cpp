@@ -56,8 +56,10 @@ public:
   }
   // The run failed: the file keeps the lines written so far.
   void Abandon() {
-    if (toOut_) out_.flush();
-    else files_.CloseAll();
+    if (toOut_)
+      out_.flush();
+    else
+      files_.CloseAll();
   }
 
   const std::string& Text() const { return text_; }
@@ -85,7 +87,8 @@ private:
   }
   // What the file meets ("Disk full", "Path not found") is refused as
   // "FILE: message".
-  template <class Step> void OfTheFile(Step step) {
+  template <class Step>
+  void OfTheFile(Step step) {
     try {
       step();
     } catch (const RunTimeError& error) {
@@ -130,8 +133,8 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
   try {
     WriteTextOutput(o.csv, "CSV table", ResultsCsv(ReadResultsTable(d, results.Text())), streams.out);
   } catch (const CommandRefusal& refusal) {
-    const std::string written =
-        o.results == "-" ? "the results went to standard output" : "the results file " + o.results + " is complete";
+    const std::string written = o.results == "-" ? "the results went to standard output"
+                                                 : "the results file " + o.results + " is complete";
     throw CommandRefusal(std::string(refusal.what()) + " (" + written + ")");
   }
   return kCommandDone;
@@ -152,7 +155,7 @@ void AddSweepCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
       ->required()
       ->type_name("RESULTS");
   o->csvGiven = sub->add_option("--csv", o->csv, "also write the labelled table as CSV ('-': standard output)")
-      ->type_name("FILE");
+                    ->type_name("FILE");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunSweepCommand(*o, streams); }; });
 }
 

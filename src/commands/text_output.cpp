@@ -34,7 +34,7 @@ void WriteTextOutput(const std::string& path, const std::string& what, std::stri
     out.flush();
     return;
   }
-  struct stat st{};
+  struct stat st {};
   const bool existed = ::stat(path.c_str(), &st) == 0;
   const bool plain = !IsPrinterName(path) && (!existed || S_ISREG(st.st_mode));
   std::optional<OutputFile> file;
@@ -46,9 +46,12 @@ void WriteTextOutput(const std::string& path, const std::string& what, std::stri
     // What became of the file: a file written whole leaves the old one as it
     // was; a device, a pipe or the printer may have taken part of the text.
     std::string left;
-    if (!file || file->WrittenWhole()) left = existed ? ", the file is as it was" : "";
-    else if (plain) left = TakeBackPartOfText(path, existed);
-    else left = " whole";
+    if (!file || file->WrittenWhole())
+      left = existed ? ", the file is as it was" : "";
+    else if (plain)
+      left = TakeBackPartOfText(path, existed);
+    else
+      left = " whole";
     throw CommandRefusal(FileRefusal(path, error) + "; the " + what + " is not written" + left);
   }
 }

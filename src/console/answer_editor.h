@@ -62,8 +62,8 @@ private:
   std::size_t cursor_ = 0;
   Outcome outcome_ = Outcome::Editing;
   bool refused_ = false;
-  std::size_t shownLength_ = 0;                    // characters shown the last time
-  std::size_t firstChanged_ = kNothingChanged;     // first place changed since
+  std::size_t shownLength_ = 0;                // characters shown the last time
+  std::size_t firstChanged_ = kNothingChanged; // first place changed since
 };
 
 } // namespace vitraro

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "console/answer_editor.h"
-#include "text/number_text.h"
 #include "model/run_time_error.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "text/answer.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "model/kinds.h"
+#include "text/answer.h"
 
 namespace vitraro {
 

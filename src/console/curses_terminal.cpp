@@ -1,8 +1,8 @@
 #include "console/curses_terminal.h"
 
 #include <curses.h>
-#include <term.h>
 #include <poll.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <time.h>

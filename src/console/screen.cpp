@@ -65,9 +65,7 @@ void Screen::SetCell(int row, int column, char c) {
   ++version_;
 }
 
-std::string Screen::RowText(int row) const {
-  return std::string(cells_[row - 1].begin(), cells_[row - 1].end());
-}
+std::string Screen::RowText(int row) const { return std::string(cells_[row - 1].begin(), cells_[row - 1].end()); }
 
 std::string Screen::TrimmedRow(int row) const {
   std::string text = RowText(row);

@@ -39,7 +39,11 @@ public:
 
   int Row() const { return row_; }
   int Column() const { return column_; }
-  void SetCursor(int row, int column) { row_ = row; column_ = column; ++version_; }
+  void SetCursor(int row, int column) {
+    row_ = row;
+    column_ = column;
+    ++version_;
+  }
 
   // Row text, 80 characters, blanks included.
   std::string RowText(int row) const;

@@ -34,7 +34,6 @@ Key ShiftThreeSequence(EscapeFollowers& followers) {
 }
 } // namespace
 
-
 Key KeyOfByte(unsigned char byte) {
   switch (byte) {
   case '\r':

@@ -23,14 +23,11 @@ struct CatalogueEntry {
 
 constexpr std::array<CatalogueEntry, 3> kCatalogue = {{
     // BK 7
-    {2.2718928f,
-     {{{-1.0108077, -2}, {1.0592509, -2}, {2.0816965, -4}, {-7.6472538, -6}, {4.9240991, -7}}}},
+    {2.2718928f, {{{-1.0108077, -2}, {1.0592509, -2}, {2.0816965, -4}, {-7.6472538, -6}, {4.9240991, -7}}}},
     // SF 11
-    {3.0539615f,
-     {{{-1.1580432, -2}, {3.9199816, -2}, {2.9462812, -3}, {-2.0371019, -4}, {2.7633569, -5}}}},
+    {3.0539615f, {{{-1.1580432, -2}, {3.9199816, -2}, {2.9462812, -3}, {-2.0371019, -4}, {2.7633569, -5}}}},
     // LaSF 9
-    {3.305183f,
-     {{{-1.3857059, -2}, {3.5921736, -2}, {2.6740381, -3}, {-1.9764177, -4}, {1.9381052, -5}}}},
+    {3.305183f, {{{-1.3857059, -2}, {3.5921736, -2}, {2.6740381, -3}, {-1.9764177, -4}, {1.9381052, -5}}}},
 }};
 
 Single Formed(ListedCoefficient c) { return StoreSingle(Extended(c.mantissa) * std::pow(10.0L, Extended(c.exponent))); }
@@ -82,8 +79,7 @@ void ChooseGlassType(Session& s) {
     const Single wavelengths = d.WavelengthCount;
     if (choice == 1 || choice == 2 || choice == 3) {
       const GlassCoefficients glass = CatalogueGlass(static_cast<int>(choice));
-      for (Single w : CountSingle(1, wavelengths))
-        d.RefractiveIndex(slot, w) = GlassIndex(glass, d.Wavelength(w));
+      for (Single w : CountSingle(1, wavelengths)) d.RefractiveIndex(slot, w) = GlassIndex(glass, d.Wavelength(w));
       return;
     }
     if (choice == 4) {

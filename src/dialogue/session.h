@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "files/channels.h"
 #include "console/console.h"
+#include "files/channels.h"
 #include "model/design.h"
 #include "optics/workspace.h"
 

@@ -174,9 +174,7 @@ Channels::File& Channels::OpenFor(int channel, bool reading) {
   return file;
 }
 
-bool Channels::IsOpen(int channel) const {
-  return channel >= 1 && channel <= kChannels && files_[channel] != nullptr;
-}
+bool Channels::IsOpen(int channel) const { return channel >= 1 && channel <= kChannels && files_[channel] != nullptr; }
 
 void Channels::OpenForReading(const std::string& name, int channel) {
   if (channel < 1 || channel > kChannels) throw RunTimeError(ErrorKind::BadFileNumber);

@@ -24,8 +24,7 @@ constexpr Single kMostElements = 40.25f;
 constexpr Integer kMostSamples = 101;
 
 // A design file the model cannot take: the message names the line.
-[[noreturn]] void Refuse(int line, const std::string& what,
-                         SourcePlace where = SourcePlace::current()) {
+[[noreturn]] void Refuse(int line, const std::string& what, SourcePlace where = SourcePlace::current()) {
   throw RunTimeError(ErrorKind::DesignFileRefusal, "Design file line " + std::to_string(line) + ": " + what, where);
 }
 

@@ -28,7 +28,7 @@ bool DirectoryOfExists(const std::string& name) {
   const auto slash = name.find_last_of('/');
   if (slash == std::string::npos) return true;
   const std::string dir = slash == 0 ? "/" : name.substr(0, slash);
-  struct stat st{};
+  struct stat st {};
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -126,7 +126,7 @@ InputFile::InputFile(const std::string& name) : name_(name) {
   // only a plain file is read: a device or a pipe may never end.
   fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) RaiseFileError(errno, name, true);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
@@ -155,10 +155,10 @@ OutputFile::OutputFile(const std::string& name, Replacement replacement, std::ch
     return;
   }
 
-  struct stat st{};
+  struct stat st {};
   const bool exists = ::stat(name.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) RaiseFileError(EISDIR, name, false);
-  struct stat link{};
+  struct stat link {};
   const bool danglingLink = !exists && ::lstat(name.c_str(), &link) == 0;
   // A device, a pipe or anything else that is not a plain file is written
   // directly; so is every file meant to keep what was written, a link that

@@ -35,8 +35,8 @@ void WriteReport(Channels& f, int channel, const std::string& title, const Desig
 
   for (Single e : CountSingle(1, d.ElementCount))
     for (Single w : CountSingle(1, d.WavelengthCount))
-      f.PrintRecord(channel, {"Element ", e, " Index at ", d.Wavelength(w), " meters =",
-                              d.RefractiveIndex(GlassMedium(e), w)});
+      f.PrintRecord(channel,
+                    {"Element ", e, " Index at ", d.Wavelength(w), " meters =", d.RefractiveIndex(GlassMedium(e), w)});
 
   // The input medium and the spaces, at the first wavelength.
   const Single lastBefore = StoreSingle(Extended(d.MediumCount) - 3);

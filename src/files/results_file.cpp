@@ -151,7 +151,8 @@ ResultsTable ReadResultsTable(const Design& d, std::string_view text) {
         RefuseAtTheEnd(at, lines.size(), expectedLines, expected);
         const auto items = ReadLine(lines[at], at + 1, kParameterLine, expected);
         if (std::get<Double>(items[0]) != wavelengthRead)
-          Refuse(at + 1, Quoted(lines[at]) + " is not " + expected + " (wavelength " + WriteForm(w) + " of the design)");
+          Refuse(at + 1,
+                 Quoted(lines[at]) + " is not " + expected + " (wavelength " + WriteForm(w) + " of the design)");
         const Double value = std::get<Double>(items[1]);
         CheckSample(d, p, e, value, at, lines[at]);
         values[column] = value;

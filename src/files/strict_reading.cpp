@@ -210,8 +210,8 @@ void StrictNumbers::StartLine(std::size_t count, const char* what, const char* h
                             std::to_string(last + 1));
   const int n = line_.number;
   if (line_.tooLong)
-    RefuseLine(StrictFault::LineTooLong, n, "is longer than " + std::to_string(LineReader::kLongestLine) +
-                                                " characters: " + Quoted(line_.text));
+    RefuseLine(StrictFault::LineTooLong, n,
+               "is longer than " + std::to_string(LineReader::kLongestLine) + " characters: " + Quoted(line_.text));
   // Every line of a file that is whole ends: one that does not may have been
   // cut inside its last number.
   if (!line_.ended)
@@ -231,8 +231,8 @@ void StrictNumbers::StartLine(std::size_t count, const char* what, const char* h
   if (bad < values_.size()) {
     const std::string_view v = values_[bad];
     if (v.empty())
-      RefuseLine(StrictFault::EmptyLine, n, "value " + std::to_string(bad + 1) + " of " + Quoted(line_.text) +
-                                                " is empty");
+      RefuseLine(StrictFault::EmptyLine, n,
+                 "value " + std::to_string(bad + 1) + " of " + Quoted(line_.text) + " is empty");
     if (ShapeOf(v) == NumberShape::Unfinished)
       RefuseLine(StrictFault::EndsInsideANumber, n, Quoted(v) + " ends inside a number");
     RefuseLine(StrictFault::NotANumber, n, Quoted(v) + " is not a number");
@@ -268,8 +268,7 @@ void StrictNumbers::ExpectEnd() {
   const std::string last = std::to_string(lines_.LastTaken());
   if (Trimmed(after->text).empty())
     RefuseLine(StrictFault::PastTheEnd, after->number, "is empty, after the last value on line " + last);
-  RefuseLine(StrictFault::PastTheEnd, after->number,
-             Quoted(after->text) + " follows the last value, on line " + last);
+  RefuseLine(StrictFault::PastTheEnd, after->number, Quoted(after->text) + " follows the last value, on line " + last);
 }
 
 } // namespace vitraro

@@ -62,9 +62,9 @@ NumberShape ShapeOf(std::string_view text);
 
 // One line of a text file, without its line end.
 struct TextLine {
-  int number = 0;      // 1 for the first line
-  std::string text;    // at most kLongestLine characters of it
-  bool ended = false;  // a line end (CR LF, or LF alone) closes it
+  int number = 0;     // 1 for the first line
+  std::string text;   // at most kLongestLine characters of it
+  bool ended = false; // a line end (CR LF, or LF alone) closes it
   bool tooLong = false;
 };
 

@@ -18,7 +18,7 @@ void SetCheckFailureCleanup(void (*cleanup)());
 
 // Checked in every build.
 #define VITRARO_CHECK(condition)                                                                                       \
-  (__builtin_expect(static_cast<bool>(condition), 1) ? static_cast<void>(0)                                           \
+  (__builtin_expect(static_cast<bool>(condition), 1) ? static_cast<void>(0)                                            \
                                                      : ::vitraro::FailCheck(__FILE__, __LINE__, #condition))
 
 // A place the code never reaches; the text says what was asked of it.

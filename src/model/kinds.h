@@ -16,8 +16,7 @@ using Extended = long double; // x87 80-bit
 
 static_assert(std::numeric_limits<Single>::digits == 24);
 static_assert(std::numeric_limits<Double>::digits == 53);
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "vitraro needs the x87 80-bit extended format");
+static_assert(std::numeric_limits<Extended>::digits == 64, "vitraro needs the x87 80-bit extended format");
 
 // The run-time errors of the arithmetic and of the index rule, raised out of
 // line so that the checked steps stay small.

@@ -55,10 +55,8 @@ const char* MessageOf(ErrorKind kind) {
 RunTimeError::RunTimeError(ErrorKind kind, SourcePlace where) : RunTimeError(kind, MessageOf(kind), where) {}
 
 RunTimeError::RunTimeError(ErrorKind kind, const std::string& message, SourcePlace where)
-    : std::runtime_error(message),
-      segment(static_cast<std::uint16_t>(where.group())),
-      offset(static_cast<std::uint16_t>(where.line())),
-      kind_(kind) {}
+    : std::runtime_error(message), segment(static_cast<std::uint16_t>(where.group())),
+      offset(static_cast<std::uint16_t>(where.line())), kind_(kind) {}
 
 std::string RunTimeError::Place() const {
   char text[16];

@@ -28,16 +28,26 @@ namespace vitraro {
 
 // Surface slots.
 template <std::integral I>
-constexpr long FrontSurface(I element) { return 2 * static_cast<long>(element) - 1; }
+constexpr long FrontSurface(I element) {
+  return 2 * static_cast<long>(element) - 1;
+}
 template <std::integral I>
-constexpr long BackSurface(I element) { return 2 * static_cast<long>(element); }
+constexpr long BackSurface(I element) {
+  return 2 * static_cast<long>(element);
+}
 // Side 1 is the front surface, side 2 the back.
 template <std::integral I, std::integral J>
-constexpr long SurfaceOf(I element, J side) { return 2 * static_cast<long>(element) - 2 + side; }
+constexpr long SurfaceOf(I element, J side) {
+  return 2 * static_cast<long>(element) - 2 + side;
+}
 template <std::integral I>
-constexpr long ElementOfSurface(I surface) { return (static_cast<long>(surface) + 1) / 2; }
+constexpr long ElementOfSurface(I surface) {
+  return (static_cast<long>(surface) + 1) / 2;
+}
 template <std::integral I>
-constexpr bool IsFrontSurface(I surface) { return surface % 2 == 1; }
+constexpr bool IsFrontSurface(I surface) {
+  return surface % 2 == 1;
+}
 
 constexpr Extended FrontSurface(Extended element) { return 2 * element - 1; }
 constexpr Extended BackSurface(Extended element) { return 2 * element; }
@@ -46,19 +56,31 @@ constexpr Extended SurfaceOf(Extended element, Extended side) { return element *
 // Distance slots. The spacing before element e is the one after element
 // e-1: distance slot 0 for the first element.
 template <std::integral I>
-constexpr long ThicknessOf(I element) { return 2 * static_cast<long>(element) - 1; }
+constexpr long ThicknessOf(I element) {
+  return 2 * static_cast<long>(element) - 1;
+}
 template <std::integral I>
-constexpr long SpacingAfter(I element) { return 2 * static_cast<long>(element); }
+constexpr long SpacingAfter(I element) {
+  return 2 * static_cast<long>(element);
+}
 template <std::integral I>
-constexpr long SpacingBefore(I element) { return 2 * static_cast<long>(element) - 2; }
+constexpr long SpacingBefore(I element) {
+  return 2 * static_cast<long>(element) - 2;
+}
 // The element of a thickness, or the element a spacing follows (0 for
 // distance slot 0).
 template <std::integral I>
-constexpr long ElementOfDistance(I distance) { return (static_cast<long>(distance) + 1) / 2; }
+constexpr long ElementOfDistance(I distance) {
+  return (static_cast<long>(distance) + 1) / 2;
+}
 template <std::integral I>
-constexpr bool IsThickness(I distance) { return distance % 2 == 1; }
+constexpr bool IsThickness(I distance) {
+  return distance % 2 == 1;
+}
 template <std::integral I>
-constexpr bool IsSpacing(I distance) { return distance % 2 == 0; }
+constexpr bool IsSpacing(I distance) {
+  return distance % 2 == 0;
+}
 
 constexpr Extended ThicknessOf(Extended element) { return element * 2 - 1; }
 constexpr Extended SpacingBefore(Extended element) { return element * 2 - 2; }
@@ -70,19 +92,31 @@ inline Extended ElementAfterSpacing(Extended x) { return Divide(x + 2, 2); }
 // Medium slots. The space before element e is the one after element e-1:
 // the input medium for the first element.
 template <std::integral I>
-constexpr long GlassMedium(I element) { return 2 * static_cast<long>(element) - 1; }
+constexpr long GlassMedium(I element) {
+  return 2 * static_cast<long>(element) - 1;
+}
 template <std::integral I>
-constexpr long SpaceMediumAfter(I element) { return 2 * static_cast<long>(element); }
+constexpr long SpaceMediumAfter(I element) {
+  return 2 * static_cast<long>(element);
+}
 template <std::integral I>
-constexpr long SpaceMediumBefore(I element) { return 2 * static_cast<long>(element) - 2; }
+constexpr long SpaceMediumBefore(I element) {
+  return 2 * static_cast<long>(element) - 2;
+}
 template <std::integral I>
-constexpr long OutputMedium(I elements) { return 2 * static_cast<long>(elements); }
+constexpr long OutputMedium(I elements) {
+  return 2 * static_cast<long>(elements);
+}
 // The element of a glass, or the element a space follows (0 for the input
 // medium).
 template <std::integral I>
-constexpr long ElementOfMedium(I medium) { return (static_cast<long>(medium) + 1) / 2; }
+constexpr long ElementOfMedium(I medium) {
+  return (static_cast<long>(medium) + 1) / 2;
+}
 template <std::integral I>
-constexpr bool IsGlassMedium(I medium) { return medium % 2 == 1; }
+constexpr bool IsGlassMedium(I medium) {
+  return medium % 2 == 1;
+}
 
 constexpr Extended GlassMedium(Extended element) { return 2 * element - 1; }
 constexpr Extended SpaceMediumBefore(Extended element) { return element * 2 - 2; }
@@ -100,15 +134,25 @@ struct ParameterSlot {
 
 // Matrix positions.
 template <std::integral I>
-constexpr long RefractionAt(I surface) { return 2 * static_cast<long>(surface) - 1; }
+constexpr long RefractionAt(I surface) {
+  return 2 * static_cast<long>(surface) - 1;
+}
 template <std::integral I>
-constexpr long TranslationAcross(I distance) { return 2 * static_cast<long>(distance); }
+constexpr long TranslationAcross(I distance) {
+  return 2 * static_cast<long>(distance);
+}
 // The surface of a refraction, the distance of a translation.
 template <std::integral I>
-constexpr long SurfaceOfPosition(I position) { return (static_cast<long>(position) + 1) / 2; }
+constexpr long SurfaceOfPosition(I position) {
+  return (static_cast<long>(position) + 1) / 2;
+}
 template <std::integral I>
-constexpr long DistanceOfPosition(I position) { return static_cast<long>(position) / 2; }
+constexpr long DistanceOfPosition(I position) {
+  return static_cast<long>(position) / 2;
+}
 template <std::integral I>
-constexpr bool IsRefraction(I position) { return position % 2 == 1; }
+constexpr bool IsRefraction(I position) {
+  return position % 2 == 1;
+}
 
 } // namespace vitraro

@@ -29,10 +29,10 @@ struct AtWavelength {
   Table<Double, 1> index;
   Double inputIndex = 0, outputIndex = 0; // medium slots 0 and MediumCount-1
   Matrix2 system;
-  Double determinant = 0;     // with parts.determinant
-  Ray output;                 // with parts.trace: the input ray after the system
-  Single focalDistance = 0;   // with parts.trace: as the run writes it
-  FirstOrder firstOrder;      // from the system matrix and the input and output index
+  Double determinant = 0;   // with parts.determinant
+  Ray output;               // with parts.trace: the input ray after the system
+  Single focalDistance = 0; // with parts.trace: as the run writes it
+  FirstOrder firstOrder;    // from the system matrix and the input and output index
 
   // With parts.rays: the input ray after matrix position p, ProductMatrix(p)
   // times the input ray, each component formed in extended precision and

@@ -43,8 +43,8 @@ void GiveDistance(const Design& d, Workspace& w, SweepReceiver& r, Double wavele
 // or as boxes checked once for the whole scan.
 template <bool kReportSkipped = false, typename Last, typename Surfaces, typename Distances, typename Visit,
           typename Skipped = void (*)(long)>
-void ScanVaried(Last last, const Surfaces& surfaces, const Distances& distances, bool oneParameter,
-                int lastCounter, Visit visit, Skipped skipped = nullptr) {
+void ScanVaried(Last last, const Surfaces& surfaces, const Distances& distances, bool oneParameter, int lastCounter,
+                Visit visit, Skipped skipped = nullptr) {
   int k = 0;
   for (long t = 1; t <= last; t += 2) {
     const long surface = SurfaceOfPosition(t);
@@ -88,8 +88,9 @@ bool ListVaried(const Design& d, bool oneParameter, int lastCounter, std::vector
   const auto surfaces = d.CurvatureSampleCount.Within({1}, {SurfaceOfPosition(last)});
   const auto distances = d.DistanceSampleCount.Within({0}, {DistanceOfPosition(last - 1)});
   if (!surfaces || !distances) return false;
-  ScanVaried(last, surfaces, distances, oneParameter, lastCounter,
-             [&](ParameterSlot p, int counter) { list.push_back({p, counter}); });
+  ScanVaried(last, surfaces, distances, oneParameter, lastCounter, [&](ParameterSlot p, int counter) {
+    list.push_back({p, counter});
+  });
   return true;
 }
 
@@ -151,8 +152,12 @@ std::vector<ScannedParameter> ScanOrder(const Design& d) {
   if (lastCounter < 0) return order;
   ScanVaried<true>(
       d.MatrixCount, d.CurvatureSampleCount, d.DistanceSampleCount, lastCounter == 0, lastCounter,
-      [&](ParameterSlot p, int counter) { order.push_back({p, counter, true}); },
-      [&](long slot) { order.push_back({{false, slot}, 0, false}); });
+      [&](ParameterSlot p, int counter) {
+        order.push_back({p, counter, true});
+      },
+      [&](long slot) {
+        order.push_back({{false, slot}, 0, false});
+      });
   return order;
 }
 

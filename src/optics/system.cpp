@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -72,10 +72,9 @@ bool ChainStaysWithinDouble(Extended count, Double largestCell) {
 // the one at fault and raises its error there. A rounded quotient under the
 // largest DOUBLE in size came from one within DOUBLE; anything else (the
 // largest DOUBLE itself, an infinity, NaN) is left to the checked way.
-template <bool kCheckEach, typename Count, typename Index, typename Curvature, typename Distance,
-          typename Matrices>
-bool FormChain(Count count, const Index& index, const Curvature& curvature, const Distance& distance,
-               Matrices& element, Matrices& product) {
+template <bool kCheckEach, typename Count, typename Index, typename Curvature, typename Distance, typename Matrices>
+bool FormChain(Count count, const Index& index, const Curvature& curvature, const Distance& distance, Matrices& element,
+               Matrices& product) {
   auto quotient = [](Extended a, Extended b, SourcePlace where = SourcePlace::current()) {
     if constexpr (kCheckEach)
       return StoreDoubleQuotient(a, b, where);
@@ -98,8 +97,7 @@ bool FormChain(Count count, const Index& index, const Curvature& curvature, cons
   const Count lastRefraction = count;
   for (long p = 1; p <= lastRefraction; p += 2) {
     const long surface = SurfaceOfPosition(p);
-    const Double power = element(p, 1, 2) =
-        quotient(Extended(index(surface)) - index(surface - 1), curvature(surface));
+    const Double power = element(p, 1, 2) = quotient(Extended(index(surface)) - index(surface - 1), curvature(surface));
     element(p, 1, 1) = 1;
     element(p, 2, 1) = 0;
     element(p, 2, 2) = 1;

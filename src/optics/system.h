@@ -15,7 +15,6 @@ struct Matrix2 {
   Double a11 = 0, a12 = 0, a21 = 0, a22 = 0;
 };
 
-
 struct Evaluation {
   Matrix2 system;
   Double determinant = 0;

@@ -82,7 +82,7 @@ bool Drawable(const std::vector<double>& a, const std::vector<double>& vertex, c
   for (long s = 0; s + 1 < surfaces; ++s) {
     const double centre = vertex[s + 1] - vertex[s];
     const bool glass = IsFrontSurface(s + 1); // a front surface and the back one after it hold glass between them
-    if (!glass && centre < 1e-3) continue; // cemented or touching: nothing to keep apart
+    if (!glass && centre < 1e-3) continue;    // cemented or touching: nothing to keep apart
     const double least = glass ? 0.25 * centre : 0;
     const double reach = std::min(a[s], a[s + 1]);
     for (int i = 1; i <= 8; ++i) {
@@ -282,8 +282,8 @@ Polyline RayPath(const RayAtSurfaces& r, Double inputAngle, std::optional<double
   bool forwards = true;
   for (long s = 0; s < count; ++s) {
     const double y = r.height[s] * kMillimetres;
-    const double z =
-        std::fabs(y) <= surfaces[s].semiAperture ? lens.vertex[s] + Sag(y, lens.radius[s]) : lens.vertex[s];
+    const double z = std::fabs(y) <= surfaces[s].semiAperture ? lens.vertex[s] + Sag(y, lens.radius[s])
+                                                              : lens.vertex[s];
     if (s > 0 && z < atSurfaces.back().x) forwards = false;
     atSurfaces.push_back({z, y});
   }

@@ -54,7 +54,7 @@ struct TracedRay {
   // In mm: where the ray enters the drawing, each surface in turn, and where
   // it crosses the axis behind the last surface (or leaves the drawing).
   Polyline path;
-  bool crossesAxis = false;   // the path ends on the axis
+  bool crossesAxis = false;    // the path ends on the axis
   std::optional<double> focus; // z of the back focal point, when on the drawing
 };
 

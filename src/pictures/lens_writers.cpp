@@ -199,7 +199,8 @@ void DrawLensText(TextCanvas& canvas, const LensPicture& p, const CanvasScale& s
   for (const MediumShade& m : p.media)
     for (int row = 0; row < scale.rows; ++row)
       for (int c = 0; c < scale.columns; ++c)
-        if (canvas.Empty(c, row) && Inside(m.outline, scale.Centre(c, row))) canvas.Put(c, row, ascii ? ":" : "░", kMedium);
+        if (canvas.Empty(c, row) && Inside(m.outline, scale.Centre(c, row)))
+          canvas.Put(c, row, ascii ? ":" : "░", kMedium);
 }
 
 // The two lines below the drawing: the elements' numbers under their middles,
@@ -209,8 +210,7 @@ std::string LabelsText(const LensPicture& p, const CanvasScale& scale, int colum
   TextCanvas labels(columns, 2, characters);
   for (const ElementOutline& e : p.elements) {
     const std::string number = std::to_string(e.number);
-    labels.Write(std::max(0, static_cast<int>(scale.X(e.middle) / 2) - static_cast<int>(number.size()) / 2), 0,
-                 number);
+    labels.Write(std::max(0, static_cast<int>(scale.X(e.middle) / 2) - static_cast<int>(number.size()) / 2), 0, number);
   }
   const int cells = std::max(2, static_cast<int>(std::lround(p.scaleBar * scale.k / 2)));
   std::string bar = ascii ? "|" : "├";
@@ -254,15 +254,16 @@ std::string LensText(const LensPicture& p, const std::string& title, const Termi
   std::vector<std::string> head = WrapText(title + "  (" + RayText(p) + ")", columns, terminal.characters);
   if (head.size() > 1) {
     head = WrapText(title, columns, terminal.characters);
-    for (std::string& line : WrapText("(" + RayText(p) + ")", columns, terminal.characters)) head.push_back(std::move(line));
+    for (std::string& line : WrapText("(" + RayText(p) + ")", columns, terminal.characters))
+      head.push_back(std::move(line));
   }
   const std::string legend = LegendText(p, styles, terminal, columns);
   std::vector<std::string> notes;
   for (const std::string& note : p.notes)
     for (std::string& line : WrapText(note, columns, terminal.characters)) notes.push_back(std::move(line));
   const int legendRows = static_cast<int>(std::count(legend.begin(), legend.end(), '\n'));
-  const CanvasScale scale =
-      CanvasScaleOf(p.frame, terminal, static_cast<int>(head.size() + notes.size()) + 2 + legendRows);
+  const CanvasScale scale = CanvasScaleOf(p.frame, terminal,
+                                          static_cast<int>(head.size() + notes.size()) + 2 + legendRows);
   TextCanvas canvas(scale.columns, scale.rows, terminal.characters);
   DrawLensText(canvas, p, scale, styles, terminal.characters);
   std::string out;

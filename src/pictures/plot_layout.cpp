@@ -133,12 +133,11 @@ struct PlottedPoints {
 // curves' parameter, the rows that belong to it in the order of the file,
 // split into branches at their afocal jumps.
 PlottedPoints LayOutCurves(Plot& plot, const Sweep& sweep, const PlotColumns& columns,
-                         const std::vector<Double>& panelValues, const std::vector<Double>& curveValues) {
+                           const std::vector<Double>& panelValues, const std::vector<Double>& curveValues) {
   PlottedPoints all;
   for (Double panelValue : panelValues) {
     Panel panel;
-    if (columns.panels)
-      panel.title = sweep.parameters[columns.panel].name + " = " + Value(panelValue * kMillimetres);
+    if (columns.panels) panel.title = sweep.parameters[columns.panel].name + " = " + Value(panelValue * kMillimetres);
     for (Double w : plot.wavelengths)
       for (std::size_t c = 0; c < curveValues.size(); ++c) {
         Polyline points;
@@ -209,10 +208,10 @@ Plot LayOutPlot(const Sweep& sweep) {
   for (const SweepRow& r : sweep.rows)
     if (std::find(plot.wavelengths.begin(), plot.wavelengths.end(), r.wavelength) == plot.wavelengths.end())
       plot.wavelengths.push_back(r.wavelength);
-  const std::vector<Double> panelValues =
-      columns->panels ? Distinct(sweep.rows, columns->panel) : std::vector<Double>{0};
-  const std::vector<Double> curveValues =
-      columns->curves ? Distinct(sweep.rows, columns->curve) : std::vector<Double>{0};
+  const std::vector<Double> panelValues = columns->panels ? Distinct(sweep.rows, columns->panel)
+                                                          : std::vector<Double>{0};
+  const std::vector<Double> curveValues = columns->curves ? Distinct(sweep.rows, columns->curve)
+                                                          : std::vector<Double>{0};
   if (columns->curves)
     plot.curvesNote = "one curve per value of " + sweep.parameters[columns->curve].name + ", from " +
                       Value(curveValues.front() * kMillimetres) + " (pale) to " +

@@ -23,7 +23,7 @@ namespace vitraro {
 
 // A results file read against its design: what the plot is made of.
 struct SweepParameter {
-  std::string name; // in the user's words: "surface 2 (element 1)"
+  std::string name;  // in the user's words: "surface 2 (element 1)"
   bool given = true; // false for a varied parameter the run never gives a sample
 };
 struct SweepRow {
@@ -56,7 +56,7 @@ struct Plot {
   Frame frame; // the axes' ranges, mm
   std::vector<Panel> panels;
   std::vector<Double> wavelengths; // the legend, in the order of the file
-  std::string curvesNote; // which parameter the curves of a panel follow, and its range
+  std::string curvesNote;          // which parameter the curves of a panel follow, and its range
   std::vector<std::string> notes;
 };
 

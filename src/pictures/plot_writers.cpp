@@ -115,13 +115,15 @@ void TextPanel(TextCanvas& canvas, const Plot& plot, const Panel& panel, int col
   auto X = [&](double x) { return 2 * plotCol + (x - plot.frame.left) / plot.frame.Width() * dotsWide; };
   auto Y = [&](double y) { return 4 * plotRow + (plot.frame.top - y) / plot.frame.Height() * dotsHigh; };
   for (const Curve& c : panel.curves) {
-    const auto at = std::find(plot.wavelengths.begin(), plot.wavelengths.end(), c.wavelength) - plot.wavelengths.begin();
+    const auto at = std::find(plot.wavelengths.begin(), plot.wavelengths.end(), c.wavelength) -
+                    plot.wavelengths.begin();
     const LineStyle style = at < static_cast<std::ptrdiff_t>(styles.size()) ? styles[at] : LineStyle{};
     const Pen pen{WavelengthColour(c.wavelength), style.dashes, style.ascii};
     for (const Polyline& b : c.branches) {
       std::vector<Point> dots;
       for (Point q : b) dots.push_back({X(q.x), Y(q.y)});
-      if (dots.size() == 1) canvas.Dot(static_cast<int>(std::lround(dots[0].x)), static_cast<int>(std::lround(dots[0].y)), pen);
+      if (dots.size() == 1)
+        canvas.Dot(static_cast<int>(std::lround(dots[0].x)), static_cast<int>(std::lround(dots[0].y)), pen);
       canvas.Path(dots, pen);
     }
   }
@@ -169,7 +171,8 @@ std::string PlotText(const Plot& plot, const std::string& title, const TerminalS
       label.resize(label.size() - unit.size());
     return label;
   };
-  std::vector<std::string> text = WrapText(title + ": " + name(plot.yLabel) + " against " + name(plot.xLabel) + ", in mm",
+  std::vector<std::string> text = WrapText(title + ": " + name(plot.yLabel) + " against " + name(plot.xLabel) +
+                                               ", in mm",
                                            columns, terminal.characters);
   std::vector<std::string> legend;
   for (std::size_t i = 0; i < plot.wavelengths.size(); ++i)

@@ -27,12 +27,23 @@ void StrokeAttributes(std::ostream& out, const Stroke& s) {
 std::string XmlEscaped(std::string_view text) {
   std::string out;
   for (char c : text) switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    case '\'':
+      out += "&apos;";
+      break;
+    default:
+      out += c;
     }
   return out;
 }
@@ -42,7 +53,8 @@ Svg::Svg(double width, double height) : width_(std::ceil(width)), height_(std::c
 
 void Svg::Points(const Polyline& points) {
   body_ << " points=\"";
-  for (std::size_t i = 0; i < points.size(); ++i) body_ << (i ? " " : "") << Number(points[i].x) << "," << Number(points[i].y);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    body_ << (i ? " " : "") << Number(points[i].x) << "," << Number(points[i].y);
   body_ << "\"";
 }
 

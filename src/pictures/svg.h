@@ -31,8 +31,7 @@ public:
   void Text(Point at, std::string_view text, double size, Anchor anchor = Anchor::Start, Colour colour = kInk,
             bool bold = false);
   // Text running upwards, as the label of a vertical axis.
-  void UpwardText(Point at, std::string_view text, double size, Anchor anchor = Anchor::Middle,
-                  Colour colour = kInk);
+  void UpwardText(Point at, std::string_view text, double size, Anchor anchor = Anchor::Middle, Colour colour = kInk);
   // The shapes until EndClip are cut to the rectangle.
   void BeginClip(const Frame& pixels);
   void EndClip();

@@ -34,9 +34,12 @@ std::vector<std::string> Characters(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     std::size_t n = 1;
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
     out.emplace_back(text.substr(i, n));
     i += n;
   }
@@ -62,7 +65,8 @@ bool Escape(std::string_view unit) { return unit.size() > 1 && unit[0] == '\x1b'
 
 int DisplayWidth(std::string_view text) {
   int width = 0;
-  for (std::size_t i = 0; i < text.size(); i += UnitLength(text, i)) width += !Escape(text.substr(i, UnitLength(text, i)));
+  for (std::size_t i = 0; i < text.size(); i += UnitLength(text, i))
+    width += !Escape(text.substr(i, UnitLength(text, i)));
   return width;
 }
 
@@ -144,22 +148,23 @@ std::vector<LineStyle> LineStyles(const std::vector<Colour>& colours, ColourMode
 
 std::string ColourEscape(Colour c, ColourMode mode) {
   switch (mode) {
-    case ColourMode::None: return "";
-    case ColourMode::TrueColour:
-      return "\x1b[38;2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
-    case ColourMode::Palette: {
-      auto level = [](unsigned char v) { return (v * 5 + 127) / 255; };
-      return "\x1b[38;5;" + std::to_string(16 + 36 * level(c.r) + 6 * level(c.g) + level(c.b)) + "m";
-    }
-    case ColourMode::Basic: {
-      // The eight colours: a channel counts when it is near the strongest.
-      // Dark colours and greys (all three channels alike) are shown in the
-      // terminal's own colour: its white would vanish on a light background.
-      const int top = std::max({c.r, c.g, c.b});
-      const int code = (c.r >= 0.7 * top) + 2 * (c.g >= 0.7 * top) + 4 * (c.b >= 0.7 * top);
-      if (top < 64 || code == 7) return "\x1b[39m";
-      return "\x1b[" + std::to_string(30 + code) + "m";
-    }
+  case ColourMode::None:
+    return "";
+  case ColourMode::TrueColour:
+    return "\x1b[38;2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
+  case ColourMode::Palette: {
+    auto level = [](unsigned char v) { return (v * 5 + 127) / 255; };
+    return "\x1b[38;5;" + std::to_string(16 + 36 * level(c.r) + 6 * level(c.g) + level(c.b)) + "m";
+  }
+  case ColourMode::Basic: {
+    // The eight colours: a channel counts when it is near the strongest.
+    // Dark colours and greys (all three channels alike) are shown in the
+    // terminal's own colour: its white would vanish on a light background.
+    const int top = std::max({c.r, c.g, c.b});
+    const int code = (c.r >= 0.7 * top) + 2 * (c.g >= 0.7 * top) + 4 * (c.b >= 0.7 * top);
+    if (top < 64 || code == 7) return "\x1b[39m";
+    return "\x1b[" + std::to_string(30 + code) + "m";
+  }
   }
   return "";
 }

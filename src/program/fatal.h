@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "files/channels.h"
 #include "console/console.h"
+#include "files/channels.h"
 #include "model/run_time_error.h"
 
 namespace vitraro {

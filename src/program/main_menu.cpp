@@ -1,15 +1,15 @@
 #include <new>
 
-#include "program/fatal.h"
+#include "dialogue/focal_run.h"
 #include "dialogue/geometry.h"
 #include "dialogue/input_ray.h"
+#include "dialogue/make_report.h"
 #include "dialogue/media.h"
 #include "dialogue/options.h"
 #include "dialogue/review.h"
-#include "dialogue/wavelengths.h"
 #include "dialogue/save_load.h"
-#include "dialogue/make_report.h"
-#include "dialogue/focal_run.h"
+#include "dialogue/wavelengths.h"
+#include "program/fatal.h"
 #include "program/program.h"
 
 namespace vitraro {

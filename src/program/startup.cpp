@@ -1,6 +1,6 @@
 #include "dialogue/options.h"
-#include "dialogue/wavelengths.h"
 #include "dialogue/save_load.h"
+#include "dialogue/wavelengths.h"
 #include "files/design_file.h"
 #include "program/program.h"
 

@@ -48,7 +48,7 @@ void SetTerminalRestoreText(const std::string& restoreTerminal) {
 }
 
 void InstallTerminationHandlers() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnTermination;
   sigemptyset(&action.sa_mask);
   for (int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&action.sa_mask, s);

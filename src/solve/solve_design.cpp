@@ -20,8 +20,8 @@ Extended SystemLength(const SolveRequest& r, const std::vector<Double>& start,
                       const std::vector<GoalValue>& startValues) {
   Extended length = 0;
   for (std::size_t k = 0; k < r.goals.size(); ++k)
-    length = std::fmax(
-        length, std::fabs(Extended(r.goals[k].kind == GoalKind::Achromat ? startValues[k].value : r.goals[k].target)));
+    length = std::fmax(length, std::fabs(Extended(r.goals[k].kind == GoalKind::Achromat ? startValues[k].value
+                                                                                        : r.goals[k].target)));
   if (length == 0)
     for (Double x : start) length = std::fmax(length, std::fabs(Extended(x)));
   if (length == 0) length = 1;
@@ -33,7 +33,8 @@ Extended SystemLength(const SolveRequest& r, const std::vector<Double>& start,
 // its reciprocal.
 std::vector<Double> DifferenceSizes(const SolveRequest& r, Extended length) {
   std::vector<Double> sizes;
-  for (const SolveParameter& p : r.parameters) sizes.push_back(StoreDouble(p.surface ? 1e-3L / length : 1e-3L * length));
+  for (const SolveParameter& p : r.parameters)
+    sizes.push_back(StoreDouble(p.surface ? 1e-3L / length : 1e-3L * length));
   return sizes;
 }
 
@@ -108,8 +109,8 @@ std::string AtRangeEnds(const SolveRequest& r, const std::vector<Double>& x, con
     };
     const char* end = at(range.low) ? "low" : at(range.high) ? "high" : nullptr;
     if (end)
-      words += (words.empty() ? "" : ", ") + ParameterName(r.parameters[k]) + " at the " + end +
-               " end of its range " + RangeWords(range);
+      words += (words.empty() ? "" : ", ") + ParameterName(r.parameters[k]) + " at the " + end + " end of its range " +
+               RangeWords(range);
   }
   return words;
 }
@@ -142,8 +143,8 @@ void TakeWrittenValues(const SolveRequest& r, DesignSolution& s, GoalEvaluator& 
 }
 
 // One start of the solver from the unknowns u.
-SolveStart SolveFrom(const std::vector<Double>& u, int number, GoalEvaluator& evaluator,
-                     const SolverSettings& settings, const std::function<void(const SolveStep&)>& progress) {
+SolveStart SolveFrom(const std::vector<Double>& u, int number, GoalEvaluator& evaluator, const SolverSettings& settings,
+                     const std::function<void(const SolveStep&)>& progress) {
   SolveStart start;
   std::function<void(const SolverProgress&)> report;
   if (progress)
@@ -154,8 +155,9 @@ SolveStart SolveFrom(const std::vector<Double>& u, int number, GoalEvaluator& ev
     };
   try {
     start.values = evaluator.Values(u);
-    start.outcome = SolveResiduals([&](const std::vector<Double>& v) { return evaluator.Residuals(evaluator.Values(v)); },
-                                   u, settings, report);
+    start.outcome =
+        SolveResiduals([&](const std::vector<Double>& v) { return evaluator.Residuals(evaluator.Values(v)); }, u,
+                       settings, report);
     start.outcome.x = evaluator.Values(start.outcome.x);
   } catch (const EvaluationFailure& failure) {
     // Only a start can fail so: every later point the solver accepts has

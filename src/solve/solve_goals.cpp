@@ -57,7 +57,8 @@ std::map<long, AtWavelength> EvaluateWavelengths(const Design& d, Workspace& wor
 // The first-order data at wavelength w of a goal that needs a focal length.
 const FirstOrder& FocalData(const std::map<long, AtWavelength>& at, long w, const char* what) {
   const FirstOrder& f = at.at(w).firstOrder;
-  if (f.Afocal()) throw EvaluationFailure(std::string("the system is afocal at ") + WavelengthWords(w) + ": no " + what);
+  if (f.Afocal())
+    throw EvaluationFailure(std::string("the system is afocal at ") + WavelengthWords(w) + ": no " + what);
   return f;
 }
 

@@ -140,8 +140,8 @@ std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why)
   const std::size_t at = left.find('@');
   const std::string name = Lower(left.substr(0, at));
 
-  const GoalName* found =
-      std::find_if(std::begin(kGoalNames), std::end(kGoalNames), [&](const GoalName& n) { return name == n.word; });
+  const GoalName* found = std::find_if(std::begin(kGoalNames), std::end(kGoalNames),
+                                       [&](const GoalName& n) { return name == n.word; });
   if (found == std::end(kGoalNames)) {
     why = quoted + "efl=V, bfd=V, ffd=V, focal=V (each also as NAME@W=V for wavelength W) or achromat is expected";
     return std::nullopt;

@@ -233,8 +233,8 @@ private:
     if (!(SumOfSquares(r) < before * (1 - margin))) return false;
     stationary_ = true;
     for (std::size_t k = 0; k < x.size(); ++k) {
-      const Extended size =
-          std::fmax(std::fabs(Extended(out.x[k])), k < settings_.sizes.size() ? settings_.sizes[k] : 0);
+      const Extended size = std::fmax(std::fabs(Extended(out.x[k])),
+                                      k < settings_.sizes.size() ? settings_.sizes[k] : 0);
       if (std::fabs(Extended(x[k]) - out.x[k]) > settings_.tolerance * size) stationary_ = false;
     }
     out.x = std::move(x);

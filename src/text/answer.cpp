@@ -6,9 +6,9 @@
 #include <limits>
 #include <system_error>
 
-#include "text/number_text.h"
 #include "model/check.h"
 #include "model/run_time_error.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 
@@ -17,9 +17,7 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
@@ -37,7 +35,7 @@ struct ScannedNumber {
   bool radix = false;
   std::string digits;
   std::int64_t exponent = 0;
-  char mark = 0; // '!', '#', '%', '&' or 0
+  char mark = 0;       // '!', '#', '%', '&' or 0
   std::size_t end = 0; // first position after the number and the blanks behind it
 };
 
@@ -278,27 +276,27 @@ std::optional<T> NearestFloat(const ScannedNumber& n) {
 // too large for the kind.
 bool ToValue(const ScannedNumber& n, ValueKind kind, Value& out) {
   switch (kind) {
-    case ValueKind::Single: {
-      auto v = NearestFloat<Single>(n);
-      if (!v) return false;
-      out = *v;
-      return true;
-    }
-    case ValueKind::Double: {
-      auto v = NearestFloat<Double>(n);
-      if (!v) return false;
-      out = *v;
-      return true;
-    }
-    case ValueKind::Integer: {
-      auto w = NearestWhole(n);
-      if (!w || w->value < std::numeric_limits<Integer>::min() || w->value > std::numeric_limits<Integer>::max())
-        return false;
-      out = static_cast<Integer>(w->value);
-      return true;
-    }
-    case ValueKind::Text:
-      break;
+  case ValueKind::Single: {
+    auto v = NearestFloat<Single>(n);
+    if (!v) return false;
+    out = *v;
+    return true;
+  }
+  case ValueKind::Double: {
+    auto v = NearestFloat<Double>(n);
+    if (!v) return false;
+    out = *v;
+    return true;
+  }
+  case ValueKind::Integer: {
+    auto w = NearestWhole(n);
+    if (!w || w->value < std::numeric_limits<Integer>::min() || w->value > std::numeric_limits<Integer>::max())
+      return false;
+    out = static_cast<Integer>(w->value);
+    return true;
+  }
+  case ValueKind::Text:
+    break;
   }
   VITRARO_FAIL("a number asked as text");
 }
@@ -314,10 +312,14 @@ bool MarkHolds(const ScannedNumber& n) {
 
 Value Zero(ValueKind kind) {
   switch (kind) {
-    case ValueKind::Single: return Single{0};
-    case ValueKind::Double: return Double{0};
-    case ValueKind::Integer: return Integer{0};
-    case ValueKind::Text: break;
+  case ValueKind::Single:
+    return Single{0};
+  case ValueKind::Double:
+    return Double{0};
+  case ValueKind::Integer:
+    return Integer{0};
+  case ValueKind::Text:
+    break;
   }
   return std::string{};
 }

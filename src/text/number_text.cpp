@@ -49,10 +49,9 @@ constexpr auto kPowersOfTen = [] {
 }();
 
 // Two digits at a time.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
 
 // The eight decimal digits of n (below 10^8), leading zeros included.
 void WriteEightDigits(char* out, std::uint32_t n) {
@@ -63,10 +62,9 @@ void WriteEightDigits(char* out, std::uint32_t n) {
   std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
 }
 
-constexpr std::uint64_t kPowersOfTenWhole[] = {1,         10,         100,         1000,         10000,
-                                               100000,    1000000,    10000000,    100000000,    1000000000,
-                                               10000000000, 100000000000, 1000000000000, 10000000000000,
-                                               100000000000000, 1000000000000000};
+constexpr std::uint64_t kPowersOfTenWhole[] = {
+    1,         10,         100,         1000,         10000,         100000,         1000000,         10000000,
+    100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000};
 
 // Whether the x87 unit rounds as the quick way counts on: 64-bit
 // significands, to nearest. Anything else takes the exact way.
@@ -272,13 +270,25 @@ char* DoubleText(char* out, Double x) { return WriteFloatText<16, 'D'>(out, x); 
 
 } // namespace
 
-std::string_view PrintForm(Single x, NumberRoom& room) { return Printed(IsNegative(x), room, SingleText(room.data() + 1, x)); }
-std::string_view PrintForm(Double x, NumberRoom& room) { return Printed(IsNegative(x), room, DoubleText(room.data() + 1, x)); }
-std::string_view PrintForm(Integer x, NumberRoom& room) { return Printed(x < 0, room, WriteIntegerText(room.data() + 1, x)); }
+std::string_view PrintForm(Single x, NumberRoom& room) {
+  return Printed(IsNegative(x), room, SingleText(room.data() + 1, x));
+}
+std::string_view PrintForm(Double x, NumberRoom& room) {
+  return Printed(IsNegative(x), room, DoubleText(room.data() + 1, x));
+}
+std::string_view PrintForm(Integer x, NumberRoom& room) {
+  return Printed(x < 0, room, WriteIntegerText(room.data() + 1, x));
+}
 
-std::string_view WriteForm(Single x, NumberRoom& room) { return Written(IsNegative(x), room, SingleText(room.data() + 1, x)); }
-std::string_view WriteForm(Double x, NumberRoom& room) { return Written(IsNegative(x), room, DoubleText(room.data() + 1, x)); }
-std::string_view WriteForm(Integer x, NumberRoom& room) { return Written(x < 0, room, WriteIntegerText(room.data() + 1, x)); }
+std::string_view WriteForm(Single x, NumberRoom& room) {
+  return Written(IsNegative(x), room, SingleText(room.data() + 1, x));
+}
+std::string_view WriteForm(Double x, NumberRoom& room) {
+  return Written(IsNegative(x), room, DoubleText(room.data() + 1, x));
+}
+std::string_view WriteForm(Integer x, NumberRoom& room) {
+  return Written(x < 0, room, WriteIntegerText(room.data() + 1, x));
+}
 
 std::string DigitText(Single x) {
   NumberRoom room;

@@ -56,7 +56,9 @@ TEST(CommandFiles, AnOutputIsRefusedWhenItIsAnInputOrAnEarlierOutput) {
       {"through ..", {designIn}, {out("-o", dir / "sub/../k.txt")}, "-o: \"" + dir / "sub/../k.txt" + overInput},
       {"a symbolic link", {designIn}, {out("-o", dir / "link")}, "-o: \"" + dir / "link" + overInput},
       {"a hard link", {designIn}, {out("-o", dir / "hard")}, "-o: \"" + dir / "hard" + overInput},
-      {"the second output on the first input", {designIn, resultsIn}, {out("-o", dir / "new"), out("--csv", design)},
+      {"the second output on the first input",
+       {designIn, resultsIn},
+       {out("-o", dir / "new"), out("--csv", design)},
        "--csv: \"" + design + overInput},
       {"the second input",
        {designIn, resultsIn},
@@ -83,16 +85,19 @@ TEST(CommandFiles, AnOutputIsRefusedWhenItIsAnInputOrAnEarlierOutput) {
        {out("-o", dir / "dangling"), out("--csv", dir / "new.csv")},
        "--csv: \"" + dir / "new.csv" + "\" is the same file as the results file (-o \"" + dir / "dangling" +
            "\"); each output needs a file of its own"},
-      {"standard output twice", {designIn}, {out("-o", "-"), out("--csv", "-")},
+      {"standard output twice",
+       {designIn},
+       {out("-o", "-"), out("--csv", "-")},
        "--csv: standard output already takes the results file (-o -)"},
       {"an empty input name", {{"DESIGN", "design file", ""}}, {out("-o", "-")}, "DESIGN: the file name is empty"},
-      {"an empty output name", {designIn}, {out("-o", dir / "new"), out("--csv", "")},
-       "--csv: the file name is empty"},
+      {"an empty output name", {designIn}, {out("-o", dir / "new"), out("--csv", "")}, "--csv: the file name is empty"},
       // What passes.
       {"standard output is never an input", {designIn, resultsIn}, {out("-o", "-")}, ""},
       {"another file of the same bytes", {designIn}, {out("-o", dir / "other.txt")}, ""},
-      {"a new file beside the inputs, then another", {designIn, resultsIn},
-       {out("-o", dir / "new.res"), out("--csv", dir / "sub/new.res")}, ""},
+      {"a new file beside the inputs, then another",
+       {designIn, resultsIn},
+       {out("-o", dir / "new.res"), out("--csv", dir / "sub/new.res")},
+       ""},
       {"standard output and a file", {designIn}, {out("-o", "-"), out("--csv", dir / "new.csv")}, ""},
       {"a new version of the input, written whole", {designIn}, {{"-o", "solved design", dir / "link", true}}, ""},
       {"no outputs", {designIn, designIn}, {}, ""},
@@ -159,8 +164,8 @@ TEST(CommandFiles, ACommandNeverWritesOverItsInputs) {
 
   // solve writes the solved design whole once the design is read, so it may
   // take the design's own place.
-  const testing::Outcome solved =
-      RunCommand({"solve", dir / "link", "--vary", "surface:1", "--target", "efl=.1", "-o", design});
+  const testing::Outcome solved = RunCommand(
+      {"solve", dir / "link", "--vary", "surface:1", "--target", "efl=.1", "-o", design});
   ASSERT_EQ(solved.status, kCommandDone) << solved.err;
   Design again;
   LoadDesignFile(design, again);

@@ -63,11 +63,13 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
       {{"drow", lens}, 2, "vitraro: unknown command \"drow\"; did you mean \"draw\"?\n"},
       {{"hlep"}, 2, "vitraro: unknown command \"hlep\"; did you mean \"help\"?\n"},
       {{"pl"}, 2, "vitraro: unknown command \"pl\"; the commands are info, sweep, table, solve, draw, plot, help\n"},
-      {{"lens.txt"}, 2,
+      {{"lens.txt"},
+       2,
        "vitraro: unknown command \"lens.txt\"; the commands are info, sweep, table, solve, draw, plot, help\n"},
       // The command after its arguments: the line in the right order.
       {{"lens.txt", "info"}, 2, "vitraro: the command comes first: vitraro info lens.txt\n"},
-      {{"my lens.txt", "--ray", "0,.001", "draw", "-o", "-"}, 2,
+      {{"my lens.txt", "--ray", "0,.001", "draw", "-o", "-"},
+       2,
        "vitraro: the command comes first: vitraro draw 'my lens.txt' --ray 0,.001 -o -\n"},
       {{"help", "inf"}, 2, "vitraro: unknown command \"inf\"; did you mean \"info\"?\n"},
       {{"help", "info", "sweep"}, 2, "vitraro: help takes one command at most: vitraro help [COMMAND]\n"},
@@ -76,7 +78,8 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
       {{"sweep", lens, "-o", "-"}, 2, "vitraro: --ray ANGLE,HEIGHT is required\n" + usageSweep},
       {{"sweep", lens, "--ray", "0,.001"}, 2, "vitraro: -o, --output RESULTS is required\n" + usageSweep},
       {{"table", lens}, 2, "vitraro: RESULTS is required\nUsage: vitraro table DESIGN RESULTS [--csv]\n"},
-      {{"draw", lens, "--width", "19"}, 2,
+      {{"draw", lens, "--width", "19"},
+       2,
        "vitraro: --width: Value 19 not in range 20 to 1000\n"
        "Usage: vitraro draw DESIGN [--ray ANGLE,HEIGHT] [-o FILE.svg] [--width COLUMNS]\n"},
   };
@@ -140,7 +143,8 @@ TEST_F(CommandLineTest, TheUsageLinesAreTheSynopsis) {
   };
   for (const auto& [command, usage] : cases) {
     SCOPED_TRACE(command);
-    EXPECT_NE(RunCommand({command, "--help"}).out.find(usage), std::string::npos) << RunCommand({command, "--help"}).out;
+    EXPECT_NE(RunCommand({command, "--help"}).out.find(usage), std::string::npos)
+        << RunCommand({command, "--help"}).out;
   }
 }
 
@@ -181,13 +185,21 @@ TEST_F(CommandLineTest, StandardInputIsReadLikeAFile) {
   };
   const Refused refused[] = {
       {{"info", "-"}, "", 1, "vitraro: standard input is empty\n"},
-      {{"info", "-"}, resultsText, 1,
+      {{"info", "-"},
+       resultsText,
+       1,
        "vitraro: standard input is a results file, not a design file: give the design first\n"},
-      {{"info", "-"}, "1,3,2\r\n", 1,
+      {{"info", "-"},
+       "1,3,2\r\n",
+       1,
        "vitraro: standard input line 1: '1,3,2' has three values, not the seven counts of a header line\n"},
-      {{"table", lens, "-"}, "x\r\n", 1,
+      {{"table", lens, "-"},
+       "x\r\n",
+       1,
        "vitraro: standard input: line 1: \"x\" is not a focal-distance line (one number)\n"},
-      {{"table", "-", "-"}, kLens, 2,
+      {{"table", "-", "-"},
+       kLens,
+       2,
        "vitraro: RESULTS: standard input gives one file only, the design or the results ('-')\n"},
   };
   for (const Refused& c : refused) {

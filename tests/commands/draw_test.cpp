@@ -66,8 +66,9 @@ TEST_F(DrawCommandTest, RefusesWhatItCannotDraw) {
   WriteDesignFile(dir / "flat.vdf", d);
   const testing::Outcome zero = RunCommand({"draw", dir / "flat.vdf", "-o", dir / "flat.svg"});
   EXPECT_EQ(zero.status, 1);
-  EXPECT_EQ(zero.err,
-            "vitraro: surface 1 (element 1) has the value 0; a surface value divides the refraction, so it cannot be 0\n");
+  EXPECT_EQ(
+      zero.err,
+      "vitraro: surface 1 (element 1) has the value 0; a surface value divides the refraction, so it cannot be 0\n");
   EXPECT_FALSE(testing::Exists(dir / "flat.svg"));
 }
 

@@ -250,8 +250,8 @@ TEST_F(InfoCommandTest, WhereTheRayHasNoFocalDistanceInfoSaysWhatTheRunStopsOn) 
     const char* what;
     bool afocal;
     const char* ray;
-    const char* stops;  // the sweep's error, before its place
-    std::string shown;  // in the text
+    const char* stops; // the sweep's error, before its place
+    std::string shown; // in the text
   };
   const Case cases[] = {
       {"parallel to the axis", true, "0,.001", "Division by zero",

@@ -15,12 +15,13 @@ using testing::RunCommand;
 // sweep command as entry 6 sweeps it, then plotted.
 class PlotCommandTest : public ::testing::Test {
 protected:
-  void Make(Single option, std::initializer_list<int> surfaces, std::initializer_list<int> distances,
-            Double low = -0.2, Double high = -0.05) {
+  void Make(Single option, std::initializer_list<int> surfaces, std::initializer_list<int> distances, Double low = -0.2,
+            Double high = -0.05) {
     testing::FillLens(d, 1, 3);
     d.Wavelength(1) = 6.562999878e-07, d.Wavelength(2) = 5.892999878e-07, d.Wavelength(3) = 4.861000061e-07;
     const Double glass[] = {1.514, 1.5168, 1.5224};
-    for (int w = 1; w <= 3; ++w) d.RefractiveIndex(1, w) = glass[w - 1], d.RefractiveIndex(0, w) = d.RefractiveIndex(2, w) = 1;
+    for (int w = 1; w <= 3; ++w)
+      d.RefractiveIndex(1, w) = glass[w - 1], d.RefractiveIndex(0, w) = d.RefractiveIndex(2, w) = 1;
     d.CurvatureSamples(1, 0) = 0.1, d.CurvatureSamples(2, 0) = -0.1;
     d.VariedCount = option;
     const Integer count = option == 1 ? 101 : 11;
@@ -51,7 +52,11 @@ TEST_F(PlotCommandTest, EachOptionRendersItsCurvesInTheWavelengthsColours) {
       {1, {2}, {}, -0.2, -0.05, {">surface 2 (element 1), mm</text>", ">focal distance, mm</text>"}},
       {1, {2}, {}, 0.08, 0.12, {">surface 2 (element 1), mm</text>", "jumps through infinity"}},
       {2, {1}, {1}, 0.08, 0.12, {">thickness of element 1, mm</text>", "one curve per value of surface 1 (element 1)"}},
-      {3, {1, 2}, {1}, -0.15, -0.05,
+      {3,
+       {1, 2},
+       {1},
+       -0.15,
+       -0.05,
        {">surface 1 (element 1) = -150 mm</text>", ">surface 1 (element 1) = -50 mm</text>",
         "one curve per value of surface 2 (element 1)"}},
   };
@@ -91,7 +96,8 @@ TEST_F(PlotCommandTest, TerminalPlotAndWhatCannotBePlotted) {
   for (const std::string& line : [&] {
          std::vector<std::string> lines;
          std::string::size_type at = 0, end;
-         while ((end = text.out.find('\n', at)) != std::string::npos) lines.push_back(text.out.substr(at, end - at)), at = end + 1;
+         while ((end = text.out.find('\n', at)) != std::string::npos)
+           lines.push_back(text.out.substr(at, end - at)), at = end + 1;
          return lines;
        }())
     EXPECT_LE(Characters(line).size(), 70u) << line;
@@ -99,7 +105,8 @@ TEST_F(PlotCommandTest, TerminalPlotAndWhatCannotBePlotted) {
   Make(0, {}, {});
   const testing::Outcome none = RunCommand({"plot", design, results, "-o", svg});
   EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.err.rfind("vitraro: " + results + ": nothing to plot: the design varies no parameter (option 0)", 0), 0u)
+  EXPECT_EQ(none.err.rfind("vitraro: " + results + ": nothing to plot: the design varies no parameter (option 0)", 0),
+            0u)
       << none.err;
   EXPECT_FALSE(testing::Exists(svg));
 

@@ -309,16 +309,23 @@ TEST_F(SolveCommand, EveryParameterStaysInItsRange) {
   };
   const Case cases[] = {
       // 1 / efl = p1 + p2 - t p1 p2 / n gives t of about -.033 for efl .045.
-      {"a thickness below 0", Singlet(1.5, 0.05, -0.05, 0.005), {"--vary", "thickness:1", "--target", "efl=.045"},
+      {"a thickness below 0",
+       Singlet(1.5, 0.05, -0.05, 0.005),
+       {"--vary", "thickness:1", "--target", "efl=.045"},
        "; thickness of element 1 at the low end of its range 0..\n"},
-      {"a thickness in its range", Singlet(1.5, 0.05, -0.05, 0.005),
+      {"a thickness in its range",
+       Singlet(1.5, 0.05, -0.05, 0.005),
        {"--vary", "thickness:1=0.001..0.02", "--target", "efl=.045"},
        "; thickness of element 1 at the low end of its range .001...02\n"},
       // Two lenses of focal length .1 meet efl .045 only overlapping.
-      {"a spacing below 0", TwoLenses(0.02), {"--vary", "spacing:1", "--target", "efl=.045"},
+      {"a spacing below 0",
+       TwoLenses(0.02),
+       {"--vary", "spacing:1", "--target", "efl=.045"},
        "; spacing after element 1 at the low end of its range 0..\n"},
-      {"a thickness allowed below 0", Singlet(1.5, 0.05, -0.05, 0.005),
-       {"--vary", "thickness:1=..", "--target", "efl=.045"}, ""},
+      {"a thickness allowed below 0",
+       Singlet(1.5, 0.05, -0.05, 0.005),
+       {"--vary", "thickness:1=..", "--target", "efl=.045"},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

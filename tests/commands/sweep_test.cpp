@@ -29,8 +29,10 @@ protected:
     d.VariedCount = option;
     for (const Varied& v : varied) {
       for (int j = 0; j <= 100; ++j) {
-        if (v.kind == 'S') d.CurvatureSamples(v.slot, j) = 0.2 + j * 0.001 + v.slot * 1e-5;
-        else d.DistanceSamples(v.slot, j) = 0.01 + j * 0.0001 + v.slot * 1e-5;
+        if (v.kind == 'S')
+          d.CurvatureSamples(v.slot, j) = 0.2 + j * 0.001 + v.slot * 1e-5;
+        else
+          d.DistanceSamples(v.slot, j) = 0.01 + j * 0.0001 + v.slot * 1e-5;
       }
       (v.kind == 'S' ? d.CurvatureSampleCount : d.DistanceSampleCount)(v.slot) = v.count;
     }
@@ -74,12 +76,27 @@ TEST_F(SweepCommandTest, WritesTheDialoguesResultsFileByteForByte) {
   };
   const Case cases[] = {
       {"option 0, three wavelengths, a slanted ray", 2, 3, 0, {}, ".01", ".002"},
-      {"option 1: a varied surface, the thickness behind it skipped, a later spacing", 3, 2, 1,
-       {{'S', 2, 101}, {'D', 1, 101}, {'D', 4, 101}}, "0", ".001"},
-      {"option 2: surface, distance slot 0 and a thickness, ray typed with blanks", 2, 2, 2,
-       {{'S', 1, 11}, {'D', 0, 11}, {'D', 3, 11}}, " 0 ", "1E-3"},
-      {"option 3: four parameters at three wavelengths", 2, 3, 3,
-       {{'S', 2, 11}, {'D', 1, 11}, {'S', 4, 11}, {'D', 3, 11}}, "-.002", ".0015"},
+      {"option 1: a varied surface, the thickness behind it skipped, a later spacing",
+       3,
+       2,
+       1,
+       {{'S', 2, 101}, {'D', 1, 101}, {'D', 4, 101}},
+       "0",
+       ".001"},
+      {"option 2: surface, distance slot 0 and a thickness, ray typed with blanks",
+       2,
+       2,
+       2,
+       {{'S', 1, 11}, {'D', 0, 11}, {'D', 3, 11}},
+       " 0 ",
+       "1E-3"},
+      {"option 3: four parameters at three wavelengths",
+       2,
+       3,
+       3,
+       {{'S', 2, 11}, {'D', 1, 11}, {'S', 4, 11}, {'D', 3, 11}},
+       "-.002",
+       ".0015"},
       {"option 3, nothing varied", 1, 1, 3, {}, "0", ".001"},
   };
   for (const Case& c : cases) {
@@ -184,12 +201,15 @@ TEST_F(SweepCommandTest, RefusedInputsWriteNothing) {
       {{"sweep", dir / "bad design", "--ray", "0,.001", "-o", byCommand},
        1,
        "vitraro: " + dir / "bad design" + ": Design file line 1: option 7 is outside 0 to 3\n"},
-      {{"sweep", dir / "missing", "--ray", "0,.001", "-o", byCommand}, 1,
+      {{"sweep", dir / "missing", "--ray", "0,.001", "-o", byCommand},
+       1,
        "vitraro: " + dir / "missing" + ": File not found\n"},
-      {{"sweep", design, "--ray", "0 .001", "-o", byCommand}, 2,
+      {{"sweep", design, "--ray", "0 .001", "-o", byCommand},
+       2,
        "vitraro: --ray: \"0 .001\": two numbers, ANGLE,HEIGHT, are expected\n"},
       {{"sweep", design, "--ray", "1E+39,0", "-o", byCommand}, 2, "vitraro: --ray: \"1E+39,0\": Overflow\n"},
-      {{"sweep", design, "--ray", "0,.001", "-o", "-", "--csv", "-"}, 2,
+      {{"sweep", design, "--ray", "0,.001", "-o", "-", "--csv", "-"},
+       2,
        "vitraro: --csv: standard output already takes the results file (-o -)\n"},
       {{"sweep", design, "-o", byCommand}, 2, ""},
       {{"sweep", design, "--ray", "0,.001"}, 2, ""},
@@ -198,8 +218,10 @@ TEST_F(SweepCommandTest, RefusedInputsWriteNothing) {
     SCOPED_TRACE(c.arguments[1] + " " + (c.arguments.size() > 3 ? c.arguments[3] : ""));
     const auto o = RunCommand(c.arguments);
     EXPECT_EQ(o.status, c.status);
-    if (!c.message.empty()) EXPECT_EQ(o.err, c.message);
-    else EXPECT_NE(o.err.find("vitraro --help"), std::string::npos) << o.err;
+    if (!c.message.empty())
+      EXPECT_EQ(o.err, c.message);
+    else
+      EXPECT_NE(o.err.find("vitraro --help"), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "");
     EXPECT_FALSE(Exists(byCommand));
   }

@@ -46,8 +46,10 @@ protected:
     d.VariedCount = option;
     for (const Varied& v : varied) {
       for (int j = 0; j <= 100; ++j) {
-        if (v.kind == 'S') d.CurvatureSamples(v.slot, j) = 0.2 + j * 0.001 + v.slot * 1e-5;
-        else d.DistanceSamples(v.slot, j) = 0.01 + j * 0.0001 + v.slot * 1e-5;
+        if (v.kind == 'S')
+          d.CurvatureSamples(v.slot, j) = 0.2 + j * 0.001 + v.slot * 1e-5;
+        else
+          d.DistanceSamples(v.slot, j) = 0.01 + j * 0.0001 + v.slot * 1e-5;
       }
       (v.kind == 'S' ? d.CurvatureSampleCount : d.DistanceSampleCount)(v.slot) = option == 1 ? 101 : 11;
     }
@@ -80,9 +82,14 @@ TEST_F(TableCommandTest, LabelsAndValuesForOptionsOneToThree) {
        "\"wavelength (nm)\",\"surface 2 (element 1)\",\"thickness of element 1\",\"spacing after element 1\","
        "\"focal distance\"",
        101},
-      {"option 2", 2, {{'D', 1, 0}, {'S', 4, 1}},
-       "\"wavelength (nm)\",\"thickness of element 1\",\"surface 4 (element 2)\",\"focal distance\"", 121},
-      {"option 3", 3, {{'S', 1, 0}, {'D', 2, 1}, {'D', 3, 2}},
+      {"option 2",
+       2,
+       {{'D', 1, 0}, {'S', 4, 1}},
+       "\"wavelength (nm)\",\"thickness of element 1\",\"surface 4 (element 2)\",\"focal distance\"",
+       121},
+      {"option 3",
+       3,
+       {{'S', 1, 0}, {'D', 2, 1}, {'D', 3, 2}},
        "\"wavelength (nm)\",\"surface 1 (element 1)\",\"spacing after element 1\",\"thickness of element 2\","
        "\"focal distance\"",
        1331},
@@ -137,8 +144,8 @@ TEST_F(TableCommandTest, TheTextTableForATerminal) {
   const auto right = [](const std::string& text, std::size_t width) {
     return std::string(width - text.size(), ' ') + text;
   };
-  EXPECT_EQ(lines[2], right("500", 15) + "  " + right("0.20002", 21) + "  " + right("0.01001", 22) + "  " +
-                          right(focal, 14));
+  EXPECT_EQ(lines[2],
+            right("500", 15) + "  " + right("0.20002", 21) + "  " + right("0.01001", 22) + "  " + right(focal, 14));
   for (std::size_t k = 1; k + 1 < lines.size(); ++k) EXPECT_EQ(lines[k].size(), lines[1].size()) << k;
 }
 
@@ -229,8 +236,8 @@ TEST_F(TableCommandTest, AResultsFileThatDoesNotFitIsRefused) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
-    std::string message; // how the message starts
-    std::string also = "";  // and what follows
+    std::string message;   // how the message starts
+    std::string also = ""; // and what follows
   };
   const Case cases[] = {
       // Its line 1, the thickness's first sample, is where the other
@@ -253,7 +260,8 @@ TEST_F(TableCommandTest, AResultsFileThatDoesNotFitIsRefused) {
     if (!c.message.empty()) {
       EXPECT_TRUE(o.err.starts_with(c.message)) << o.err;
       EXPECT_TRUE(o.err.ends_with(c.also)) << o.err;
-    } else EXPECT_NE(o.err.find("vitraro --help"), std::string::npos) << o.err;
+    } else
+      EXPECT_NE(o.err.find("vitraro --help"), std::string::npos) << o.err;
   }
 }
 

@@ -53,8 +53,10 @@ TEST(TextOutput, AFailedWriteLeavesNoPartOfTheText) {
     EXPECT_EQ(message, c.path + c.message);
     EXPECT_EQ(out.str(), "");
     if (c.path == "/dev/full") continue;
-    if (c.left == "gone") EXPECT_FALSE(Exists(c.path));
-    else EXPECT_EQ(ReadFile(c.path), c.left);
+    if (c.left == "gone")
+      EXPECT_FALSE(Exists(c.path));
+    else
+      EXPECT_EQ(ReadFile(c.path), c.left);
   }
   EXPECT_FALSE(Exists(dir / "made by the link.csv"));
   // Nothing written under another name either: the folder holds the old file

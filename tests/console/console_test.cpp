@@ -55,10 +55,20 @@ TEST_F(ConsoleTest, ARefusedAnswerIsAskedAgainBelowTheRedoLine) {
   c.MoveCursor(3, 1);
   EXPECT_EQ(c.AskSingle("Count: "), 7.0f);
   const char* expected[] = {
-      "Count: 12abc", "", "Redo from start",
-      "Count: 1,2", "", "Redo from start",
-      "Count: 1D39", "", "Overflow", "Redo from start",
-      "Count: 5.5%", "", "Type mismatch", "Redo from start",
+      "Count: 12abc",
+      "",
+      "Redo from start",
+      "Count: 1,2",
+      "",
+      "Redo from start",
+      "Count: 1D39",
+      "",
+      "Overflow",
+      "Redo from start",
+      "Count: 5.5%",
+      "",
+      "Type mismatch",
+      "Redo from start",
       "Count: 7",
   };
   for (int i = 0; i < 15; ++i) EXPECT_EQ(Row(3 + i), expected[i]) << "row " << 3 + i;
@@ -77,8 +87,18 @@ TEST_F(ConsoleTest, ThePromptIsShownAsItStandsAndTheAnswerFollowsIt) {
 }
 
 TEST_F(ConsoleTest, TheLineEditorMovesInsertsAndDeletes) {
-  keys.Type("acd").Press(keys::kLeft).Press(keys::kLeft).Type("b").Press(keys::kEnd).Press(keys::kBackspace)
-      .Press(keys::kHome).Press(keys::kDelete).Type("A").Press(keys::kRight).Press(keys::kRight).Type("!")
+  keys.Type("acd")
+      .Press(keys::kLeft)
+      .Press(keys::kLeft)
+      .Type("b")
+      .Press(keys::kEnd)
+      .Press(keys::kBackspace)
+      .Press(keys::kHome)
+      .Press(keys::kDelete)
+      .Type("A")
+      .Press(keys::kRight)
+      .Press(keys::kRight)
+      .Type("!")
       .Press(keys::kEnter);
   EXPECT_EQ(c.AskText(""), "Abc!");
   EXPECT_EQ(Row(1), "Abc!");
@@ -218,8 +238,7 @@ TEST_F(ConsoleTest, EscapePrefixedKeysTypeNothingAndALoneEscapeClearsTheAnswer) 
 TEST_F(ConsoleTest, PastedTextIsTypedCharacterByCharacter) {
   // A paste comes in one write, like the bytes of one key press.
   keys.Send("1.5e2, 7").Press(keys::kEnter);
-  EXPECT_EQ(c.AskValues("N: ", {ValueKind::Single, ValueKind::Single}),
-            (std::vector<Value>{Single{150}, Single{7}}));
+  EXPECT_EQ(c.AskValues("N: ", {ValueKind::Single, ValueKind::Single}), (std::vector<Value>{Single{150}, Single{7}}));
   EXPECT_EQ(Row(1), "N: 1.5e2, 7");
 }
 

@@ -15,13 +15,13 @@ class EditingRunTest : public DialogueTest {};
 
 TEST_F(EditingRunTest, MenuEntriesOneToFourAndNineEditTheDesign) {
   keys.Answer({"n", "1"}).Type("x").Answer({"0", "1", "1"}); // one element, RED
-  keys.Answer({"1", "1", "1", "0.05"});      // front surface
-  keys.Answer({"1", "1", "2", "-0.05"});     // back surface
-  keys.Answer({"2", "1", "0.01"});           // thickness
-  keys.Answer({"3", "1"});                   // spacing slot 0: nothing to ask
-  keys.Answer({"4", "1", "1", "1"});         // BK 7
-  keys.Answer({"4", "4", "3"});              // output medium: water
-  keys.Answer({"9", "0.1", "0.01"});         // input ray
+  keys.Answer({"1", "1", "1", "0.05"});                      // front surface
+  keys.Answer({"1", "1", "2", "-0.05"});                     // back surface
+  keys.Answer({"2", "1", "0.01"});                           // thickness
+  keys.Answer({"3", "1"});                                   // spacing slot 0: nothing to ask
+  keys.Answer({"4", "1", "1", "1"});                         // BK 7
+  keys.Answer({"4", "4", "3"});                              // output medium: water
+  keys.Answer({"9", "0.1", "0.01"});                         // input ray
   keys.Answer({"12"});
   std::string error;
   const int status = RunProgram(s, error);

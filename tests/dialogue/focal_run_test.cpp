@@ -7,11 +7,11 @@
 #include <sstream>
 #include <vector>
 
-#include "program/fatal.h"
-#include "text/number_text.h"
 #include "optics/optics_support.h"
+#include "program/fatal.h"
 #include "program/program.h"
 #include "support/dialogue.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 namespace {
@@ -44,7 +44,8 @@ Double SampleValue(const Varied& v, int j) {
 class FocalRunTest : public ::testing::Test {
 protected:
   void Vary(const Varied& v) {
-    for (int j = 0; j <= 100; ++j) (v.kind == 'S' ? d.CurvatureSamples : d.DistanceSamples)(v.slot, j) = SampleValue(v, j);
+    for (int j = 0; j <= 100; ++j)
+      (v.kind == 'S' ? d.CurvatureSamples : d.DistanceSamples)(v.slot, j) = SampleValue(v, j);
     (v.kind == 'S' ? d.CurvatureSampleCount : d.DistanceSampleCount)(v.slot) = v.count;
   }
 
@@ -194,7 +195,8 @@ TEST_F(FocalRunTest, EachVariedParameterFollowsItsCounter) {
        "a 101-sample surface takes samples 0 to 10 only; distance slot 0 is looked at",
        2,
        {{'S', 1, 101, 'b'}, {'D', 0, 11, 'a'}, {'D', 3, 11, 'a'}}},
-      {"option 3: three counters, the fourth parameter follows the outermost", 3,
+      {"option 3: three counters, the fourth parameter follows the outermost",
+       3,
        {{'S', 2, 11, 'C'}, {'D', 1, 11, 'B'}, {'S', 4, 11, 'A'}, {'D', 3, 11, 'A'}}},
   };
   for (const Case& c : cases) {
@@ -218,8 +220,10 @@ TEST_F(FocalRunTest, EachVariedParameterFollowsItsCounter) {
         const int j = sample(v.counter);
         if (j < 0) continue;
         const Double value = (v.kind == 'S' ? d.CurvatureSamples : d.DistanceSamples)(v.slot, j);
-        if (v.kind == 'S') curvature[v.slot] = value;
-        else if (v.slot >= 1) distance[v.slot] = value;
+        if (v.kind == 'S')
+          curvature[v.slot] = value;
+        else if (v.slot >= 1)
+          distance[v.slot] = value;
         ASSERT_LT(at, lines.size());
         EXPECT_EQ(lines[at++], wavelength + "," + WriteForm(value)) << "line " << at;
       }
@@ -345,7 +349,8 @@ TEST_F(FocalRunTest, AZeroGlassIndexChangedAtTheWarningIsNotReportedAgain) {
   // The key, then: lens element, element 2, OTHER, an index per wavelength.
   Run([&] { keys.Press(' ').Answer({"1", "2", "4", "1.7", "1.72"}); });
   std::size_t warnings = 0;
-  for (std::size_t i = 0; i < keys.screens.size(); ++i) warnings += RowAtWait(i, 10) == "Fatal Error. Index of Refraction N( 3 )=0";
+  for (std::size_t i = 0; i < keys.screens.size(); ++i)
+    warnings += RowAtWait(i, 10) == "Fatal Error. Index of Refraction N( 3 )=0";
   EXPECT_EQ(warnings, 1u);
   EXPECT_EQ(s.Work().CurrentIndex(3), 1.72); // the second pass ran with the new index
   EXPECT_EQ(Lines().size(), 2u);

@@ -54,16 +54,16 @@ TEST_F(GeometryTest, FractionalAnswersGiveSlotsByTheIndexRule) {
     int slot;
   };
   const std::vector<Case> cases = {
-      {"1.5", "1", SetCurvature, true, 2},   // 2*1.5-2+1 = 2, back surface of element 1
-      {"1.25", "1", SetCurvature, true, 2},  // 1.5, a tie, goes to the even 2
-      {"1.2", "1", SetCurvature, true, 1},   // 1.4 goes to 1
+      {"1.5", "1", SetCurvature, true, 2},  // 2*1.5-2+1 = 2, back surface of element 1
+      {"1.25", "1", SetCurvature, true, 2}, // 1.5, a tie, goes to the even 2
+      {"1.2", "1", SetCurvature, true, 1},  // 1.4 goes to 1
       {"2", "2", SetCurvature, true, 4},
-      {"1.25", "1.5", SetCurvature, true, 2}, // 2.0
+      {"1.25", "1.5", SetCurvature, true, 2},           // 2.0
       {"1.25", nullptr, SetElementThickness, false, 2}, // 2*1.25-1 = 1.5 -> 2
       {"1.75", nullptr, SetElementThickness, false, 2}, // 2.5 -> 2
       {"2", nullptr, SetElementThickness, false, 3},
-      {"2", nullptr, SetElementSpacing, false, 2},      // between elements 1 and 2
-      {"1.75", nullptr, SetElementSpacing, false, 2},   // 1.5 -> 2
+      {"2", nullptr, SetElementSpacing, false, 2},    // between elements 1 and 2
+      {"1.75", nullptr, SetElementSpacing, false, 2}, // 1.5 -> 2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("element ") + c.element + (c.surface ? std::string(" surface ") + c.surface : ""));

@@ -52,16 +52,16 @@ TEST_F(HeaviestSweepTest, ResultsFileAndScreenAsRecorded) {
   // The first evaluation and the last, as they stand in the file.
   EXPECT_EQ(bytes.substr(0, 120), ".0000005,2.01\r\n.0000005,.01\r\n.0000005,-2.8\r\n.1347938\r\n"
                                   ".0000005,2.019999999776482\r\n.0000005,.01\r\n.0000005,-2.8\r\n.1348893\r");
-  EXPECT_EQ(bytes.substr(bytes.size() - 120), "0000007,2.099999997988343\r\n.0000007,.02\r\n.0000007,-2.9\r\n.1040733\r\n"
-                                               ".0000007,2.11\r\n.0000007,.02\r\n.0000007,-2.9\r\n.1041521\r\n");
+  EXPECT_EQ(bytes.substr(bytes.size() - 120),
+            "0000007,2.099999997988343\r\n.0000007,.02\r\n.0000007,-2.9\r\n.1040733\r\n"
+            ".0000007,2.11\r\n.0000007,.02\r\n.0000007,-2.9\r\n.1041521\r\n");
 
   // The last evaluation's five lines, left on rows 10 to 14.
-  EXPECT_EQ(Text(), std::string(9, '\n') +
-                        "System( 1 , 1 )=-.3800751646426008\n"
-                        "System( 1 , 2 )=-3.894141630356652\n"
-                        "System( 2 , 1 )= .2172103609873924\n"
-                        "System( 2 , 2 )=-.4055831716317303\n"
-                        "Determinant of system matrix= .9999999999999994");
+  EXPECT_EQ(Text(), std::string(9, '\n') + "System( 1 , 1 )=-.3800751646426008\n"
+                                           "System( 1 , 2 )=-3.894141630356652\n"
+                                           "System( 2 , 1 )= .2172103609873924\n"
+                                           "System( 2 , 2 )=-.4055831716317303\n"
+                                           "Determinant of system matrix= .9999999999999994");
   EXPECT_EQ(s.console.screen().Row(), 15);
   EXPECT_EQ(s.console.screen().Column(), 1);
 }

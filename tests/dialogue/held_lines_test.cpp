@@ -105,7 +105,9 @@ TEST(HeldLinesTest, ScreensAndFilesAsIfEveryEvaluationWereShown) {
          testing::FillLens(d, 1, 1);
          d.InputRayHeight = 0;
        },
-       [](ScriptedTerminal& keys, const std::string& file) { keys.Answer({"0", "0", file}); }},
+       [](ScriptedTerminal& keys, const std::string& file) {
+         keys.Answer({"0", "0", file});
+       }},
       {"a focal distance beyond SINGLE in the middle of a sweep",
        [](Design& d) {
          testing::FillLens(d, 1, 1);
@@ -122,7 +124,9 @@ TEST(HeldLinesTest, ScreensAndFilesAsIfEveryEvaluationWereShown) {
          Vary(d, 1, 101);
          d.CurvatureSamples(1, 3) = 0;
        },
-       [](ScriptedTerminal& keys, const std::string& file) { keys.Answer({"6", file}).Press('x').Answer({"12"}); },
+       [](ScriptedTerminal& keys, const std::string& file) {
+         keys.Answer({"6", file}).Press('x').Answer({"12"});
+       },
        true},
   };
   for (const Scenario& scenario : scenarios) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "text/number_text.h"
 #include "dialogue/geometry.h"
 #include "dialogue/options.h"
 #include "dialogue/wavelengths.h"
 #include "support/dialogue.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 namespace {

@@ -64,21 +64,13 @@ TEST_F(ReviewTest, OneElementIsOnePageUnderTheHeaderLines) {
   d.Wavelength(1) = 5.5E-07;
   const auto pages = Review(1);
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(pages[0], Rows({"The index or refraction of the medium before element 1 is  1.000300049781799",
-                            "The index of refraction of the medium after element  1  is  1.000300049781799",
-                            "The number of variable parameters is set at  0",
-                            "",
-                            "Element # 1",
-                            "Curvature range surface 1= .05  to  .05",
-                            "Increment= 0",
-                            "Curvature range surface 2=-.05  to -.05",
-                            "Increment= .01",
-                            "",
-                            "Thickness range= .003  to  .003",
-                            "Increment= 0",
-                            "N( .00000055 )= 1.5",
-                            "",
-                            "Press a key for next parameter..."}));
+  EXPECT_EQ(pages[0],
+            Rows({"The index or refraction of the medium before element 1 is  1.000300049781799",
+                  "The index of refraction of the medium after element  1  is  1.000300049781799",
+                  "The number of variable parameters is set at  0", "", "Element # 1",
+                  "Curvature range surface 1= .05  to  .05", "Increment= 0", "Curvature range surface 2=-.05  to -.05",
+                  "Increment= .01", "", "Thickness range= .003  to  .003", "Increment= 0", "N( .00000055 )= 1.5", "",
+                  "Press a key for next parameter..."}));
   // The last page is cleared away before the menu comes back.
   EXPECT_EQ(s.console.screen().RowText(1), std::string(80, ' '));
 }
@@ -122,62 +114,23 @@ TEST_F(ReviewTest, ThreeElementsAlternateElementAndSpacePages) {
   ASSERT_EQ(pages.size(), 5u);
   EXPECT_EQ(pages[0], Rows({"The index or refraction of the medium before element 1 is  1.000300049781799",
                             "The index of refraction of the medium after element  3  is  1.330000042915344",
-                            "The number of variable parameters is set at  2",
-                            "",
-                            "Element # 1",
-                            "Curvature range surface 1= .01  to  .01",
-                            "Increment= 0",
-                            "Curvature range surface 2= .02  to  .02",
-                            "Increment= 0",
-                            "",
-                            "Thickness range= .003  to  .003",
-                            "Increment= 0",
-                            "N( 6.562999877929688D-07 )= 1.51",
-                            "N( .00000055 )= 1.52",
-                            "N( .0000004 )= 1.53",
-                            "",
-                            "Press a key for next parameter..."}));
-  EXPECT_EQ(pages[1], Rows({"", "", "", "",
-                            "Space range between elements  1  and  2 = .1234567890123456  to",
-                            " .2234567890123456",
-                            "Increment= .01",
-                            "N= 1.333333373069763",
-                            "",
-                            "Press a key..."}));
-  EXPECT_EQ(pages[2], Rows({"", "", "", "",
-                            "Element # 2",
-                            "Curvature range surface 1=-.1  to  .1",
-                            "Increment= .02",
-                            "Curvature range surface 2= .04  to  .04",
-                            "Increment= 0",
-                            "",
-                            "Thickness range= .004  to  .004",
-                            "Increment= 0",
-                            "N( 6.562999877929688D-07 )= 1.61",
-                            "N( .00000055 )= 1.62",
-                            "N( .0000004 )= 1.63",
-                            "",
-                            "Press a key for next parameter..."}));
-  EXPECT_EQ(pages[3], Rows({"", "", "", "",
-                            "Space range between elements  2  and  3 = .5  to  .5",
-                            "Increment= .25",
-                            "N= 1",
-                            "",
-                            "Press a key..."}));
-  EXPECT_EQ(pages[4], Rows({"", "", "", "",
-                            "Element # 3",
-                            "Curvature range surface 1= .05  to  .05",
-                            "Increment= 0",
-                            "Curvature range surface 2= .06  to  .06",
-                            "Increment= 0",
-                            "",
-                            "Thickness range= .005  to  .005",
-                            "Increment= 0",
-                            "N( 6.562999877929688D-07 )= 1.71",
-                            "N( .00000055 )= 1.72",
-                            "N( .0000004 )= 1.73",
-                            "",
-                            "Press a key for next parameter..."}));
+                            "The number of variable parameters is set at  2", "", "Element # 1",
+                            "Curvature range surface 1= .01  to  .01", "Increment= 0",
+                            "Curvature range surface 2= .02  to  .02", "Increment= 0", "",
+                            "Thickness range= .003  to  .003", "Increment= 0", "N( 6.562999877929688D-07 )= 1.51",
+                            "N( .00000055 )= 1.52", "N( .0000004 )= 1.53", "", "Press a key for next parameter..."}));
+  EXPECT_EQ(pages[1], Rows({"", "", "", "", "Space range between elements  1  and  2 = .1234567890123456  to",
+                            " .2234567890123456", "Increment= .01", "N= 1.333333373069763", "", "Press a key..."}));
+  EXPECT_EQ(pages[2], Rows({"", "", "", "", "Element # 2", "Curvature range surface 1=-.1  to  .1", "Increment= .02",
+                            "Curvature range surface 2= .04  to  .04", "Increment= 0", "",
+                            "Thickness range= .004  to  .004", "Increment= 0", "N( 6.562999877929688D-07 )= 1.61",
+                            "N( .00000055 )= 1.62", "N( .0000004 )= 1.63", "", "Press a key for next parameter..."}));
+  EXPECT_EQ(pages[3], Rows({"", "", "", "", "Space range between elements  2  and  3 = .5  to  .5", "Increment= .25",
+                            "N= 1", "", "Press a key..."}));
+  EXPECT_EQ(pages[4], Rows({"", "", "", "", "Element # 3", "Curvature range surface 1= .05  to  .05", "Increment= 0",
+                            "Curvature range surface 2= .06  to  .06", "Increment= 0", "",
+                            "Thickness range= .005  to  .005", "Increment= 0", "N( 6.562999877929688D-07 )= 1.71",
+                            "N( .00000055 )= 1.72", "N( .0000004 )= 1.73", "", "Press a key for next parameter..."}));
 }
 
 TEST_F(ReviewTest, AnAltKeyOrAControlSequenceTurnsOnePage) {

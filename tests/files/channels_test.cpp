@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <random>
-#include <vector>
 #include <cmath>
 #include <csignal>
-#include <limits>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "files/channels.h"
 #include "model/run_time_error.h"
@@ -57,7 +57,9 @@ TEST(Channels, LongRecordsAndANumberWithoutText) {
   const Double third = StoreDouble(-1.0L / 3.0L);
   files.WriteRecord(1, {third, third, third, third, third, third, third, third, third, third, third, third, third,
                         third, third, Single{2}, Integer{-7}});
-  EXPECT_EQ(ErrorOf([&] { files.WriteRecord(1, {Double{1.5}, std::numeric_limits<Double>::infinity(), Double{2}}); }),
+  EXPECT_EQ(ErrorOf([&] {
+              files.WriteRecord(1, {Double{1.5}, std::numeric_limits<Double>::infinity(), Double{2}});
+            }),
             "Overflow");
   // A text longer than the channel gathers before it writes goes whole.
   const std::string text(200000, 'x');
@@ -74,8 +76,8 @@ TEST(Channels, LongRecordsAndANumberWithoutText) {
 // value or in bits across kinds, and many more values than it keeps, in
 // every order.
 TEST(Channels, RecordsOfRepeatedNumbersAreTheRecordsMadeAfresh) {
-  std::vector<Number> numbers = {Single{0.1f}, Double{0.1f}, Double{0.1}, Integer{1}, Single{1}, Double{1},
-                                 Integer{-1}, std::bit_cast<Single>(std::uint32_t{0xFFFF}),
+  std::vector<Number> numbers = {Single{0.1f}, Double{0.1f}, Double{0.1}, Integer{1}, Single{1}, Double{1}, Integer{-1},
+                                 std::bit_cast<Single>(std::uint32_t{0xFFFF}),
                                  std::bit_cast<Double>(std::uint64_t{0xFFFF}), Double{-0.0}, Single{0},
                                  // DOUBLEs whose bit patterns are those of a SINGLE 0 and an
                                  // INTEGER 1 with a mark of their kind above them.
@@ -253,7 +255,7 @@ TEST(Channels, AFileWrittenInPlaceKeepsWhatWasWrittenBeforeAFailure) {
 TEST(Channels, AFileSizeLimitIsADiskFullAndTheOldDesignStays) {
   ScratchDirectory dir;
   WriteFile(dir / "design", "old\r\n");
-  struct rlimit saved{};
+  struct rlimit saved {};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   auto previous = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = saved;

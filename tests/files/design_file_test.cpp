@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "program/fatal.h"
-#include "text/number_text.h"
-#include "files/design_file.h"
 #include "dialogue/save_load.h"
+#include "files/design_file.h"
+#include "program/fatal.h"
 #include "program/program.h"
 #include "support/dialogue.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 namespace {
@@ -284,13 +284,34 @@ TEST_F(DesignFileTest, TheFileHoldsSixteenDigitsAndReadsBackToTheNearestDouble) 
   d.CurvatureSamples(2, 0) = 1.0 / 3;
   d.RefractiveIndex(1, 1) = kWater;
   d.Wavelength(1) = StoreDouble(Extended(656.3f) * 1E-9L); // a preset
-  d.Wavelength(2) = 5.5E-07;                                // typed
+  d.Wavelength(2) = 5.5E-07;                               // typed
   Save(dir / "lens.dat");
   const std::string text = ReadFile(dir / "lens.dat");
-  EXPECT_EQ(text, Lines({"1,3,2,1,3,2,2", "11", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".1", "1",
-                         ".3333333333333333", "1", "0", "1.000300049781799", "1.000300049781799",
-                         "1.333333373069763", "0", "1.000300049781799", "1.000300049781799",
-                         "6.562999877929688D-07", ".00000055"}));
+  EXPECT_EQ(text, Lines({"1,3,2,1,3,2,2",
+                         "11",
+                         "0",
+                         "1",
+                         "2",
+                         "3",
+                         "4",
+                         "5",
+                         "6",
+                         "7",
+                         "8",
+                         "9",
+                         ".1",
+                         "1",
+                         ".3333333333333333",
+                         "1",
+                         "0",
+                         "1.000300049781799",
+                         "1.000300049781799",
+                         "1.333333373069763",
+                         "0",
+                         "1.000300049781799",
+                         "1.000300049781799",
+                         "6.562999877929688D-07",
+                         ".00000055"}));
 
   keys.Answer({"y", dir / "lens.dat", "12"});
   Session loaded{keys};
@@ -320,8 +341,7 @@ class RefusedDesignFile : public DesignFileTest, public ::testing::WithParamInte
 TEST_P(RefusedDesignFile, EndsTheProgramNamingTheLine) {
   WriteFile(dir / "lens.dat", GetParam().file);
   EXPECT_EQ(RunToFatalError(dir / "lens.dat"), 1);
-  EXPECT_TRUE(lastError.starts_with(std::string(GetParam().message) + " in module VITRARO  at address "))
-      << lastError;
+  EXPECT_TRUE(lastError.starts_with(std::string(GetParam().message) + " in module VITRARO  at address ")) << lastError;
   EXPECT_EQ(d.CurvatureSamples.Exists(), GetParam().sized);
   EXPECT_TRUE(keys.EverShowed("Hit any key to return to system"));
   EXPECT_FALSE(s.files.IsOpen(1));
@@ -334,8 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refused{"ElementsAboveTheTables", Lines({"41,163,82,81,83,1,0"}),
                 "Design file line 1: element count 41 is outside .25 to 40.25", false},
-        Refused{"NoElements", Lines({"0,-1,0,-1,1,1,0"}),
-                "Design file line 1: element count 0 is outside .25 to 40.25", false},
+        Refused{"NoElements", Lines({"0,-1,0,-1,1,1,0"}), "Design file line 1: element count 0 is outside .25 to 40.25",
+                false},
         Refused{"NegativeElements", Lines({"-2,-9,-4,-5,-3,1,0"}),
                 "Design file line 1: element count -2 is outside .25 to 40.25", false},
         Refused{"ElementsTooLargeForASingle", Lines({"1E+39,3,2,1,3,1,0"}),
@@ -350,11 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Design file line 1: medium count 3 should be 4 for element count 1.5", false},
         Refused{"NoWavelength", Lines({"1,3,2,1,3,0,0"}), "Design file line 1: wavelength count 0 is outside 1 to 3",
                 false},
-        Refused{"FourWavelengths", Lines({"1,3,2,1,3,4,0"}),
-                "Design file line 1: wavelength count 4 is outside 1 to 3", false},
-        Refused{"OptionFour", Lines({"1,3,2,1,3,1,4"}), "Design file line 1: option 4 is outside 0 to 3", false},
-        Refused{"NegativeOption", Lines({"1,3,2,1,3,1,-1"}), "Design file line 1: option -1 is outside 0 to 3",
+        Refused{"FourWavelengths", Lines({"1,3,2,1,3,4,0"}), "Design file line 1: wavelength count 4 is outside 1 to 3",
                 false},
+        Refused{"OptionFour", Lines({"1,3,2,1,3,1,4"}), "Design file line 1: option 4 is outside 0 to 3", false},
+        Refused{"NegativeOption", Lines({"1,3,2,1,3,1,-1"}), "Design file line 1: option -1 is outside 0 to 3", false},
         Refused{"CountsOnLinesOfTheirOwn", Lines({"1", "3", "2", "1", "3", "1", "7"}),
                 "Design file line 7: option 7 is outside 0 to 3", false},
         Refused{"SampleCountAbove101", Lines({"1,3,2,1,3,1,0", "1", ".05", "102"}),
@@ -452,9 +471,9 @@ TEST_F(DesignFileTest, AHeaderChangedSinceItWasReadIsRefused) {
 // recovery, the design in memory.
 struct FailedSave {
   const char* name;
-  std::string target;   // relative names are in the scratch directory
-  const char* message;  // "" when the message is not pinned
-  bool limitFileSize;   // a file-size limit below the design's size
+  std::string target;  // relative names are in the scratch directory
+  const char* message; // "" when the message is not pinned
+  bool limitFileSize;  // a file-size limit below the design's size
 };
 void PrintTo(const FailedSave& c, std::ostream* os) { *os << c.name; }
 
@@ -477,7 +496,7 @@ TEST_P(FailedDesignSave, KeepsTheOldFileAndTheDesign) {
   const std::string before = contents();
   const auto entries = Entries(dir.path());
 
-  struct rlimit saved{};
+  struct rlimit saved {};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   auto previous = std::signal(SIGXFSZ, SIG_IGN);
   if (GetParam().limitFileSize) {

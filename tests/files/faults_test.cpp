@@ -7,8 +7,8 @@
 
 #include <csignal>
 
-#include "program/fatal.h"
 #include "dialogue/save_load.h"
+#include "program/fatal.h"
 #include "program/program.h"
 #include "support/dialogue.h"
 
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileFaultTest, AResultsFileThatFillsTheDiskKeepsTheLinesWrittenBefore) {
   MakeLens(d);
   d.VariedCount = 3; // 1331 evaluations: far more than the limit below
-  struct rlimit saved{};
+  struct rlimit saved {};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   auto previous = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = saved;

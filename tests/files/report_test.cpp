@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/channels.h"
 #include "dialogue/make_report.h"
+#include "files/channels.h"
 #include "program/program.h"
 #include "support/dialogue.h"
 
@@ -49,20 +49,13 @@ void MakeDoublet(Design& d) {
   d.Wavelength(1) = 5.5E-07;
 }
 
-const std::string kDoubletReport = Lines({"Doublet, cemented",
-                                          " ",
-                                          "Curvature Range  1 = .05  to  .05 ",
-                                          "Curvature Range  2 =-.05  to -.05 ",
-                                          "Curvature Range  3 = .1  to  .2 ",
-                                          "Curvature Range  4 = 0  to  0 ",
-                                          "Thickness Range Element  1 = .003  to  .003 ",
-                                          "Thickness Range Element  2 = .004  to  .004 ",
-                                          "Space Element  2  to  1 = .01  to  .01 ",
-                                          "Element  1  Index at  .00000055  meters = 1.5 ",
-                                          "Element  2  Index at  .00000055  meters = 1.6 ",
-                                          "Index before element  1 = 1.000300049781799 ",
-                                          "Index before element  2 = 1.333333373069763 ",
-                                          "Index after element  2 = 1.000300049781799 "});
+const std::string kDoubletReport = Lines(
+    {"Doublet, cemented", " ", "Curvature Range  1 = .05  to  .05 ", "Curvature Range  2 =-.05  to -.05 ",
+     "Curvature Range  3 = .1  to  .2 ", "Curvature Range  4 = 0  to  0 ",
+     "Thickness Range Element  1 = .003  to  .003 ", "Thickness Range Element  2 = .004  to  .004 ",
+     "Space Element  2  to  1 = .01  to  .01 ", "Element  1  Index at  .00000055  meters = 1.5 ",
+     "Element  2  Index at  .00000055  meters = 1.6 ", "Index before element  1 = 1.000300049781799 ",
+     "Index before element  2 = 1.333333373069763 ", "Index after element  2 = 1.000300049781799 "});
 
 class ReportTest : public DialogueTest {
 protected:
@@ -89,8 +82,10 @@ TEST_F(ReportTest, TwoElementsAndOneWavelengthGiveFourteenLines) {
   EXPECT_EQ(ReadFile(dir / "report.txt"), kDoubletReport);
   // The prompts follow the menu's selection, with no clearing.
   EXPECT_EQ(Text(), "         Selection: 11\n"
-                    "File to write report to: " + dir / "report.txt" + "\n"
-                    "Title of Report:   \"Doublet, cemented\"");
+                    "File to write report to: " +
+                        dir / "report.txt" +
+                        "\n"
+                        "Title of Report:   \"Doublet, cemented\"");
 }
 
 TEST_F(ReportTest, OneElementReportsItsGlassAtEveryWavelength) {
@@ -148,7 +143,10 @@ protected:
     ::chmod((dir / "bin/lp").c_str(), 0755);
     ::setenv("PATH", (dir / "bin:/usr/bin:/bin").c_str(), 1);
   }
-  std::string Recording() const { return "where=$(readlink /proc/$$/fd/1)\necho \"$where\" > '" + dir / "output" + "'\ncat > '" + dir / "printed" + "'\n"; }
+  std::string Recording() const {
+    return "where=$(readlink /proc/$$/fd/1)\necho \"$where\" > '" + dir / "output" + "'\ncat > '" + dir / "printed" +
+           "'\n";
+  }
 
   std::string savedPath;
 };
@@ -229,7 +227,7 @@ TEST_F(PrinterTest, AnLpThatHasGoneAwayIsADeviceFaultNotTheProgramsEnd) {
   InstallLp("exec 0<&-\ntouch '" + dir / "closed" + "'\nexit 0\n");
   Channels files;
   files.OpenForWriting("PRN", 3);
-  struct stat st{};
+  struct stat st {};
   for (int i = 0; i < 500 && ::stat((dir / "closed").c_str(), &st) != 0; ++i) ::usleep(10000);
   ASSERT_EQ(::stat((dir / "closed").c_str(), &st), 0);
   files.PrintRecord(3, {std::string_view("a line nobody reads")});

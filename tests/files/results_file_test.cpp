@@ -61,8 +61,10 @@ void Vary(Design& d, Single option, const std::vector<VariedSlot>& varied) {
   const Integer count = option == 1 ? 101 : 11;
   for (const VariedSlot& v : varied) {
     for (int j = 0; j <= 100; ++j) {
-      if (v.surface) d.CurvatureSamples(v.slot, j) = 0.09 + 0.0002 * j + 0.001 * v.slot;
-      else d.DistanceSamples(v.slot, j) = 0.005 + 0.0001 * j + 0.001 * v.slot;
+      if (v.surface)
+        d.CurvatureSamples(v.slot, j) = 0.09 + 0.0002 * j + 0.001 * v.slot;
+      else
+        d.DistanceSamples(v.slot, j) = 0.005 + 0.0001 * j + 0.001 * v.slot;
     }
     (v.surface ? d.CurvatureSampleCount : d.DistanceSampleCount)(v.slot) = count;
   }
@@ -194,11 +196,15 @@ TEST(ResultsTableTest, AFileThatDoesNotFitIsRefusedAtItsFirstWrongLine) {
     std::string message;
   };
   const Case cases[] = {
-      {"option 0: a second line", d, ".1\r\n.2\r\n", "line 2: the design's run writes only 1 line, but the file goes on"},
-      {"option 0: no line", d, "", "line 1: the file ends; the design's run writes 1 line, a focal-distance line (one number) next"},
-      {"option 0: a parameter line", d, ".00000055,.1\r\n", "line 1: \".00000055,.1\" is not a focal-distance line (one number)"},
+      {"option 0: a second line", d, ".1\r\n.2\r\n",
+       "line 2: the design's run writes only 1 line, but the file goes on"},
+      {"option 0: no line", d, "",
+       "line 1: the file ends; the design's run writes 1 line, a focal-distance line (one number) next"},
+      {"option 0: a parameter line", d, ".00000055,.1\r\n",
+       "line 1: \".00000055,.1\" is not a focal-distance line (one number)"},
       {"option 0: text", d, "abc\r\n", "line 1: \"abc\" is not a focal-distance line (one number)"},
-      {"option 0: an empty line", d, "\r\n", "line 1: the line is empty; the run writes a focal-distance line (one number) here"},
+      {"option 0: an empty line", d, "\r\n",
+       "line 1: the line is empty; the run writes a focal-distance line (one number) here"},
       {"option 0: too large for a SINGLE", d, "1E+39\r\n", "line 1: \"1E+39\" (Overflow) is not a focal-distance line"},
       {"option 1: a focal-distance line first", varied, ".1\r\n",
        "line 1: \".1\" is not a parameter line \".00000055,value\" of surface 2 (element 1)"},
@@ -349,7 +355,8 @@ TEST(ResultsTableTest, TheFileIsNamedInItsRefusals) {
     ReadResultsFile(d, dir / "results");
     ADD_FAILURE() << "accepted";
   } catch (const ResultsRefusal& refusal) {
-    EXPECT_EQ(std::string(refusal.what()), dir / "results" + ": line 2: the design's run writes only 1 line, but the file goes on");
+    EXPECT_EQ(std::string(refusal.what()),
+              dir / "results" + ": line 2: the design's run writes only 1 line, but the file goes on");
   }
   try {
     ReadResultsFile(d, dir / "missing");

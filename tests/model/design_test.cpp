@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/run_time_error.h"
 #include "model/design.h"
+#include "model/run_time_error.h"
 #include "model/tables.h"
 
 namespace vitraro {
@@ -44,8 +44,8 @@ TEST(DesignModel, TablesCanBeSizedForZeroPointTwoFiveToFortyPointTwoFiveElements
   const struct {
     Single elements;
     bool fits;
-  } cases[] = {{0, false},   {0.2f, false}, {0.25f, true}, {1, true},      {40, true},
-               {40.25f, true}, {40.3f, false}, {41, false}, {-3, false}};
+  } cases[] = {{0, false},     {0.2f, false},  {0.25f, true}, {1, true},  {40, true},
+               {40.25f, true}, {40.3f, false}, {41, false},   {-3, false}};
   for (const auto& c : cases) {
     Design d;
     d.ElementCount = c.elements;
@@ -145,14 +145,17 @@ TEST(DesignModel, TablesThatDoNotExistYetHaveNoEntries) {
 // even neighbour), over halves, random values of every size, and the edges
 // of the index range and of INTEGER.
 TEST(Arithmetic, WholeNumbersAreTheNearestWithHalvesToEven) {
-  std::vector<Extended> values = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -1.5L, 2.5L, 0.49999999999999999997L,
-                                  1e-4000L, 2147483647.5L, 2147483646.5L, -2147483648.5L, -2147483647.5L,
-                                  2147483647.4L, 32767.5L, 32766.5L, -32768.5L, -32767.5L, 0x1p62L + 0.5L,
-                                  0x1p63L, -0x1p63L, 0x1p64L + 2, 1e30L, -1e30L};
+  std::vector<Extended> values = {0.0L,           -0.0L,         0.5L,           -0.5L,
+                                  1.5L,           -1.5L,         2.5L,           0.49999999999999999997L,
+                                  1e-4000L,       2147483647.5L, 2147483646.5L,  -2147483648.5L,
+                                  -2147483647.5L, 2147483647.4L, 32767.5L,       32766.5L,
+                                  -32768.5L,      -32767.5L,     0x1p62L + 0.5L, 0x1p63L,
+                                  -0x1p63L,       0x1p64L + 2,   1e30L,          -1e30L};
   for (int k = -300; k <= 300; ++k) values.push_back(k + 0.5L);
   std::mt19937_64 random(3);
   for (int k = 0; k < 3000; ++k) {
-    const Extended magnitude = std::ldexp(static_cast<Extended>(random()) / 0x1p64L, static_cast<int>(random() % 70) - 4);
+    const Extended magnitude = std::ldexp(static_cast<Extended>(random()) / 0x1p64L,
+                                          static_cast<int>(random() % 70) - 4);
     values.push_back(random() % 2 ? magnitude : -magnitude);
   }
   auto outcome = [](auto f) {
@@ -164,8 +167,8 @@ TEST(Arithmetic, WholeNumbersAreTheNearestWithHalvesToEven) {
   };
   for (Extended x : values) {
     const Extended r = std::nearbyint(x);
-    const std::string index =
-        r < -2147483648.0L || r > 2147483647.0L ? "Subscript out of range" : std::to_string(static_cast<long>(r));
+    const std::string index = r < -2147483648.0L || r > 2147483647.0L ? "Subscript out of range"
+                                                                      : std::to_string(static_cast<long>(r));
     const std::string integer = r < -32768.0L || r > 32767.0L ? "Overflow" : std::to_string(static_cast<int>(r));
     EXPECT_EQ(outcome([&] { return IndexOf(x); }), index) << static_cast<double>(x);
     EXPECT_EQ(outcome([&] { return static_cast<int>(StoreInteger(x)); }), integer) << static_cast<double>(x);
@@ -192,17 +195,30 @@ TEST(Arithmetic, DoublesNextToTheLargestAndQuotientsRoundedAtOnce) {
   const struct {
     Extended x;
     const char* rounded;
-  } cases[] = {{largest, "max"}, {std::nextafter(halfway, 0.0L), "max"}, {halfway, "Overflow"},
-               {-std::nextafter(halfway, 0.0L), "-max"}, {-halfway, "Overflow"}, {1e309L, "Overflow"}};
+  } cases[] = {{largest, "max"},       {std::nextafter(halfway, 0.0L), "max"},
+               {halfway, "Overflow"},  {-std::nextafter(halfway, 0.0L), "-max"},
+               {-halfway, "Overflow"}, {1e309L, "Overflow"}};
   for (const auto& c : cases) {
     const std::string want = std::string(c.rounded) == "max"    ? "0x1.fffffffffffffp+1023"
                              : std::string(c.rounded) == "-max" ? "-0x1.fffffffffffffp+1023"
                                                                 : c.rounded;
     EXPECT_EQ(outcome([&] { return StoreDouble(c.x); }), want) << static_cast<double>(c.x);
   }
-  const Extended pairs[][2] = {{1, 3},        {-2, 7},         {0, 5},           {5, 0},          {0, 0},
-                               {-1, 0},       {1e300L, 1e-10L}, {halfway, 1},     {largest, 1},    {largest, -1},
-                               {1e-300L, 1e300L}, {0.51L, 2.01L}, {-0.02L, 1.0003L}, {1, 1e-4000L}, {1e-4000L, 1e-4000L}};
+  const Extended pairs[][2] = {{1, 3},
+                               {-2, 7},
+                               {0, 5},
+                               {5, 0},
+                               {0, 0},
+                               {-1, 0},
+                               {1e300L, 1e-10L},
+                               {halfway, 1},
+                               {largest, 1},
+                               {largest, -1},
+                               {1e-300L, 1e300L},
+                               {0.51L, 2.01L},
+                               {-0.02L, 1.0003L},
+                               {1, 1e-4000L},
+                               {1e-4000L, 1e-4000L}};
   for (const auto& p : pairs) {
     EXPECT_EQ(outcome([&] { return StoreDoubleQuotient(p[0], p[1]); }),
               outcome([&] { return StoreDouble(Divide(p[0], p[1])); }))

@@ -6,10 +6,10 @@
 #include <functional>
 #include <limits>
 
-#include "text/number_text.h"
 #include "optics/optics_support.h"
 #include "optics/system.h"
 #include "support/dialogue.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 namespace {
@@ -191,8 +191,8 @@ TEST_F(EvaluateTest, SeveralElementsChainInTheOrderTheLightMeetsThem) {
   std::string screen(9, '\n'); // the lines on rows 10 to 14, nothing else
   for (int r = 1; r <= 2; ++r)
     for (int c = 1; c <= 2; ++c)
-      screen +=
-          "System( " + std::to_string(r) + " , " + std::to_string(c) + " )=" + printed(w().ProductMatrix(11, r, c)) + "\n";
+      screen += "System( " + std::to_string(r) + " , " + std::to_string(c) +
+                " )=" + printed(w().ProductMatrix(11, r, c)) + "\n";
   screen += "Determinant of system matrix=" + printed(StoreDouble(det));
   EXPECT_EQ(Text(), screen);
 }
@@ -307,7 +307,8 @@ TEST_F(EvaluateTest, ZeroDivisorsAndOverflowsAreRunTimeErrors) {
     bool shown; // the five lines made it to the screen
   };
   const Case cases[] = {
-      {"a surface value of 0", [](Design&, Workspace& work) { work.CurrentCurvature(2) = 0; }, "Division by zero", false},
+      {"a surface value of 0", [](Design&, Workspace& work) { work.CurrentCurvature(2) = 0; }, "Division by zero",
+       false},
       {"a glass index of 0", [](Design&, Workspace& work) { work.CurrentIndex(1) = 0; }, "Division by zero", false},
       {"a surface value of 0 between equal indices (0/0)",
        [](Design&, Workspace& work) {
@@ -324,9 +325,10 @@ TEST_F(EvaluateTest, ZeroDivisorsAndOverflowsAreRunTimeErrors) {
       {"an output ray of angle 0",
        [](Design&, Workspace& work) { work.CurrentIndex(1) = 1; }, // no refraction: S(1,2) = 0
        "Division by zero", true},
-      {"an output ray of angle 0 and height 0 (0/0)",
-       [](Design& design, Workspace&) { design.InputRayHeight = 0; }, "Overflow", true},
-      {"a matrix cell beyond DOUBLE", [](Design&, Workspace& work) { work.CurrentCurvature(1) = 1e-310; }, "Overflow", false},
+      {"an output ray of angle 0 and height 0 (0/0)", [](Design& design, Workspace&) { design.InputRayHeight = 0; },
+       "Overflow", true},
+      {"a matrix cell beyond DOUBLE", [](Design&, Workspace& work) { work.CurrentCurvature(1) = 1e-310; }, "Overflow",
+       false},
       {"a focal distance beyond SINGLE",
        [](Design&, Workspace& work) {
          work.CurrentCurvature(1) = 1e300;

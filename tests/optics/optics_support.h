@@ -47,8 +47,7 @@ inline long double ItemValue(std::string item) {
 // distance t in a medium of index n the height drops by t / n times the
 // reduced angle. index[m] for media 0..2N, curvature[s] for surfaces 1..2N,
 // distance[x] for distances 1..2N-1 (element 0 of the last two unused).
-inline long double TracedFocalDistance(const std::vector<long double>& index,
-                                       const std::vector<long double>& curvature,
+inline long double TracedFocalDistance(const std::vector<long double>& index, const std::vector<long double>& curvature,
                                        const std::vector<long double>& distance, long double angle,
                                        long double height) {
   const std::size_t surfaces = curvature.size() - 1;

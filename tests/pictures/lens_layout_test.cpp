@@ -112,36 +112,35 @@ TEST_P(TracedPolylineTest, FollowsTheSystemsHeightsAtEverySurface) {
   EXPECT_TRUE(p.notes.empty()) << p.notes.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Designs, TracedPolylineTest,
-    ::testing::Values(
-        TraceCase{"worked_example",
-                  [](Design& d) {
-                    FillLens(d, 1, 1);
-                    d.RefractiveIndex(0, 1) = d.RefractiveIndex(2, 1) = 1;
-                    d.RefractiveIndex(1, 1) = 1.5;
-                    d.CurvatureSamples(1, 0) = 0.1, d.CurvatureSamples(2, 0) = -0.1;
-                  }},
-        TraceCase{"three_elements_oblique_ray",
-                  [](Design& d) {
-                    FillLens(d, 3, 3);
-                    d.InputRayAngle = 0.01;
-                    d.InputRayHeight = 0.002;
-                  }},
-        TraceCase{"water_behind_two_elements",
-                  [](Design& d) {
-                    FillLens(d, 2, 2);
-                    for (int w = 1; w <= 2; ++w) d.RefractiveIndex(4, w) = 1.333;
-                    d.InputRayHeight = 0.004;
-                  }},
-        TraceCase{"varied_parameter_at_sample_0",
-                  [](Design& d) {
-                    FillLens(d, 1, 2);
-                    d.VariedCount = 1;
-                    d.CurvatureSampleCount(2) = 101;
-                    for (int k = 0; k <= 100; ++k) d.CurvatureSamples(2, k) = -0.08 - 0.001 * k;
-                  }}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Designs, TracedPolylineTest,
+                         ::testing::Values(TraceCase{"worked_example",
+                                                     [](Design& d) {
+                                                       FillLens(d, 1, 1);
+                                                       d.RefractiveIndex(0, 1) = d.RefractiveIndex(2, 1) = 1;
+                                                       d.RefractiveIndex(1, 1) = 1.5;
+                                                       d.CurvatureSamples(1, 0) = 0.1, d.CurvatureSamples(2, 0) = -0.1;
+                                                     }},
+                                           TraceCase{"three_elements_oblique_ray",
+                                                     [](Design& d) {
+                                                       FillLens(d, 3, 3);
+                                                       d.InputRayAngle = 0.01;
+                                                       d.InputRayHeight = 0.002;
+                                                     }},
+                                           TraceCase{"water_behind_two_elements",
+                                                     [](Design& d) {
+                                                       FillLens(d, 2, 2);
+                                                       for (int w = 1; w <= 2; ++w) d.RefractiveIndex(4, w) = 1.333;
+                                                       d.InputRayHeight = 0.004;
+                                                     }},
+                                           TraceCase{"varied_parameter_at_sample_0",
+                                                     [](Design& d) {
+                                                       FillLens(d, 1, 2);
+                                                       d.VariedCount = 1;
+                                                       d.CurvatureSampleCount(2) = 101;
+                                                       for (int k = 0; k <= 100; ++k)
+                                                         d.CurvatureSamples(2, k) = -0.08 - 0.001 * k;
+                                                     }}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LensLayoutTest, ChosenRayIsParallelAndFillsTheLensWithoutClipping) {
   Design d;

@@ -35,7 +35,8 @@ TEST(LensTextTest, FitsTheTerminalAndColoursOnlyWhereAsked) {
     const std::vector<std::string> lines = Lines(text);
     EXPECT_LE(static_cast<int>(lines.size()), terminal.rows);
     int widest = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i) widest = std::max(widest, static_cast<int>(Characters(lines[i]).size()));
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      widest = std::max(widest, static_cast<int>(Characters(lines[i]).size()));
     EXPECT_LE(widest, columns);
     EXPECT_GE(widest, columns - 2); // the drawing takes the terminal's width
     // The drawing in braille, the element numbers, the scale bar, the wavelengths.

@@ -182,9 +182,8 @@ TEST(PlotLayoutTest, OptionTwoIsOneCurvePerValueOfTheFirstParameter) {
 
 TEST(PlotLayoutTest, OptionThreeIsOnePanelPerValueOfTheFirstParameter) {
   const std::vector<Double> a = Range(0.08, 0.1, 3), b = Range(-0.15, -0.05, 4), t = Range(0.005, 0.01, 5);
-  const Sweep s = MakeSweep(3, {"surface 1 (element 1)", "surface 2 (element 1)", "thickness of element 1"},
-                            {a, b, t}, {5.893e-7},
-                            [](const std::vector<Double>& v, Double) { return v[0] + v[1] + v[2]; });
+  const Sweep s = MakeSweep(3, {"surface 1 (element 1)", "surface 2 (element 1)", "thickness of element 1"}, {a, b, t},
+                            {5.893e-7}, [](const std::vector<Double>& v, Double) { return v[0] + v[1] + v[2]; });
   const Plot p = LayOutPlot(s);
   ASSERT_EQ(p.panels.size(), 4u);
   EXPECT_EQ(p.xLabel, "thickness of element 1, mm");
@@ -214,9 +213,8 @@ TEST(PlotLayoutTest, FewerParametersThanTheOptionAndNothingToPlot) {
   EXPECT_EQ(p.notes, (std::vector<std::string>{"option 3 with 2 varied parameters: drawn against them"}));
 
   // A parameter the run never gives a sample is no axis.
-  Sweep skipped = MakeSweep(1, {"surface 2 (element 1)", "thickness of element 1"},
-                            {Range(0.1, 0.2, 100), {0.01}}, {5.5e-7},
-                            [](const std::vector<Double>& v, Double) { return v[0]; });
+  Sweep skipped = MakeSweep(1, {"surface 2 (element 1)", "thickness of element 1"}, {Range(0.1, 0.2, 100), {0.01}},
+                            {5.5e-7}, [](const std::vector<Double>& v, Double) { return v[0]; });
   skipped.parameters[1].given = false;
   EXPECT_EQ(LayOutPlot(skipped).xLabel, "surface 2 (element 1), mm");
   skipped.parameters[0].given = false;

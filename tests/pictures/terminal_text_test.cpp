@@ -58,8 +58,10 @@ TEST(TerminalTextTest, EveryModeFitsTheWidthAndTellsTheWavelengthsApart) {
     ColourMode colour;
     CharacterSet characters;
   } modes[] = {
-      {"no colour", ColourMode::None, CharacterSet::Unicode}, {"ASCII", ColourMode::None, CharacterSet::Ascii},
-      {"8 colours", ColourMode::Basic, CharacterSet::Unicode}, {"256 colours", ColourMode::Palette, CharacterSet::Unicode},
+      {"no colour", ColourMode::None, CharacterSet::Unicode},
+      {"ASCII", ColourMode::None, CharacterSet::Ascii},
+      {"8 colours", ColourMode::Basic, CharacterSet::Unicode},
+      {"256 colours", ColourMode::Palette, CharacterSet::Unicode},
       {"24-bit", ColourMode::TrueColour, CharacterSet::Unicode},
   };
   const std::string note = "at 700 nm the back focal point lies 1234.5 mm from the last surface, off the drawing";
@@ -86,7 +88,8 @@ TEST(TerminalTextTest, EveryModeFitsTheWidthAndTellsTheWavelengthsApart) {
           EXPECT_EQ(lines[0].find(ellipsis) != std::string::npos, columns == 40) << lines[0];
           std::string joined = Plain(text);
           std::replace(joined.begin(), joined.end(), '\n', ' ');
-          EXPECT_NE(joined.find(isLens ? note : "focal distance against surface 2 (element 1), in mm"), std::string::npos);
+          EXPECT_NE(joined.find(isLens ? note : "focal distance against surface 2 (element 1), in mm"),
+                    std::string::npos);
 
           const bool coloured = mode.colour != ColourMode::None;
           EXPECT_EQ(text.find('\x1b') != std::string::npos, coloured);

@@ -12,9 +12,13 @@ TEST(TextCanvasTest, TextIsWrappedBetweenWordsAndCutWhereAWordIsTooWide) {
     CharacterSet characters;
     std::vector<std::string> lines;
   } cases[] = {
-      {"lens.txt  (ray parallel to the axis at 20 mm)", 80, CharacterSet::Unicode,
+      {"lens.txt  (ray parallel to the axis at 20 mm)",
+       80,
+       CharacterSet::Unicode,
        {"lens.txt  (ray parallel to the axis at 20 mm)"}},
-      {"lens.txt  (ray parallel to the axis at 20 mm)", 20, CharacterSet::Unicode,
+      {"lens.txt  (ray parallel to the axis at 20 mm)",
+       20,
+       CharacterSet::Unicode,
        {"lens.txt  (ray", "parallel to the axis", "at 20 mm)"}},
       {"a_design_with_a_long_name.txt  (ray)", 20, CharacterSet::Unicode, {"a_design_with_a_lon…", "(ray)"}},
       {"a_design_with_a_long_name.txt  (ray)", 20, CharacterSet::Ascii, {"a_design_with_a_l...", "(ray)"}},

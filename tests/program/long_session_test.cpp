@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "program/program.h"
 #include "program/fatal.h"
+#include "program/program.h"
 #include "support/dialogue.h"
 
 namespace vitraro {

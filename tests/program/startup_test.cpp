@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "text/number_text.h"
 #include "program/program.h"
 #include "support/dialogue.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 namespace {
@@ -69,7 +69,8 @@ TEST_F(StartUpTest, TheFirstScreensStandWhereTheyShould) {
   EXPECT_EQ(s.UsingOldDesign, 1);
   // The file name is asked right below the first answer, on row 11.
   ASSERT_GE(keys.screens.size(), 5u);
-  EXPECT_EQ(keys.screens[4], std::string(9, '\n') + " Do you wish to use the old data(y/n) : Y\nFile from which to retrieve data:");
+  EXPECT_EQ(keys.screens[4],
+            std::string(9, '\n') + " Do you wish to use the old data(y/n) : Y\nFile from which to retrieve data:");
   EXPECT_EQ(AnyPlace(Text()), Block(R"(
 
 

@@ -117,8 +117,7 @@ TEST(Termination, ADialogueWhoseTerminalIsGoneEndsAsItsHangUpWould) {
   int status = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   pid_t ended = 0;
-  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
-    ::usleep(10000);
+  while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end) ::usleep(10000);
   if (ended == 0) {
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);

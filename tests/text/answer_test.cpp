@@ -35,7 +35,7 @@ struct AnswerCase {
   std::string line;
   std::vector<ValueKind> kinds;
   bool accepted;
-  std::string message; // when refused
+  std::string message;       // when refused
   std::vector<Value> values; // when accepted
 };
 
@@ -107,7 +107,7 @@ TEST(AnswerTest, RadixForms) {
       Ok("&H7FFF", kOneInteger, {I(32767)}),
       Refused("&H8000", kOneInteger, "Overflow"),
       Refused(std::string("&H1") + std::string(40, '0'), kOneSingle, "Overflow"),
-      Refused("&18", kOneSingle),  // 8 is no octal digit
+      Refused("&18", kOneSingle), // 8 is no octal digit
       Refused("&H1F.5", kOneSingle),
       Refused("-&H1F", kOneSingle),
   });
@@ -301,7 +301,7 @@ TEST(AnswerTest, LeadingNumberOfAFileItem) {
 
 TEST(AnswerTest, LeadingNumberTooLargeIsOverflow) {
   const std::vector<std::pair<std::string, ValueKind>> cases = {
-      {"1E39", K::Single}, {"-1E39", K::Single}, {"1D309", K::Double},
+      {"1E39", K::Single},   {"-1E39", K::Single},    {"1D309", K::Double},
       {"40000", K::Integer}, {"32767.5", K::Integer}, {"&H8000", K::Integer},
   };
   for (const auto& [text, kind] : cases) {

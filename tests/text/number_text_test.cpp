@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "model/run_time_error.h"
 #include "model/kinds.h"
+#include "model/run_time_error.h"
 #include "text/sixteen_digits.h"
 
 namespace vitraro {
@@ -82,8 +82,8 @@ TEST(NumberTextTest, SingleForms) {
       {1000000.0f, " 1000000 ", "1000000"},
       {S(0.0001234L), " .0001234 ", ".0001234"},
       {S(0.00001234567L), " 1.234567E-05 ", "1.234567E-05"},
-      {S(0.0000012L), " .0000012 ", ".0000012"},    // 12 x 10^-7
-      {S(0.00000012L), " 1.2E-07 ", "1.2E-07"},     // 12 x 10^-8
+      {S(0.0000012L), " .0000012 ", ".0000012"}, // 12 x 10^-7
+      {S(0.00000012L), " 1.2E-07 ", "1.2E-07"},  // 12 x 10^-8
       // Focal distances as a run records them.
       {S(0.0983050847L), " 9.830508E-02 ", "9.830508E-02"},
       {S(-12.345678L), "-12.34568 ", "-12.34568"},
@@ -116,10 +116,9 @@ TEST(NumberTextTest, DoubleForms) {
       {1234567890123456.5, " 1234567890123457 ", "1234567890123457"},
       {1234567890123455.5, " 1234567890123456 ", "1234567890123456"},
       {0.5000000000000026, " .5000000000000026 ", ".5000000000000026"}, // ...0255351...
-      {1.0000000000000002, " 1 ", "1"}, // the next double above 1
+      {1.0000000000000002, " 1 ", "1"},                                 // the next double above 1
       // A preset wavelength: SINGLE nanometres scaled in extended.
-      {StoreDouble(static_cast<Extended>(S(656.3L)) * 1e-9L), " 6.562999877929688D-07 ",
-       "6.562999877929688D-07"},
+      {StoreDouble(static_cast<Extended>(S(656.3L)) * 1e-9L), " 6.562999877929688D-07 ", "6.562999877929688D-07"},
       {5.5e-7, " .00000055 ", ".00000055"},
       {0.000000001, " .000000001 ", ".000000001"},
       // Borders: n + e = 16 and |e| = 16 are plain, one more is not.
@@ -132,7 +131,7 @@ TEST(NumberTextTest, DoubleForms) {
       {1.5e-16, " 1.5D-16 ", "1.5D-16"},
       // Rounding to 16 digits that carries through all of them.
       {1e-7, " .0000001 ", ".0000001"}, // 9.99999999999999954748e-08
-      {1e24, " 1D+24 ", "1D+24"},        // 999999999999999983222784
+      {1e24, " 1D+24 ", "1D+24"},       // 999999999999999983222784
       {1e23, " 9.999999999999999D+22 ", "9.999999999999999D+22"},
       // Three-digit exponents.
       {1e100, " 1D+100 ", "1D+100"},
@@ -142,20 +141,15 @@ TEST(NumberTextTest, DoubleForms) {
       // Ends of the DOUBLE range.
       {std::numeric_limits<Double>::max(), " 1.797693134862316D+308 ", "1.797693134862316D+308"},
       {std::numeric_limits<Double>::min(), " 2.225073858507201D-308 ", "2.225073858507201D-308"},
-      {std::numeric_limits<Double>::denorm_min(), " 4.940656458412465D-324 ",
-       "4.940656458412465D-324"},
+      {std::numeric_limits<Double>::denorm_min(), " 4.940656458412465D-324 ", "4.940656458412465D-324"},
   };
   CheckForms(cases, std::size(cases));
 }
 
 TEST(NumberTextTest, IntegerForms) {
   const FormCase<Integer> cases[] = {
-      {11, " 11 ", "11"},
-      {-3, "-3 ", "-3"},
-      {0, " 0 ", "0"},
-      {100, " 100 ", "100"},
-      {32767, " 32767 ", "32767"},
-      {-32768, "-32768 ", "-32768"},
+      {11, " 11 ", "11"},    {-3, "-3 ", "-3"},           {0, " 0 ", "0"},
+      {100, " 100 ", "100"}, {32767, " 32767 ", "32767"}, {-32768, "-32768 ", "-32768"},
   };
   CheckForms(cases, std::size(cases));
 }
@@ -246,19 +240,16 @@ TEST(NumberTextTest, DigitsMatchExactExpansion) {
     float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     if (std::isfinite(f) && f != 0) ExpectAsExactRounding(std::fabs(f), DigitText(f), 7);
 
-    std::uint32_t odd = std::bit_cast<std::uint32_t>(1024.0f) | 1u |
-                        (static_cast<std::uint32_t>(random()) & 0x7FFFFEu);
+    std::uint32_t odd = std::bit_cast<std::uint32_t>(1024.0f) | 1u | (static_cast<std::uint32_t>(random()) & 0x7FFFFEu);
     float tie = std::bit_cast<float>(odd);
     char exact[64];
     std::snprintf(exact, sizeof exact, "%.40e", static_cast<double>(tie));
-    if (exact[17] == '5' && std::string(exact + 18, 23).find_first_not_of('0') == std::string::npos)
-      ++ties;
+    if (exact[17] == '5' && std::string(exact + 18, 23).find_first_not_of('0') == std::string::npos) ++ties;
     ExpectAsExactRounding(tie, DigitText(static_cast<double>(tie)), 16);
     ExpectAsExactRounding(tie, DigitText(tie), 7);
   }
   EXPECT_GT(ties, 1000); // the tie path was really taken
 }
-
 
 // The 16 digits of a value as the reference rounding gives them: the digit
 // string padded to 16 places.
@@ -289,7 +280,8 @@ TEST(NumberTextTest, SixteenDigitsTheQuickWayAgreeWithTheExpansion) {
   char text[64];
   for (int k = 0; k < 3000; ++k) {
     std::snprintf(text, sizeof text, "%llu.%015llu5e%d", static_cast<unsigned long long>(1 + random() % 9),
-                  static_cast<unsigned long long>(random() % 1000000000000000ull), static_cast<int>(random() % 56) - 14);
+                  static_cast<unsigned long long>(random() % 1000000000000000ull),
+                  static_cast<int>(random() % 56) - 14);
     const double near = std::strtod(text, nullptr);
     double v = near;
     for (int step = 0; step < 3; ++step) v = std::nextafter(v, 0.0);
@@ -352,7 +344,8 @@ TEST(NumberTextTest, SevenDigitsOfSinglesNextToTheirHalves) {
   int checked = 0;
   for (int k = 0; k < 4000; ++k) {
     std::snprintf(text, sizeof text, "%llu.%06llu%se%d", static_cast<unsigned long long>(1 + random() % 9),
-                  static_cast<unsigned long long>(random() % 1000000), k % 2 ? "5" : "49999999", static_cast<int>(random() % 70) - 35);
+                  static_cast<unsigned long long>(random() % 1000000), k % 2 ? "5" : "49999999",
+                  static_cast<int>(random() % 70) - 35);
     float f = std::strtof(text, nullptr);
     for (int step = 0; step < 2; ++step) f = std::nextafter(f, 0.0f);
     for (int step = 0; step < 5; ++step, f = std::nextafter(f, HUGE_VALF)) {
@@ -374,7 +367,8 @@ TEST(NumberTextTest, SixteenDigitsWhateverTheExtendedUnitIsSetTo) {
   char text[64];
   for (int k = 0; k < 500; ++k) {
     std::snprintf(text, sizeof text, "%llu.%015llu5e%d", static_cast<unsigned long long>(1 + random() % 9),
-                  static_cast<unsigned long long>(random() % 1000000000000000ull), static_cast<int>(random() % 30) - 10);
+                  static_cast<unsigned long long>(random() % 1000000000000000ull),
+                  static_cast<int>(random() % 30) - 10);
     const double near = std::strtod(text, nullptr);
     values.push_back(near);
     values.push_back(std::nextafter(near, 0.0));
@@ -383,7 +377,7 @@ TEST(NumberTextTest, SixteenDigitsWhateverTheExtendedUnitIsSetTo) {
   }
   unsigned short saved;
   asm volatile("fnstcw %0" : "=m"(saved));
-  for (const unsigned short control : {static_cast<unsigned short>((saved & ~0x0F00) | 0x0200),   // 53 bits
+  for (const unsigned short control : {static_cast<unsigned short>((saved & ~0x0F00) | 0x0200),    // 53 bits
                                        static_cast<unsigned short>((saved & ~0x0F00) | 0x0F00)}) { // toward zero
     std::vector<SixteenDigits> got;
     asm volatile("fldcw %0" : : "m"(control));
