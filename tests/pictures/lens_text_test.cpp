@@ -5,22 +5,13 @@
 #include "optics/optics_support.h"
 #include "pictures/lens_layout.h"
 #include "pictures/lens_writers.h"
+#include "pictures/render_support.h"
 
 namespace vitraro {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
-
-std::string Plain(const std::string& text) { return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), ""); }
+using testing::Lines;
+using testing::Plain;
 
 TEST(LensTextTest, FitsTheTerminalAndColoursOnlyWhereAsked) {
   Design d;

@@ -57,6 +57,23 @@ struct Pixels {
   }
 };
 
+// The lines of a terminal picture's text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The text without its colour escapes.
+inline std::string Plain(const std::string& text) {
+  return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
 inline int Run(const std::string& command) { return std::system((command + " 2>&1").c_str()); }
 
 // Writes the document, checks it with xmllint and renders it; the test
