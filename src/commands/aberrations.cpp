@@ -159,6 +159,11 @@ nlohmann::json WavefrontJson(const WavefrontCoefficients& w, bool colour) {
           {"W111", colour ? nlohmann::json(w.w111) : nlohmann::json(nullptr)}};
 }
 
+// The Lagrange invariant as info lists it, n (u_c y - u y_c): minus Welford's
+// H of the sums (only H squared enters them), so that the two listings of one
+// lens agree.
+double ListedLagrangeInvariant(const SeidelAnalysis& s) { return -s.lagrangeInvariant; }
+
 std::string Json(const std::string& path, const Aberrations& a) {
   using nlohmann::json;
   const bool colour = a.colours.has_value();
@@ -177,7 +182,7 @@ std::string Json(const std::string& path, const Aberrations& a) {
       {"field", a.rays.chief},
       {"total", SumsJson(a.sums.total, colour)},
       {"surfaces", surfaces},
-      {"lagrange_invariant", a.sums.lagrangeInvariant},
+      {"lagrange_invariant", ListedLagrangeInvariant(a.sums)},
       {"petzval_sum", a.sums.petzvalSum},
       {"petzval_radius", Number(a.sums.petzvalRadius)},
       {"transverse", TransverseJson(a.sums.transverse, colour)},
@@ -257,9 +262,7 @@ std::string Text(const std::string& path, const Design& d, const Aberrations& a,
                 [&](const SeidelSums& s) { return SumValues(s, a.colours.has_value()); });
   text += "\nPetzval sum " + Readable(a.sums.petzvalSum) + " 1/m, Petzval radius " +
           (a.sums.petzvalRadius ? Readable(*a.sums.petzvalRadius) + " m" : std::string("infinite (flat)")) + "\n";
-  // Welford's sign, opposite to info's n (u_c y - u y_c): said, so that the
-  // two listings of one lens do not seem to disagree.
-  text += "Lagrange invariant " + Readable(a.sums.lagrangeInvariant) + " m, H = n (u y_c - u_c y), c: chief\n";
+  text += "Lagrange invariant " + Readable(ListedLagrangeInvariant(a.sums)) + " m, n (u_c y - u y_c), c: chief\n";
   if (o.transverse) {
     if (a.sums.transverse) {
       text += "\nTransverse aberrations at the image, m (coma sagittal, tangential 3 times):\n";

@@ -122,13 +122,12 @@ TEST_F(AberrationsCommandTest, TextTablesFitAndFollowTheChoices) {
   EXPECT_DOUBLE_EQ(swapped["total"]["C_I"].get<double>(), -base["total"]["C_I"].get<double>());
 }
 
-// The Lagrange invariant of the sums is Welford's, H = n (u y_c - u_c y):
-// the text says so, and it is minus the one info lists for the same stop,
-// aperture and field.
-TEST_F(AberrationsCommandTest, LagrangeInvariantNamesItsSignAgainstInfo) {
+// The Lagrange invariant is the one info lists for the same stop, aperture
+// and field, n (u_c y - u y_c), and the text names that formula.
+TEST_F(AberrationsCommandTest, LagrangeInvariantIsInfosOne) {
   const testing::Outcome text = RunCommand(With(triplet, {}));
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find(" m, H = n (u y_c - u_c y), c: chief\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(" m, n (u_c y - u y_c), c: chief\n"), std::string::npos) << text.out;
   const json sums = json::parse(RunCommand(With(triplet, {"--json"})).out);
   std::vector<std::string> info = With(triplet, {"--json"});
   info[0] = "info";
@@ -136,7 +135,9 @@ TEST_F(AberrationsCommandTest, LagrangeInvariantNamesItsSignAgainstInfo) {
   ASSERT_EQ(listed.status, 0) << listed.err;
   const json first = json::parse(listed.out)["wavelengths"][0];
   ASSERT_TRUE(first["lagrange_invariant"].is_number()) << first.dump();
-  EXPECT_NEAR(sums["lagrange_invariant"].get<double>(), -first["lagrange_invariant"].get<double>(), 1e-15);
+  EXPECT_NEAR(sums["lagrange_invariant"].get<double>(), first["lagrange_invariant"].get<double>(), 1e-15);
+  // Smith's triplet: 14.6 mm times the field 0.21.
+  EXPECT_NEAR(sums["lagrange_invariant"].get<double>(), 14.6e-3 * 0.21, 1e-15);
 }
 
 // The bar chart as SVG or in the terminal.
@@ -153,14 +154,12 @@ TEST_F(AberrationsCommandTest, DrawsTheBarChart) {
   EXPECT_NE(text.out.find("123456 Σ"), std::string::npos) << text.out;
 }
 
-// The f/5 double Gauss objective of the optiland project's samples (EFL
-// 100 mm, full field 14°), at 587.6 nm with the colour sums from 486.1 and
-// 656.3 nm, glasses from the shipped catalogue: its cemented pairs as
-// elements in contact across flat surfaces, its stop 16.369445 mm behind
-// the sixth surface. The project's test suite asserts its totals: the sums
-// S_I..S_V (with the opposite sign) and the transverse TSC, CC, TAC, TPC,
-// DC, TAchC and TchC (mm).
-TEST_F(AberrationsCommandTest, DoubleGaussTotalsAsPublished) {
+// The double Gauss objective "Double Gauss F/2 - Available Glasses" (EFL
+// 100 mm, stop on a flat surface 16.369445 mm behind its fifth, full field
+// 14°) at 587.6 nm with the colour sums from 486.1 and 656.3 nm, glasses from
+// the shipped catalogue: its cemented pairs as elements in contact across
+// flat surfaces, so its stop lies 16.369445 mm behind our sixth surface.
+Design DoubleGauss() {
   struct Element {
     double r1, r2, t;
     const char* glass;
@@ -187,8 +186,15 @@ TEST_F(AberrationsCommandTest, DoubleGaussTotalsAsPublished) {
       d.RefractiveIndex(2 * e, w) = 1;
     }
   }
+  return d;
+}
+
+// The optiland project's samples hold the lens at f/5; its test suite asserts
+// the totals: the sums S_I..S_V (with the opposite sign) and the transverse
+// TSC, CC, TAC, TPC, DC, TAchC and TchC (mm).
+TEST_F(AberrationsCommandTest, DoubleGaussTotalsAsPublished) {
   const std::string design = dir / "double-gauss.vdf";
-  WriteDesignFile(design, d);
+  WriteDesignFile(design, DoubleGauss());
   const testing::Outcome o = RunCommand(
       {"aberrations", design, "--stop", "6+16.369445mm", "--fno", "5", "--field-angle", "14", "--json"});
   ASSERT_EQ(o.status, 0) << o.err;
@@ -204,6 +210,74 @@ TEST_F(AberrationsCommandTest, DoubleGaussTotalsAsPublished) {
                         "distortion", "axial_colour",  "lateral_colour"};
   for (int k = 0; k < 7; ++k)
     EXPECT_NEAR(1000 * j["transverse"][keys[k]].get<double>(), transverse[k], 1e-9) << keys[k];
+}
+
+// The listing's first-order data of the lens at F/2 (mm, 4 decimals), info's
+// to half a unit of the last digit; its EFL of 100.0038 to one unit, for its
+// glasses' indices lie a little apart from Schott's (ours is 100.00375).
+TEST_F(AberrationsCommandTest, DoubleGaussFirstOrderAsListed) {
+  const std::string design = dir / "double-gauss.vdf";
+  WriteDesignFile(design, DoubleGauss());
+  const testing::Outcome o = RunCommand(
+      {"info", design, "--stop", "6+16.369445mm", "--epd", "50mm", "--field-angle", "14", "--json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const json w = json::parse(o.out)["wavelengths"][0];
+  auto mm = [](const json& v) { return 1000 * v.get<double>(); };
+  EXPECT_NEAR(mm(w["efl"]), 100.0038, 1e-4);
+  EXPECT_NEAR(mm(w["bfd"]), 61.4875, 5e-5);
+  EXPECT_NEAR(mm(w["ffd"]), -29.3208, 5e-5);
+  EXPECT_NEAR(w["f_number"].get<double>(), 2.0001, 5e-5);
+  EXPECT_NEAR(mm(w["entrance_pupil"]["distance"]), 57.9120, 5e-5);
+  EXPECT_NEAR(mm(w["exit_pupil"]["diameter"]), 57.3201, 5e-5);
+  EXPECT_NEAR(mm(w["exit_pupil"]["distance"]), -53.1569, 5e-5);
+  EXPECT_NEAR(mm(w["image_height"]), 24.9337, 5e-5);
+}
+
+// The lens at F/2 (entrance pupil 50 mm) in the third-order listing of a
+// commercial lens-design program that the ray-optics project keeps as test
+// data (src/rayoptics/codev/tests/ag_dblgauss.lis). Its surface rows as
+// transverse aberrations at the image (mm): spherical, tangential coma,
+// sagittal field curvature, distortion, axial and lateral colour. Its
+// surfaces 4 and 8 are cemented interfaces, our two flat surfaces in contact
+// each (the contributions of the pair add up to the single interface's); its
+// stop surface adds nothing and is not one of ours. The listing gives its
+// lens to the digits it prints (radii to 1e-5 mm, indices to 1e-6), which
+// settles a contribution to a few units of its last digit.
+TEST_F(AberrationsCommandTest, DoubleGaussSurfaceBySurfaceAsListed) {
+  const std::string design = dir / "double-gauss.vdf";
+  WriteDesignFile(design, DoubleGauss());
+  const testing::Outcome o = RunCommand(
+      {"aberrations", design, "--stop", "6+16.369445mm", "--epd", "50mm", "--field-angle", "14", "--json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const json j = json::parse(o.out);
+  // The listing's surfaces by ours (1-based), and its SA, TCO, SAS, DST, AX, LAT.
+  const std::vector<std::vector<int>> ours = {{1}, {2}, {3}, {4, 5}, {6}, {7}, {8, 9}, {10}, {11}, {12}};
+  const double listed[10][6] = {{-1.040587, 0.053227, -0.530672, 0.009048, -0.320428, 0.005463},
+                                {-0.002474, 0.078453, -0.080636, 0.852194, -0.017875, 0.188905},
+                                {-0.320986, -0.086051, -0.781799, -0.069862, -0.275440, -0.024614},
+                                {-0.012707, 0.037799, -0.012493, 0.012388, 0.137441, -0.136283},
+                                {1.363481, 0.846376, 1.265253, 0.261800, 0.433452, 0.089688},
+                                {2.059866, -2.025339, 1.251814, -0.410277, 0.349174, -0.114441},
+                                {-0.001561, -0.012725, -0.011522, -0.031301, 0.039049, 0.106081},
+                                {-1.139327, 0.540680, -0.813005, 0.128607, -0.200884, 0.031777},
+                                {0.000192, 0.014807, -0.040909, -1.050920, -0.006321, -0.162376},
+                                {-1.212851, 0.589843, -0.406534, 0.065903, -0.173172, 0.028073}};
+  // K = n'u' in image space, from the totals' sum and transverse form.
+  const double k = j["total"]["S_I"].get<double>() / (2 * j["transverse"]["spherical"].get<double>());
+  ASSERT_EQ(j["surfaces"].size(), 12u);
+  for (std::size_t row = 0; row < ours.size(); ++row) {
+    json sum = {{"S_I", 0.0}, {"S_II", 0.0}, {"S_III", 0.0}, {"S_IV", 0.0}, {"S_V", 0.0}, {"C_I", 0.0}, {"C_II", 0.0}};
+    for (const int s : ours[row]) {
+      const json& surface = j["surfaces"][s - 1];
+      EXPECT_EQ(surface["surface"], s);
+      for (auto& [key, value] : sum.items()) value = value.get<double>() + surface[key].get<double>();
+    }
+    auto at = [&](const char* key, double divisor) { return 1000 * sum[key].get<double>() / divisor; };
+    const double got[6] = {at("S_I", 2 * k), 3 * at("S_II", 2 * k), at("S_III", 2 * k) + at("S_IV", 2 * k),
+                           at("S_V", 2 * k), at("C_I", k),          at("C_II", k)};
+    for (int c = 0; c < 6; ++c)
+      EXPECT_NEAR(got[c], listed[row][c], 3e-6) << "listed surface row " << row << " column " << c;
+  }
 }
 
 // Usage errors, exit status 2, naming what is wrong.

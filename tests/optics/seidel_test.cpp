@@ -111,34 +111,48 @@ double Sellmeier(const double (&k)[6], double micrometres) {
   return std::sqrt(1 + k[0] * l2 / (l2 - k[3]) + k[1] * l2 / (l2 - k[4]) + k[2] * l2 / (l2 - k[5]));
 }
 
-TEST(SeidelTest, DoubleGaussTotalsAsPublished) {
-  // The f/5 double Gauss objective of the optiland project's samples (EFL
-  // 100 mm, stop on the flat sixth surface, full field 14°) at 587.6 nm with
-  // dispersions n(486.1 nm) - n(656.3 nm), glasses from Schott's catalogue
-  // (the coefficients data/glasses.tsv ships).
-  const double nSsk2[6] = {1.4306027, 0.153150554, 1.01390904, 0.00823982975, 0.0333736841, 106.870822};
-  const double nSk2[6] = {1.28189012, 0.257738258, 0.96818604, 0.0072719164, 0.0242823527, 110.377773};
-  const double f5[6] = {1.3104463, 0.19603426, 0.96612977, 0.00958633048, 0.0457627627, 115.011883};
-  const double nSk16[6] = {1.34317774, 0.241144399, 0.994317969, 0.00704687339, 0.0229005, 92.7508526};
-  auto glass = [](const double(&k)[6]) {
-    return Surface{0, Sellmeier(k, 0.5876), 0, Sellmeier(k, 0.4861) - Sellmeier(k, 0.6563)};
+// The F/2 double Gauss objective "Double Gauss F/2 - Available Glasses" in mm
+// (EFL 100, entrance pupil 50, stop on the flat sixth surface, full field 14°)
+// with Schott's glasses N-SSK2, N-SK2, F5 and N-SK16, from the Sellmeier
+// coefficients data/glasses.tsv ships. The indices at 587.6 nm and the
+// dispersions n(486.1 nm) - n(656.3 nm) of each glass.
+struct GaussGlass {
+  double d, dispersion;
+};
+GaussGlass Glass(const double (&k)[6]) { return {Sellmeier(k, 0.5876), Sellmeier(k, 0.4861) - Sellmeier(k, 0.6563)}; }
+const double kNSsk2[6] = {1.4306027, 0.153150554, 1.01390904, 0.00823982975, 0.0333736841, 106.870822};
+const double kNSk2[6] = {1.28189012, 0.257738258, 0.96818604, 0.0072719164, 0.0242823527, 110.377773};
+const double kF5[6] = {1.3104463, 0.19603426, 0.96612977, 0.00958633048, 0.0457627627, 115.011883};
+const double kNSk16[6] = {1.34317774, 0.241144399, 0.994317969, 0.00704687339, 0.0229005, 92.7508526};
+
+std::vector<Surface> DoubleGauss() {
+  auto surface = [](double radius, GaussGlass medium, double thickness) {
+    return Surface{radius == 0 ? 0 : 1 / radius, medium.d, thickness, medium.dispersion};
   };
-  auto surface = [](double radius, Surface medium, double thickness) {
-    return Surface{radius == 0 ? 0 : 1 / radius, medium.index, thickness, medium.dispersion};
-  };
-  const Surface air{0, 1, 0};
-  const std::vector<Surface> lens = {surface(56.20238, glass(nSsk2), 8.75), surface(152.28580, air, 0.5),
-                                     surface(37.68262, glass(nSk2), 12.5),  surface(0, glass(f5), 3.8),
-                                     surface(24.23130, air, 16.369445),     surface(0, air, 13.747957),
-                                     surface(-28.37731, glass(f5), 3.8),    surface(0, glass(nSk16), 11),
-                                     surface(-37.92546, air, 0.5),          surface(177.41176, glass(nSk16), 7),
-                                     surface(-79.41143, air, 61.487536)};
-  // The focal length from a ray parallel to the axis at unit height.
-  const double focal = -1 / AnalyseSeidel(Trace(lens, 1, 0, 0, 0), 1).imageReducedAngle;
-  EXPECT_NEAR(focal, 100.0037, 1e-4);
+  const GaussGlass air{1, 0}, nSsk2 = Glass(kNSsk2), nSk2 = Glass(kNSk2), f5 = Glass(kF5), nSk16 = Glass(kNSk16);
+  return {surface(56.20238, nSsk2, 8.75),    surface(152.28580, air, 0.5),
+          surface(37.68262, nSk2, 12.5),     surface(0, f5, 3.8),
+          surface(24.23130, air, 16.369445), surface(0, air, 13.747957),
+          surface(-28.37731, f5, 3.8),       surface(0, nSk16, 11),
+          surface(-37.92546, air, 0.5),      surface(177.41176, nSk16, 7),
+          surface(-79.41143, air, 61.487536)};
+}
+
+// The lens's rays at the stop on surface 6 for an entrance pupil of the given
+// radius and the full field of 14°.
+SeidelAnalysis DoubleGaussAnalysis(double pupilRadius) {
+  const std::vector<Surface> lens = DoubleGauss();
   const double uBar = std::tan(14 * std::acos(-1.0) / 180);
-  const SeidelAnalysis a = AnalyseSeidel(Trace(lens, focal / 10, 0, ChiefHeight(lens, 5, uBar), uBar), 587.6e-6);
-  // The library's sums of S_I..S_V are Welford's with the opposite sign.
+  return AnalyseSeidel(Trace(lens, pupilRadius, 0, ChiefHeight(lens, 5, uBar), uBar), 587.6e-6);
+}
+
+TEST(SeidelTest, DoubleGaussTotalsAsPublished) {
+  // The focal length from a ray parallel to the axis at unit height.
+  const double focal = -1 / AnalyseSeidel(Trace(DoubleGauss(), 1, 0, 0, 0), 1).imageReducedAngle;
+  EXPECT_NEAR(focal, 100.0037, 1e-4);
+  // The optiland project's samples hold this lens at f/5; its test suite's
+  // sums of S_I..S_V are Welford's with the opposite sign.
+  const SeidelAnalysis a = DoubleGaussAnalysis(focal / 10);
   const std::vector<double> seidels = {-0.003929457875534847, 0.0003954597633218682, 0.0034239055031729947,
                                        -0.016264753735226404, -0.046484107476755930};
   const std::vector<double> total = Values(a.total);
@@ -150,6 +164,80 @@ TEST(SeidelTest, DoubleGaussTotalsAsPublished) {
   ASSERT_TRUE(a.transverse.has_value());
   const std::vector<double> got = Values(*a.transverse);
   for (std::size_t j = 0; j < got.size(); ++j) EXPECT_NEAR(got[j], transverse[j], 1e-9) << "column " << j + 1;
+}
+
+// The same lens at F/2 (entrance pupil 50) in the third-order listing of a
+// commercial lens-design program that the ray-optics project keeps as test
+// data (src/rayoptics/codev/tests/ag_dblgauss.lis): the surface contributions
+// at full aperture and full field as transverse aberrations at the image (mm):
+// spherical, tangential coma, tangential and sagittal field curvature (TAS,
+// SAS), Petzval blur, distortion, axial and lateral colour, and the surface's
+// Petzval sum (1/mm, of the opposite sign to ours); then their sums.
+const std::vector<std::vector<double>> kGaussListing = {
+    {-1.040587, 0.053227, -0.531277, -0.530672, -0.530370, 0.009048, -0.320428, 0.005463, -0.006825},
+    {-0.002474, 0.078453, -0.633384, -0.080636, 0.195737, 0.852194, -0.017875, 0.188905, 0.002519},
+    {-0.320986, -0.086051, -0.786925, -0.781799, -0.779236, -0.069862, -0.275440, -0.024614, -0.010028},
+    {-0.012707, 0.037799, -0.037480, -0.012493, 0.000000, 0.012388, 0.137441, -0.136283, 0.000000},
+    {1.363481, 0.846376, 1.382005, 1.265253, 1.206876, 0.261800, 0.433452, 0.089688, 0.015531},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {2.059866, -2.025339, 1.694345, 1.251814, 1.030548, -0.410277, 0.349174, -0.114441, 0.013262},
+    {-0.001561, -0.012725, -0.034567, -0.011522, 0.000000, -0.031301, 0.039049, 0.106081, 0.000000},
+    {-1.139327, 0.540680, -0.870024, -0.813005, -0.784496, 0.128607, -0.200884, 0.031777, -0.010095},
+    {0.000192, 0.014807, 0.212677, -0.040909, -0.167702, -1.050920, -0.006321, -0.162376, -0.002158},
+    {-1.212851, 0.589843, -0.470280, -0.406534, -0.374661, 0.065903, -0.173172, 0.028073, -0.004821}};
+const std::vector<double> kGaussListingSums = {-0.306954, 0.037071,  -0.074910, -0.160505, -0.203302,
+                                               -0.232420, -0.035003, 0.012274,  -0.002616};
+
+// A surface's contributions in the listing's columns.
+std::vector<double> ListingColumns(const SeidelSums& s, double imageReducedAngle, double petzval) {
+  const TransverseAberrations t = *TransverseOf(s, imageReducedAngle);
+  return {t.spherical,
+          3 * t.sagittalComa,
+          3 * t.astigmatism + t.petzval,
+          t.astigmatism + t.petzval,
+          t.petzval,
+          t.distortion,
+          t.axialColour,
+          t.lateralColour,
+          -petzval};
+}
+
+TEST(SeidelTest, DoubleGaussSurfaceBySurfaceAsListed) {
+  // The listing's indices at 656.3, 587.6 and 486.1 nm, to its 6 decimals.
+  const struct {
+    const double (&k)[6];
+    double c, d, f;
+  } glasses[] = {{kNSsk2, 1.618769, 1.622292, 1.630455},
+                 {kNSk2, 1.604134, 1.607379, 1.614860},
+                 {kF5, 1.598744, 1.603417, 1.614617},
+                 {kNSk16, 1.617271, 1.620408, 1.627559}};
+  for (const auto& g : glasses) {
+    EXPECT_NEAR(Sellmeier(g.k, 0.6563), g.c, 5e-7);
+    EXPECT_NEAR(Sellmeier(g.k, 0.5876), g.d, 5e-7);
+    EXPECT_NEAR(Sellmeier(g.k, 0.4861), g.f, 5e-7);
+  }
+  // The listing gives its lens to the digits it prints (radii to 1e-5 mm,
+  // indices to 1e-6), and its rays show indices a little apart from Schott's
+  // (its EFL is 100.0038, ours 100.00375): half a unit in the last digit of one
+  // radius moves a contribution by up to 2.5e-6 mm, of one index by up to
+  // 7e-6 mm. So the contributions are checked to 3 units of the listing's
+  // last digit.
+  const double within = 3e-6;
+  const SeidelAnalysis a = DoubleGaussAnalysis(25);
+  const std::vector<Surface> lens = DoubleGauss();
+  ASSERT_EQ(a.surfaces.size(), kGaussListing.size());
+  double before = 1;
+  for (std::size_t i = 0; i < lens.size(); ++i) {
+    const double after = lens[i].index;
+    const double petzval = lens[i].curvature * (after - before) / (before * after);
+    before = after;
+    const std::vector<double> got = ListingColumns(a.surfaces[i], a.imageReducedAngle, petzval);
+    for (std::size_t j = 0; j < got.size(); ++j)
+      EXPECT_NEAR(got[j], kGaussListing[i][j], within) << "surface " << i + 1 << ", column " << j + 1;
+  }
+  const std::vector<double> sums = ListingColumns(a.total, a.imageReducedAngle, a.petzvalSum);
+  for (std::size_t j = 0; j < sums.size(); ++j)
+    EXPECT_NEAR(sums[j], kGaussListingSums[j], within) << "column " << j + 1;
 }
 
 // A thin lens in air (zero thickness) of index n, power phi and shape factor
