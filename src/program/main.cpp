@@ -1,13 +1,15 @@
 // vitraro: paraxial design of multi-element lens systems at a text terminal.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "commands/command_line.h"
 #include "console/curses_terminal.h"
 #include "dialogue/session.h"
+#include "program/command_run.h"
 #include "program/program.h"
 #include "program/termination.h"
 
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
   // Whatever the program runs, an end from outside leaves no half-written file.
   InstallTerminationHandlers();
   // With arguments: a command beside the dialogue, "--help" or "--version".
-  if (argc > 1) return RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  if (argc > 1) return RunCommands(std::vector<std::string>(argv + 1, argv + argc), STDOUT_FILENO, std::cerr);
 
   std::string why;
   if (!CursesTerminal::Usable(why)) {
