@@ -4,53 +4,23 @@
 #include <cmath>
 #include <optional>
 
+#include "text/unicode.h"
+
 namespace vitraro {
 
 namespace {
 
-void AppendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // UTF-16 after its byte-order mark, as UTF-8; a lone surrogate becomes U+FFFD.
-std::string FromUtf16(std::string_view bytes, bool little) {
+std::string FromUtf16(std::string_view bytes, ByteOrder order) {
   if (bytes.size() % 2 != 0) throw CatalogueRefusal("UTF-16 text of an odd number of bytes");
-  auto unit = [&](std::size_t i) {
-    const unsigned a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-    return little ? a | (b << 8) : (a << 8) | b;
-  };
   std::string out;
-  for (std::size_t i = 2; i < bytes.size(); i += 2) {
-    unsigned code = unit(i);
-    if (code >= 0xD800 && code < 0xDC00 && i + 3 < bytes.size()) {
-      const unsigned low = unit(i + 2);
-      if (low >= 0xDC00 && low < 0xE000) {
-        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    AppendUtf8(out, code >= 0xD800 && code < 0xE000 ? 0xFFFD : code);
-  }
+  ForEachUtf16Character(bytes.substr(2), order,
+                        [&](const Utf16Character& c) { AppendUtf8(out, c.lone ? U'\uFFFD' : c.code); });
   return out;
 }
 
 std::string Text(std::string_view bytes) {
-  if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes, true);
-  if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes, false);
+  if (const auto order = Utf16Mark(bytes)) return FromUtf16(bytes, *order);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   return std::string(bytes);
 }

@@ -1,6 +1,7 @@
 #include "pictures/text_canvas.h"
 
 #include "pictures/geometry.h"
+#include "text/unicode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,18 +13,9 @@ namespace {
 // The bit of each dot of a braille cell, by column and row.
 constexpr unsigned char kDotBits[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
 
-std::string Utf8(unsigned code) {
+std::string Utf8(char32_t code) {
   std::string s;
-  if (code < 0x80) {
-    s += static_cast<char>(code);
-  } else if (code < 0x800) {
-    s += static_cast<char>(0xC0 | (code >> 6));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (code >> 12));
-    s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  AppendUtf8(s, code);
   return s;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "text/unicode.h"
+
 namespace vitraro {
 
 namespace {
@@ -14,44 +16,17 @@ namespace {
   Refuse("line " + std::to_string(line) + ": " + message);
 }
 
-void AppendUtf8(std::string& out, unsigned long code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // UTF-16 after its byte-order mark, as UTF-8.
-std::string FromUtf16(std::string_view bytes, bool bigEndian) {
+std::string FromUtf16(std::string_view bytes, ByteOrder order) {
   if (bytes.size() % 2 != 0) Refuse("is UTF-16 of an odd number of bytes: the file is cut short");
-  const auto unit = [&](std::size_t i) {
-    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-    return bigEndian ? (a << 8 | b) : (b << 8 | a);
-  };
   std::string out;
   out.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    unsigned long code = unit(i);
-    if (code >= 0xD800 && code < 0xDC00 && i + 2 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-      i += 2;
-    } else if (code >= 0xD800 && code < 0xE000) {
-      Refuse("is UTF-16 with a broken surrogate pair at byte " + std::to_string(i + 2));
-    }
-    if (code == 0) Refuse("holds a NUL character at byte " + std::to_string(i + 2) + ": it is not a lens file");
-    AppendUtf8(out, code);
-  }
+  ForEachUtf16Character(bytes, order, [&](const Utf16Character& c) {
+    if (c.lone) Refuse("is UTF-16 with a broken surrogate pair at byte " + std::to_string(c.offset + 2));
+    if (c.code == 0)
+      Refuse("holds a NUL character at byte " + std::to_string(c.offset + 2) + ": it is not a lens file");
+    AppendUtf8(out, c.code);
+  });
   return out;
 }
 
@@ -372,8 +347,7 @@ LensFile Reader::Read(std::string_view text) {
 } // namespace
 
 std::string LensFileText(std::string_view bytes) {
-  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') return FromUtf16(bytes.substr(2), false);
-  if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') return FromUtf16(bytes.substr(2), true);
+  if (const auto order = Utf16Mark(bytes)) return FromUtf16(bytes.substr(2), *order);
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   const std::size_t nul = bytes.find('\0');
   if (nul != std::string_view::npos)

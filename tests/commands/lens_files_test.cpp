@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/command_support.h"
+#include "support/utf16_bytes.h"
 
 namespace vitraro {
 namespace {
@@ -23,20 +24,13 @@ json InfoOf(const std::string& design) {
   return json::parse(info.out);
 }
 
-// The text as UTF-16 LE after its byte-order mark (the text is ASCII).
-std::string Utf16(const std::string& text) {
-  std::string out = "\xFF\xFE";
-  for (const char c : text) out += std::string{c, '\0'};
-  return out;
-}
-
 // Edmund Optics 49-847, a plano-convex lens of N-SF11 (R1 19.93 mm, CT
 // 7.00 mm), whose data sheet gives EFL 25.40 mm and BFL 21.48 mm at the d
 // line: imported, info gives both to the data sheet's digits.
 TEST(LensFileCommands, ImportsAPublishedLensToItsFocalLengthAndBackFocus) {
   ScratchDirectory dir;
   const std::string bytes = ReadFile(kLenses + "edmund_49_847.zmx");
-  WriteFile(dir / "utf16.zmx", Utf16(bytes));
+  WriteFile(dir / "utf16.zmx", testing::Utf16Bytes(bytes, ByteOrder::LittleEndian));
   for (const std::string& lens : {kLenses + "edmund_49_847.zmx", dir / "utf16.zmx"}) {
     const testing::Outcome o = RunCommand({"import", lens, "-o", dir / "pcx.txt"});
     ASSERT_EQ(o.status, 0) << o.err;

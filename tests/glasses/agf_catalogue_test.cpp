@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "support/utf16_bytes.h"
+
 namespace vitraro {
 namespace {
 
@@ -29,11 +31,30 @@ const char kCatalogue[] = "CC vitraro test catalogue\r\n"
                           "NM CON 5 500600 1.5 60 0 0\r\n"
                           "CD 1.49 0.005 0.0001\r\n";
 
-// The text as UTF-16 with its byte-order mark.
-std::string Utf16(std::string_view text, bool little) {
-  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-  for (char ch : text) bytes += little ? std::string{ch, '\0'} : std::string{'\0', ch};
-  return bytes;
+using testing::Utf16Bytes;
+
+// In UTF-16 a surrogate pair is one character and a surrogate standing
+// alone becomes U+FFFD, the catalogue read on.
+TEST(AgfCatalogue, Utf16CharactersBeyondAsciiInAGlassName) {
+  const struct {
+    std::u16string name;
+    std::string utf8;
+  } cases[] = {
+      {u"A\x00E9", "A\xC3\xA9"},
+      {u"A\xD83D\xDE00", "A\xF0\x9F\x98\x80"},
+      {u"A\xD800z", "A\xEF\xBF\xBDz"},
+      {u"A\xDC00\xD800", "A\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian}) {
+      const std::u16string text = u"NM " + c.name +
+                                  u" 2 0 1.5 50\r\nCD 1 0 0 0 0 0\r\nNM Z 2 0 1.5 50\r\nCD 1 0 0 0 0 0\r\n";
+      const AgfCatalogue catalogue = ReadAgfCatalogue(Utf16Bytes(text, order), "T");
+      ASSERT_EQ(catalogue.glasses.size(), 2u);
+      EXPECT_EQ(catalogue.glasses[0].name, c.utf8);
+      EXPECT_EQ(catalogue.glasses[1].name, "Z");
+    }
+  }
 }
 
 TEST(AgfCatalogue, ReadsTheGlassesOfEachFormulaItReads) {
@@ -70,7 +91,8 @@ TEST(AgfCatalogue, ReadsTheGlassesOfEachFormulaItReads) {
 TEST(AgfCatalogue, Utf16OfEitherByteOrderAndUtf8WithItsMark) {
   const AgfCatalogue plain = ReadAgfCatalogue(kCatalogue, "T");
   for (const std::string& bytes :
-       {Utf16(kCatalogue, true), Utf16(kCatalogue, false), "\xEF\xBB\xBF" + std::string(kCatalogue)}) {
+       {Utf16Bytes(kCatalogue, ByteOrder::LittleEndian), Utf16Bytes(kCatalogue, ByteOrder::BigEndian),
+        "\xEF\xBB\xBF" + std::string(kCatalogue)}) {
     const AgfCatalogue c = ReadAgfCatalogue(bytes, "T");
     ASSERT_EQ(c.glasses.size(), plain.glasses.size());
     for (std::size_t i = 0; i < c.glasses.size(); ++i) {
@@ -130,6 +152,7 @@ TEST(AgfCatalogue, RefusalsNameTheLineAndWhatIsWrong) {
       {"NM A 2 0 1.5 50\nCD 1 0 0 0 0 0\nLD 2 1\n", "line 3: LD's wavelengths are not a range"},
       {"CC only comments\n", "no glass (no NM line)"},
       {"\xFF\xFEN", "UTF-16 text of an odd number of bytes"},
+      {"\xFE\xFFN", "UTF-16 text of an odd number of bytes"},
   };
   for (const Case& c : cases) {
     try {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/utf16_bytes.h"
+
 namespace vitraro {
 namespace {
 
@@ -16,15 +18,7 @@ std::string Fixture(const std::string& name) {
   return text.str();
 }
 
-// The text as UTF-16 after its byte-order mark (the text is ASCII).
-std::string Utf16(const std::string& text, bool bigEndian) {
-  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char c : text) {
-    out += bigEndian ? '\0' : c;
-    out += bigEndian ? c : '\0';
-  }
-  return out;
-}
+using testing::Utf16Bytes;
 
 // A lens file of the given surface blocks after an object at infinity, one
 // wavelength, and an image surface.
@@ -47,7 +41,8 @@ const char* kSinglet = "SURF 1\n  STOP\n  CURV 0.05\n  DISZ 4\n  GLAS ___BLANK 1
 
 TEST(LensFile, ReadsThePublishedLensInEveryEncoding) {
   const std::string utf8 = Fixture("edmund_49_847.zmx");
-  for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, Utf16(utf8, false), Utf16(utf8, true)}) {
+  for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, Utf16Bytes(utf8, ByteOrder::LittleEndian),
+                                   Utf16Bytes(utf8, ByteOrder::BigEndian)}) {
     const LensFile f = ReadLensFile(bytes);
     EXPECT_EQ(f.name, "Plano-convex lens 25.4 mm dia. x 25.4 mm FL, N-SF11");
     EXPECT_EQ(f.unit, "MM");
@@ -163,6 +158,42 @@ TEST(LensFile, RefusesWhatItCannotReadNamingTheLine) {
     } catch (const LensFileError& e) {
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
+  }
+}
+
+// UTF-16 beyond ASCII: a surrogate pair is one character; a surrogate
+// standing alone, or a NUL character, is refused at the file's byte (counted
+// from 0, the mark included) where it stands, whichever comes first.
+TEST(LensFile, ReadsUtf16CharactersAndRefusesBrokenOnes) {
+  struct Case {
+    std::u16string units;
+    const char* text;    // the UTF-8 text, or null when refused
+    const char* message; // the refusal
+  };
+  const Case cases[] = {
+      {u"A\xD83D\xDE00z\x00E9", "A\xF0\x9F\x98\x80z\xC3\xA9", nullptr},
+      {u"AB\xDC00", nullptr, "is UTF-16 with a broken surrogate pair at byte 6"},
+      {u"A\xD800", nullptr, "is UTF-16 with a broken surrogate pair at byte 4"},
+      {u"\xD800\xD800\xDC00", nullptr, "is UTF-16 with a broken surrogate pair at byte 2"},
+      {std::u16string(u"A\0B", 3), nullptr, "holds a NUL character at byte 4: it is not a lens file"},
+      {std::u16string(u"\0\xD800", 2), nullptr, "holds a NUL character at byte 2: it is not a lens file"},
+  };
+  for (const Case& c : cases) {
+    for (const ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian}) {
+      const std::string bytes = Utf16Bytes(c.units, order);
+      try {
+        const std::string text = LensFileText(bytes);
+        EXPECT_TRUE(c.text && text == c.text) << c.message << ": read as " << text;
+      } catch (const LensFileError& e) {
+        EXPECT_EQ(c.message ? std::string(c.message) : "", e.what());
+      }
+    }
+  }
+  try {
+    LensFileText("\xFE\xFFz");
+    ADD_FAILURE() << "an odd byte was read";
+  } catch (const LensFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "is UTF-16 of an odd number of bytes: the file is cut short");
   }
 }
 

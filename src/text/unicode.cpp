@@ -1,0 +1,49 @@
+#include "text/unicode.h"
+
+namespace vitraro {
+
+std::optional<ByteOrder> Utf16Mark(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE")) return ByteOrder::LittleEndian;
+  if (bytes.starts_with("\xFE\xFF")) return ByteOrder::BigEndian;
+  return std::nullopt;
+}
+
+void ForEachUtf16Character(std::string_view units, ByteOrder order,
+                           const std::function<void(const Utf16Character&)>& each) {
+  const auto unit = [&](std::size_t i) -> char32_t {
+    const char32_t a = static_cast<unsigned char>(units[i]), b = static_cast<unsigned char>(units[i + 1]);
+    return order == ByteOrder::BigEndian ? (a << 8 | b) : (b << 8 | a);
+  };
+  const auto isHigh = [](char32_t u) { return u >= 0xD800 && u < 0xDC00; };
+  const auto isLow = [](char32_t u) { return u >= 0xDC00 && u < 0xE000; };
+  const std::size_t end = units.size() - units.size() % 2;
+  for (std::size_t i = 0; i < end; i += 2) {
+    const char32_t code = unit(i);
+    if (isHigh(code) && i + 2 < end && isLow(unit(i + 2))) {
+      each({0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00), i, false});
+      i += 2;
+    } else {
+      each({code, i, isHigh(code) || isLow(code)});
+    }
+  }
+}
+
+void AppendUtf8(std::string& text, char32_t code) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (code >> 18));
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+} // namespace vitraro

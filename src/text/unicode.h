@@ -1,0 +1,38 @@
+// Unicode text: the UTF-8 bytes of a character, and UTF-16 read for the
+// readers of files that may come in it (the byte-order mark that opens such a
+// file, the characters of its two-byte code units with each surrogate pair
+// joined). What a reader makes of an odd byte or of a surrogate standing
+// alone is the reader's own.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vitraro {
+
+enum class ByteOrder { LittleEndian, BigEndian };
+
+// The byte order that a UTF-16 byte-order mark opening the bytes names
+// (FF FE little-endian, FE FF big-endian); none when they open otherwise.
+std::optional<ByteOrder> Utf16Mark(std::string_view bytes);
+
+// One character of UTF-16 text.
+struct Utf16Character {
+  char32_t code = 0;      // the character, or a lone surrogate's own unit
+  std::size_t offset = 0; // where its first byte stands among the units
+  bool lone = false;      // a surrogate that is not half of a pair
+};
+
+// Hands each character of the code units to `each`, first to last: a high
+// surrogate followed by a low one is one character, any other surrogate is
+// lone. An odd last byte is no unit and is passed over.
+void ForEachUtf16Character(std::string_view units, ByteOrder order,
+                           const std::function<void(const Utf16Character&)>& each);
+
+// The UTF-8 bytes of the character (up to U+10FFFF) appended to the text.
+void AppendUtf8(std::string& text, char32_t code);
+
+} // namespace vitraro

@@ -1,0 +1,90 @@
+// UTF-16 read character by character, and characters written as UTF-8.
+#include "text/unicode.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vitraro {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(Unicode, TheMarkNamesTheByteOrder) {
+  const struct {
+    std::string bytes;
+    std::optional<ByteOrder> order;
+  } cases[] = {
+      {"\xFF\xFE", ByteOrder::LittleEndian},
+      {"\xFF\xFEz\0"s, ByteOrder::LittleEndian},
+      {"\xFE\xFF\0z"s, ByteOrder::BigEndian},
+      {"\xEF\xBB\xBFz", std::nullopt},
+      {"\xFF", std::nullopt},
+      {"", std::nullopt},
+      {"z\xFF\xFE", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16Mark(c.bytes), c.order) << c.bytes;
+}
+
+// Each character as its code, its offset and whether it is a lone surrogate.
+std::string Characters(std::string_view units, ByteOrder order) {
+  std::string out;
+  ForEachUtf16Character(units, order, [&](const Utf16Character& c) {
+    out += std::to_string(c.code) + "@" + std::to_string(c.offset) + (c.lone ? " lone" : "") + ";";
+  });
+  return out;
+}
+
+TEST(Unicode, Utf16CharactersInEitherByteOrder) {
+  const struct {
+    std::string little; // the units little-endian; each pair of bytes swapped, big-endian
+    const char* characters;
+  } cases[] = {
+      {"", ""},
+      {"z\0\xE9\0"s, "122@0;233@2;"},
+      {"\0\0"s, "0@0;"},
+      {"\xAC\x20", "8364@0;"},                          // U+20AC
+      {"\x3D\xD8\0\xDE"s, "128512@0;"},                 // U+1F600, D83D DE00
+      {"\xFF\xDB\xFF\xDF", "1114111@0;"},               // U+10FFFF, DBFF DFFF
+      {"\0\xD8"s, "55296@0 lone;"},                     // a high surrogate last
+      {"\0\xD8z\0"s, "55296@0 lone;122@2;"},            // one before no low one
+      {"\0\xD8\0\xD8\0\xDC"s, "55296@0 lone;65536@2;"}, // the second one paired
+      {"\0\xDC\0\xD8"s, "56320@0 lone;55296@2 lone;"},  // a low one first
+      {"z\0y"s, "122@0;"},                              // an odd last byte is no unit
+  };
+  for (const auto& c : cases) {
+    std::string big = c.little;
+    for (std::size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    EXPECT_EQ(Characters(c.little, ByteOrder::LittleEndian), c.characters) << c.characters;
+    EXPECT_EQ(Characters(big, ByteOrder::BigEndian), c.characters) << c.characters;
+  }
+}
+
+TEST(Unicode, Utf8OfEachLengthAtItsBounds) {
+  const struct {
+    char32_t code;
+    std::string utf8;
+  } cases[] = {
+      {0, "\0"s},
+      {0x7A, "z"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0x2800, "\xE2\xA0\x80"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& c : cases) {
+    std::string text = "x";
+    AppendUtf8(text, c.code);
+    EXPECT_EQ(text, "x" + c.utf8) << static_cast<unsigned long>(c.code);
+  }
+}
+
+} // namespace
+} // namespace vitraro
