@@ -11,63 +11,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <numbers>
 #include <vector>
 
-#include "glasses/glass.h"
 #include "solve/solve_design.h"
+#include "support/lenses.h"
 
 namespace vitraro {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const Double kFdC[] = {kLineF, kLineD, kLineC};
-
-// N-BK7 6 mm, cemented to N-SF5 of thickness t2, at F, d and C.
-Design CementedDoublet(Double r1, Double r2, Double r4, Double t2) {
-  const Glass crown = FindGlass("N-BK7"), flint = FindGlass("N-SF5");
-  Design d;
-  SizeNewDesign(d, 2, 3);
-  const Double surfaces[] = {r1, r2, r2, r4};
-  for (int k = 0; k < 4; ++k) d.CurvatureSamples(k + 1, 0) = surfaces[k];
-  d.DistanceSamples(1, 0) = 0.006;
-  d.DistanceSamples(3, 0) = t2;
-  for (long w = 1; w <= 3; ++w) {
-    d.Wavelength(w) = kFdC[w - 1];
-    d.RefractiveIndex(1, w) = IndexAt(crown, kFdC[w - 1]);
-    d.RefractiveIndex(2, w) = Double{kAirIndex};
-    d.RefractiveIndex(3, w) = IndexAt(flint, kFdC[w - 1]);
-  }
-  return d;
-}
-
-// Smith's Cooke triplet (Modern Optical Engineering, 4th edition, p. 119),
-// its radii scaled by the factors.
-Design CookeTriplet(const Double (&factors)[6]) {
-  struct Element {
-    double r1, r2, t, nd, dn, spacing;
-  };
-  const Element elements[] = {{0.03740, -0.34148, 0.00590, 1.61272, 0.010451, 0.01293},
-                              {-0.04265, 0.03640, 0.00250, 1.64769, 0.019135, 0.01185},
-                              {0.20452, -0.03705, 0.00590, 1.61272, 0.010451, 0}};
-  Design d;
-  SizeNewDesign(d, 3, 3);
-  d.Wavelength(1) = kLineD, d.Wavelength(2) = kLineF, d.Wavelength(3) = kLineC;
-  for (long e = 1; e <= 3; ++e) {
-    const Element& x = elements[e - 1];
-    d.CurvatureSamples(2 * e - 1, 0) = x.r1 * factors[2 * e - 2];
-    d.CurvatureSamples(2 * e, 0) = x.r2 * factors[2 * e - 1];
-    d.DistanceSamples(2 * e - 1, 0) = x.t;
-    if (e < 3) d.DistanceSamples(2 * e, 0) = x.spacing;
-    d.RefractiveIndex(2 * e - 1, 1) = x.nd;
-    d.RefractiveIndex(2 * e - 1, 2) = x.nd + x.dn / 2;
-    d.RefractiveIndex(2 * e - 1, 3) = x.nd - x.dn / 2;
-    for (long w = 1; w <= 3; ++w) d.RefractiveIndex(2 * e - 2, w) = 1, d.RefractiveIndex(2 * e, w) = 1;
-  }
-  return d;
-}
+using testing::CementedDoublet;
+using testing::CookeTriplet;
 
 // The doublet's request: efl 100 mm, S_I, S_II and C_I of 0 at d, the
 // cemented interface tied, the stop at the first surface at f/10 and 1
@@ -93,10 +48,7 @@ SolveRequest TripletRequest(const Design& published) {
   for (GoalKind kind : {GoalKind::Efl, GoalKind::Spherical, GoalKind::Coma, GoalKind::Astigmatism, GoalKind::Petzval,
                         GoalKind::AxialColour})
     r.goals.push_back({kind, 1, 0});
-  r.aperture = ApertureSetup{{4, 0.002},
-                             {ApertureKind::EntrancePupilDiameter, 0.0292},
-                             Field{FieldKind::Angle, std::atan(0.21) * 180 / std::numbers::pi},
-                             std::nullopt};
+  r.aperture = testing::CookeTripletAperture();
   const std::vector<GoalValue> values =
       GoalEvaluator(published, {}, r.goals, std::nullopt, {}, GoalSetting{{}, r.aperture, {2, 3}}).Evaluate({});
   for (std::size_t k = 0; k < r.goals.size(); ++k) r.goals[k].target = values[k].value;

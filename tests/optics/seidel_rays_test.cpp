@@ -2,40 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
 #include <vector>
+
+#include "support/lenses.h"
 
 namespace vitraro {
 namespace {
 
-// W. J. Smith's Cooke triplet (Modern Optical Engineering, 4th edition,
-// p. 119) as a design in metres: SK4 (nd 1.61272, nF - nC 0.010451) and SF2
-// (nd 1.64769, nF - nC 0.019135) in air, at three wavelengths: d, then F
-// and C with indices nd + δn/2 and nd - δn/2.
-Design CookeTriplet() {
-  struct Element {
-    double r1, r2, t, nd, dn, spacing;
-  };
-  const Element elements[] = {{0.03740, -0.34148, 0.00590, 1.61272, 0.010451, 0.01293},
-                              {-0.04265, 0.03640, 0.00250, 1.64769, 0.019135, 0.01185},
-                              {0.20452, -0.03705, 0.00590, 1.61272, 0.010451, 0}};
-  Design d;
-  SizeNewDesign(d, 3, 3);
-  d.Wavelength(1) = 5.875618e-7, d.Wavelength(2) = 4.861327e-7, d.Wavelength(3) = 6.562725e-7;
-  for (long e = 1; e <= 3; ++e) {
-    const Element& x = elements[e - 1];
-    d.CurvatureSamples(2 * e - 1, 0) = x.r1;
-    d.CurvatureSamples(2 * e, 0) = x.r2;
-    d.DistanceSamples(2 * e - 1, 0) = x.t;
-    if (e < 3) d.DistanceSamples(2 * e, 0) = x.spacing;
-    d.RefractiveIndex(2 * e - 1, 1) = x.nd;
-    d.RefractiveIndex(2 * e - 1, 2) = x.nd + x.dn / 2;
-    d.RefractiveIndex(2 * e - 1, 3) = x.nd - x.dn / 2;
-    for (Single w = 1; w <= 3; ++w) d.RefractiveIndex(2 * e - 2, w) = 1, d.RefractiveIndex(2 * e, w) = 1;
-  }
-  return d;
-}
+using testing::CookeTriplet;
 
 // Smith's Table 6.3 (transverse surface contributions, mm): the sums formed
 // from the design's own paraxial rays, the stop 2 mm behind the fourth
@@ -46,11 +20,7 @@ TEST(SeidelRaysTest, TheDesignsRaysGiveSmithsTable) {
   const Design d = CookeTriplet();
   Workspace w(d);
   TakeFirstSamples(d, w, ZeroDistance::Contact);
-  const ApertureSetup setup{{4, 0.002},
-                            {ApertureKind::EntrancePupilDiameter, 0.0292},
-                            Field{FieldKind::Angle, std::atan(0.21) * 180 / std::numbers::pi},
-                            std::nullopt};
-  const ParaxialRays rays = TraceParaxialRays(d, w, 1, setup);
+  const ParaxialRays rays = TraceParaxialRays(d, w, 1, testing::CookeTripletAperture());
   std::vector<Double> dispersion;
   for (long m = 0; m <= 6; ++m) dispersion.push_back(d.RefractiveIndex(m, 2) - d.RefractiveIndex(m, 3));
   const SeidelAnalysis a = SeidelOf(rays, dispersion);

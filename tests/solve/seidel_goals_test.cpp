@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "glasses/glass.h"
 #include "solve/solve_design.h"
+#include "support/lenses.h"
 
 namespace vitraro {
 namespace {
@@ -20,29 +20,9 @@ SolveParameter Surface(long s) { return {true, s}; }
 SolveParameter Thickness(long e) { return {false, 2 * e - 1}; }
 SolveGoal Goal(GoalKind kind, Double target = 0, long wavelength = 1) { return {kind, wavelength, target}; }
 
-// The F, d and C lines, in that order.
-const Double kFdC[] = {kLineF, kLineD, kLineC};
-
-// A cemented doublet of the crown N-BK7 (6 mm) and the flint N-SF5 (t2)
-// in air, at F, d and C: surface values r1, r2 (the cemented interface,
-// surfaces 2 and 3 in contact) and r4.
-Design CementedDoublet(Double r1, Double r2, Double r4, Double t2) {
-  const Glass crown = FindGlass("N-BK7"), flint = FindGlass("N-SF5");
-  Design d;
-  SizeNewDesign(d, 2, 3);
-  const Double surfaces[] = {r1, r2, r2, r4};
-  for (int k = 0; k < 4; ++k) d.CurvatureSamples(k + 1, 0) = surfaces[k];
-  d.DistanceSamples(1, 0) = 0.006;
-  d.DistanceSamples(2, 0) = 0;
-  d.DistanceSamples(3, 0) = t2;
-  for (long w = 1; w <= 3; ++w) {
-    d.Wavelength(w) = kFdC[w - 1];
-    d.RefractiveIndex(1, w) = IndexAt(crown, kFdC[w - 1]);
-    d.RefractiveIndex(2, w) = Double{kAirIndex};
-    d.RefractiveIndex(3, w) = IndexAt(flint, kFdC[w - 1]);
-  }
-  return d;
-}
+using testing::CementedDoublet;
+using testing::CookeTriplet;
+using testing::CookeTripletAperture;
 
 // The sums of a design traced here, in Welford's form: heights y, slopes u,
 // the refraction n'u' = nu - yc(n' - n) and A = n(u + yc) at every surface;
@@ -137,42 +117,6 @@ TEST(SeidelGoals, ACementedDoubletIsMadeAnAplanaticAchromat) {
                 1e-9 * std::fabs(four.design.CurvatureSamples(s, 0)));
 }
 
-// W. J. Smith's Cooke triplet (Modern Optical Engineering, 4th edition,
-// p. 119): SK4 (nd 1.61272, nF - nC 0.010451) and SF2 (nd 1.64769,
-// nF - nC 0.019135), the stop 2 mm behind the fourth surface, an entrance
-// pupil of 29.2 mm and a field of slope 0.21; the radii scaled by the
-// factors given.
-Design CookeTriplet(const Double (&factors)[6]) {
-  struct Element {
-    double r1, r2, t, nd, dn, spacing;
-  };
-  const Element elements[] = {{0.03740, -0.34148, 0.00590, 1.61272, 0.010451, 0.01293},
-                              {-0.04265, 0.03640, 0.00250, 1.64769, 0.019135, 0.01185},
-                              {0.20452, -0.03705, 0.00590, 1.61272, 0.010451, 0}};
-  Design d;
-  SizeNewDesign(d, 3, 3);
-  d.Wavelength(1) = kLineD, d.Wavelength(2) = kLineF, d.Wavelength(3) = kLineC;
-  for (long e = 1; e <= 3; ++e) {
-    const Element& x = elements[e - 1];
-    d.CurvatureSamples(2 * e - 1, 0) = x.r1 * factors[2 * e - 2];
-    d.CurvatureSamples(2 * e, 0) = x.r2 * factors[2 * e - 1];
-    d.DistanceSamples(2 * e - 1, 0) = x.t;
-    if (e < 3) d.DistanceSamples(2 * e, 0) = x.spacing;
-    d.RefractiveIndex(2 * e - 1, 1) = x.nd;
-    d.RefractiveIndex(2 * e - 1, 2) = x.nd + x.dn / 2;
-    d.RefractiveIndex(2 * e - 1, 3) = x.nd - x.dn / 2;
-    for (long w = 1; w <= 3; ++w) d.RefractiveIndex(2 * e - 2, w) = 1, d.RefractiveIndex(2 * e, w) = 1;
-  }
-  return d;
-}
-
-ApertureSetup SmithsAperture() {
-  return {{4, 0.002},
-          {ApertureKind::EntrancePupilDiameter, 0.0292},
-          Field{FieldKind::Angle, std::atan(0.21) * 180 / std::numbers::pi},
-          std::nullopt};
-}
-
 // Six radii, six goals: the triplet's efl, S_I, S_II, S_III, S_IV and C_I
 // as the published lens has them, from radii 4 to 10 per cent off; the
 // solve comes back to the published radii.
@@ -182,15 +126,16 @@ TEST(SeidelGoals, ACookeTripletIsFoundAgainFromARoughStart) {
   for (GoalKind kind : {GoalKind::Efl, GoalKind::Spherical, GoalKind::Coma, GoalKind::Astigmatism, GoalKind::Petzval,
                         GoalKind::AxialColour})
     goals.push_back(Goal(kind));
-  const std::vector<GoalValue> values =
-      GoalEvaluator(published, {}, goals, std::nullopt, {}, GoalSetting{{}, SmithsAperture(), {2, 3}}).Evaluate({});
+  const std::vector<GoalValue> values = GoalEvaluator(published, {}, goals, std::nullopt, {},
+                                                      GoalSetting{{}, CookeTripletAperture(), {2, 3}})
+                                            .Evaluate({});
   for (std::size_t k = 0; k < goals.size(); ++k) goals[k].target = values[k].value;
   // Smith's lens: efl 101.18 mm, and S_I is far from 0.
   EXPECT_NEAR(goals[0].target, 0.1011813, 1e-7);
   SolveRequest request;
   for (long s = 1; s <= 6; ++s) request.parameters.push_back(Surface(s));
   request.goals = goals;
-  request.aperture = SmithsAperture();
+  request.aperture = CookeTripletAperture();
   const DesignSolution s = SolveDesign(CookeTriplet({1.05, 0.9, 0.96, 1.04, 1.1, 0.95}), request);
   ASSERT_FALSE(s.refusal);
   ASSERT_TRUE(s.outcome.met) << s.outcome.why;

@@ -1,0 +1,84 @@
+// Lenses that the tests and the benchmarks share: W. J. Smith's Cooke
+// triplet with its stop and field, and a cemented doublet of two catalogue
+// glasses for the solves on the third-order sums.
+#pragma once
+
+#include <cmath>
+#include <numbers>
+
+#include "glasses/glass.h"
+#include "model/design.h"
+#include "optics/paraxial_rays.h"
+
+namespace vitraro::testing {
+
+// W. J. Smith's Cooke triplet (Modern Optical Engineering, 4th edition,
+// p. 119): SK4 (nd 1.61272, nF - nC 0.010451) and SF2 (nd 1.64769, nF - nC
+// 0.019135) in air, radii 37.40, -341.48, -42.65, 36.40, 204.52, -37.05 mm,
+// thicknesses 5.90, 2.50, 5.90 mm, air spaces 12.93 and 11.85 mm; the stop
+// 2 mm behind the fourth surface (a plane in air, no surface of the
+// design), an entrance pupil of 29.2 mm and a field of slope 0.21.
+//
+// The lens as a design in metres at three wavelengths: d, then F and C
+// with the indices nd + δn/2 and nd - δn/2; the surface values (radii)
+// scaled by the factors given, surface by surface.
+inline Design CookeTriplet(const Double (&factors)[6]) {
+  struct Element {
+    double r1, r2, t, nd, dn, spacing;
+  };
+  const Element elements[] = {{0.03740, -0.34148, 0.00590, 1.61272, 0.010451, 0.01293},
+                              {-0.04265, 0.03640, 0.00250, 1.64769, 0.019135, 0.01185},
+                              {0.20452, -0.03705, 0.00590, 1.61272, 0.010451, 0}};
+  Design d;
+  SizeNewDesign(d, 3, 3);
+  d.Wavelength(1) = kLineD, d.Wavelength(2) = kLineF, d.Wavelength(3) = kLineC;
+  for (long e = 1; e <= 3; ++e) {
+    const Element& x = elements[e - 1];
+    d.CurvatureSamples(2 * e - 1, 0) = x.r1 * factors[2 * e - 2];
+    d.CurvatureSamples(2 * e, 0) = x.r2 * factors[2 * e - 1];
+    d.DistanceSamples(2 * e - 1, 0) = x.t;
+    if (e < 3) d.DistanceSamples(2 * e, 0) = x.spacing;
+    d.RefractiveIndex(2 * e - 1, 1) = x.nd;
+    d.RefractiveIndex(2 * e - 1, 2) = x.nd + x.dn / 2;
+    d.RefractiveIndex(2 * e - 1, 3) = x.nd - x.dn / 2;
+    for (long w = 1; w <= 3; ++w) d.RefractiveIndex(2 * e - 2, w) = 1, d.RefractiveIndex(2 * e, w) = 1;
+  }
+  return d;
+}
+
+// The published lens.
+inline Design CookeTriplet() { return CookeTriplet({1, 1, 1, 1, 1, 1}); }
+
+// Smith's stop, entrance pupil and field of the lens.
+inline ApertureSetup CookeTripletAperture() {
+  return {{4, 0.002},
+          {ApertureKind::EntrancePupilDiameter, 0.0292},
+          Field{FieldKind::Angle, std::atan(0.21) * 180 / std::numbers::pi},
+          std::nullopt};
+}
+
+// The F, d and C lines, in that order.
+inline constexpr Double kFdC[] = {kLineF, kLineD, kLineC};
+
+// A cemented doublet of the crown N-BK7 (6 mm) and the flint N-SF5 (t2)
+// in air, at F, d and C: surface values r1, r2 (the cemented interface,
+// surfaces 2 and 3 in contact) and r4.
+inline Design CementedDoublet(Double r1, Double r2, Double r4, Double t2) {
+  const Glass crown = FindGlass("N-BK7"), flint = FindGlass("N-SF5");
+  Design d;
+  SizeNewDesign(d, 2, 3);
+  const Double surfaces[] = {r1, r2, r2, r4};
+  for (int k = 0; k < 4; ++k) d.CurvatureSamples(k + 1, 0) = surfaces[k];
+  d.DistanceSamples(1, 0) = 0.006;
+  d.DistanceSamples(2, 0) = 0;
+  d.DistanceSamples(3, 0) = t2;
+  for (long w = 1; w <= 3; ++w) {
+    d.Wavelength(w) = kFdC[w - 1];
+    d.RefractiveIndex(1, w) = IndexAt(crown, kFdC[w - 1]);
+    d.RefractiveIndex(2, w) = Double{kAirIndex};
+    d.RefractiveIndex(3, w) = IndexAt(flint, kFdC[w - 1]);
+  }
+  return d;
+}
+
+} // namespace vitraro::testing
