@@ -15,18 +15,6 @@ using nlohmann::json;
 
 json Number(const std::optional<Double>& x) { return x ? json(*x) : json(nullptr); }
 
-// One line: label, value, what it means, at the columns of info's table.
-void Line(std::string& text, const std::string& label, const std::string& value, const std::string& meaning = "") {
-  std::string line = "  " + label;
-  line.resize(std::max<std::size_t>(line.size() + 1, 28), ' ');
-  line += value;
-  if (!meaning.empty()) {
-    line.resize(std::max<std::size_t>(line.size() + 1, 50), ' ');
-    line += meaning;
-  }
-  text += line + "\n";
-}
-
 std::string Length(const std::optional<Double>& x, const ReportUnit& unit, const std::string& otherwise) {
   return x ? ReadableLength(*x, unit) : otherwise;
 }
@@ -42,11 +30,11 @@ std::string StopText(const ParaxialRays& p, bool stopGiven, const ReportUnit& un
 
 void PupilLines(std::string& text, const char* name, const Pupil& pupil, const char* from, const ReportUnit& unit) {
   if (!pupil.distance) {
-    Line(text, name, "at infinity", "telecentric");
+    ListingLine(text, name, "at infinity", "telecentric");
     return;
   }
-  Line(text, name, Length(pupil.distance, unit, ""), from);
-  Line(text, "  diameter", Length(pupil.diameter, unit, ""));
+  ListingLine(text, name, Length(pupil.distance, unit, ""), from);
+  ListingLine(text, "  diameter", Length(pupil.diameter, unit, ""));
 }
 
 std::string Column(const std::string& cell, std::size_t width) {
@@ -86,28 +74,41 @@ json PupilJson(const Pupil& pupil) {
 
 } // namespace
 
+void ListingLine(std::string& text, const std::string& label, const std::string& value, const std::string& meaning) {
+  std::string line = "  " + label;
+  line.resize(std::max<std::size_t>(line.size() + 1, 28), ' ');
+  line += value;
+  if (!meaning.empty()) {
+    line.resize(std::max<std::size_t>(line.size() + 1, 50), ' ');
+    line += meaning;
+  }
+  text += line + "\n";
+}
+
 std::string ApertureText(const ParaxialRays& p, bool stopGiven, const ReportUnit& unit) {
   std::string text;
   const bool infinite = !p.objectDistance;
-  Line(text, "Aperture stop", StopText(p, stopGiven, unit));
-  Line(text, "  diameter", ReadableLength(p.stopDiameter, unit));
+  ListingLine(text, "Aperture stop", StopText(p, stopGiven, unit));
+  ListingLine(text, "  diameter", ReadableLength(p.stopDiameter, unit));
   PupilLines(text, "Entrance pupil", p.entrancePupil, "from the first vertex", unit);
   PupilLines(text, "Exit pupil", p.exitPupil, "from the last vertex", unit);
-  Line(text, "F-number", Plain(p.fNumber, p.firstOrder.Afocal() ? "none (afocal)" : "none"),
-       "EFL / entrance pupil diameter");
-  Line(text, "Working f-number", Plain(p.workingFNumber, "none (image at infinity)"), "1 / (2 image-side NA)");
-  Line(text, "Object-side NA", Plain(p.objectNumericalAperture, "none (object at infinity)"));
-  Line(text, "Image-side NA", Plain(p.imageNumericalAperture, "none (image at infinity)"));
-  Line(text, "Object distance", Length(p.objectDistance, unit, "infinity"), infinite ? "" : "from the first vertex");
-  Line(text, "Image distance", Length(p.imageDistance, unit, "infinity"),
-       p.imageDistance ? "from the last vertex" : "");
-  Line(text, "Magnification",
-       Plain(p.magnification, infinite ? "none (object at infinity)" : "none (image at infinity)"));
-  if (p.objectHeight) Line(text, "Object height", Length(p.objectHeight, unit, ""));
-  Line(text, "Image height", Length(p.imageHeight, unit, p.chief ? "none (image at infinity)" : "none (no field)"),
-       p.imageHeight ? "the chief ray at the image" : "");
-  Line(text, "Lagrange invariant", Length(p.lagrangeInvariant, unit, "none (no field)"),
-       p.lagrangeInvariant ? "n (u_c y - u y_c), c: chief" : "");
+  ListingLine(text, "F-number", Plain(p.fNumber, p.firstOrder.Afocal() ? "none (afocal)" : "none"),
+              "EFL / entrance pupil diameter");
+  ListingLine(text, "Working f-number", Plain(p.workingFNumber, "none (image at infinity)"), "1 / (2 image-side NA)");
+  ListingLine(text, "Object-side NA", Plain(p.objectNumericalAperture, "none (object at infinity)"));
+  ListingLine(text, "Image-side NA", Plain(p.imageNumericalAperture, "none (image at infinity)"));
+  ListingLine(text, "Object distance", Length(p.objectDistance, unit, "infinity"),
+              infinite ? "" : "from the first vertex");
+  ListingLine(text, "Image distance", Length(p.imageDistance, unit, "infinity"),
+              p.imageDistance ? "from the last vertex" : "");
+  ListingLine(text, "Magnification",
+              Plain(p.magnification, infinite ? "none (object at infinity)" : "none (image at infinity)"));
+  if (p.objectHeight) ListingLine(text, "Object height", Length(p.objectHeight, unit, ""));
+  ListingLine(text, "Image height",
+              Length(p.imageHeight, unit, p.chief ? "none (image at infinity)" : "none (no field)"),
+              p.imageHeight ? "the chief ray at the image" : "");
+  ListingLine(text, "Lagrange invariant", Length(p.lagrangeInvariant, unit, "none (no field)"),
+              p.lagrangeInvariant ? "n (u_c y - u y_c), c: chief" : "");
   RayTable(text, p, unit);
   return text;
 }

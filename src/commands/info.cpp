@@ -243,18 +243,6 @@ std::string Json(const std::string& path, const Info& info) {
   return all.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-// One line of the text table: label, value with its unit, what it means.
-void Line(std::string& text, const std::string& label, const std::string& value, const std::string& meaning = "") {
-  std::string line = "  " + label;
-  line.resize(std::max<std::size_t>(line.size() + 1, 28), ' ');
-  line += value;
-  if (!meaning.empty()) {
-    line.resize(std::max<std::size_t>(line.size() + 1, 50), ' ');
-    line += meaning;
-  }
-  text += line + "\n";
-}
-
 // What the listing is of: the design's counts, what it varies, the notes on
 // the values taken, and the sign of distances.
 std::string HeaderText(const std::string& path, const Design& d, const Info& info, const ReportUnit& unit) {
@@ -283,23 +271,23 @@ std::string HeaderText(const std::string& path, const Design& d, const Info& inf
 void RayText(std::string& text, const ShownRay& r, const ReportUnit& unit) {
   text += "  Ray of angle " + ShortestSingle(r.angle) + " rad at height " + SingleLength(r.height, unit) +
           " (reduced angle " + Readable(r.reducedAngle) + " rad)\n";
-  Line(text, "  Output reduced angle", Readable(r.outputAngle) + " rad");
-  Line(text, "  Output height", ReadableLength(r.outputHeight, unit));
+  ListingLine(text, "  Output reduced angle", Readable(r.outputAngle) + " rad");
+  ListingLine(text, "  Output height", ReadableLength(r.outputHeight, unit));
   if (r.focalDistance) {
     // The results file holds metres, as the run writes them.
     if (unit.power == 0)
-      Line(text, "  Focal distance", WriteForm(*r.focalDistance) + " m", "as in the results file");
+      ListingLine(text, "  Focal distance", WriteForm(*r.focalDistance) + " m", "as in the results file");
     else
-      Line(text, "  Focal distance",
-           SingleLength(std::get<Single>(LeadingNumber(WriteForm(*r.focalDistance), ValueKind::Single)), unit),
-           "results file: " + WriteForm(*r.focalDistance) + " m");
+      ListingLine(text, "  Focal distance",
+                  SingleLength(std::get<Single>(LeadingNumber(WriteForm(*r.focalDistance), ValueKind::Single)), unit),
+                  "results file: " + WriteForm(*r.focalDistance) + " m");
     if (r.crossingDistance)
-      Line(text, "  Axis crossing", ReadableLength(*r.crossingDistance, unit), "from the last vertex");
+      ListingLine(text, "  Axis crossing", ReadableLength(*r.crossingDistance, unit), "from the last vertex");
     else
       text += "    With its surfaces in contact the ray leaves parallel to the axis.\n";
   } else if (r.crossingDistance) {
-    Line(text, "  Focal distance", "beyond a SINGLE", "entry 6 would stop on Overflow");
-    Line(text, "  Axis crossing", ReadableLength(*r.crossingDistance, unit), "from the last vertex");
+    ListingLine(text, "  Focal distance", "beyond a SINGLE", "entry 6 would stop on Overflow");
+    ListingLine(text, "  Axis crossing", ReadableLength(*r.crossingDistance, unit), "from the last vertex");
   } else if (r.outputAngle != 0) {
     text += "    The ray leaves nearly parallel to the axis: it crosses it beyond the\n"
             "    range of a DOUBLE (entry 6 would stop on an overflow).\n";
@@ -326,10 +314,10 @@ void MatrixText(std::string& text, const ShownWavelength& at, const ReportUnit& 
   const auto row = [&](const std::string& a, const std::string& b) {
     return a + std::string(first - a.size(), ' ') + b;
   };
-  Line(text, "System matrix", "on the column (reduced angle in rad, height in " + unit.word + ")");
-  Line(text, "", row(heads[0], heads[1]));
-  Line(text, "  reduced angle out", row(cell[0][0], cell[0][1]));
-  Line(text, "  height out", row(cell[1][0], cell[1][1]));
+  ListingLine(text, "System matrix", "on the column (reduced angle in rad, height in " + unit.word + ")");
+  ListingLine(text, "", row(heads[0], heads[1]));
+  ListingLine(text, "  reduced angle out", row(cell[0][0], cell[0][1]));
+  ListingLine(text, "  height out", row(cell[1][0], cell[1][1]));
 }
 
 // One wavelength: the system matrix, its determinant, the first-order data,
@@ -340,25 +328,25 @@ void WavelengthText(std::string& text, const ShownWavelength& at, const ReportUn
   text += "\nWavelength " + DigitText(at.w) + ": " + WavelengthNanometres(at.wavelength, 7) + " nm (input index " +
           Readable(at.inputIndex) + ", output index " + Readable(at.outputIndex) + ")\n";
   MatrixText(text, at, unit);
-  Line(text, "Determinant", Readable(at.determinant));
-  Line(text, "Power", Readable(PerUnit(f.power, unit)) + " 1/" + unit.word);
+  ListingLine(text, "Determinant", Readable(at.determinant));
+  ListingLine(text, "Power", Readable(PerUnit(f.power, unit)) + " 1/" + unit.word);
   if (f.Afocal()) {
     text += "  The system is afocal (power 0 to the rounding of its surface powers): it has\n"
             "  no focal points, principal planes or nodal points.\n";
     if (f.angularMagnification)
-      Line(text, "Angular magnification", Readable(*f.angularMagnification), "output angle / input angle");
+      ListingLine(text, "Angular magnification", Readable(*f.angularMagnification), "output angle / input angle");
   } else {
-    Line(text, "Effective focal length", length(*f.efl), "1 / power");
-    Line(text, "Front focal length", length(*f.frontFocalLength), "from the front principal point");
-    Line(text, "Back focal length", length(*f.backFocalLength), "from the back principal point");
-    Line(text, "Front focal distance", length(*f.ffd), "from the first vertex");
-    Line(text, "Back focal distance", length(*f.bfd), "from the last vertex");
-    Line(text, "Front principal plane", length(*f.frontPrincipalPlane), "from the first vertex");
-    Line(text, "Back principal plane", length(*f.backPrincipalPlane), "from the last vertex");
-    Line(text, "Front nodal point", length(*f.frontNodalPoint), "from the first vertex");
-    Line(text, "Back nodal point", length(*f.backNodalPoint), "from the last vertex");
+    ListingLine(text, "Effective focal length", length(*f.efl), "1 / power");
+    ListingLine(text, "Front focal length", length(*f.frontFocalLength), "from the front principal point");
+    ListingLine(text, "Back focal length", length(*f.backFocalLength), "from the back principal point");
+    ListingLine(text, "Front focal distance", length(*f.ffd), "from the first vertex");
+    ListingLine(text, "Back focal distance", length(*f.bfd), "from the last vertex");
+    ListingLine(text, "Front principal plane", length(*f.frontPrincipalPlane), "from the first vertex");
+    ListingLine(text, "Back principal plane", length(*f.backPrincipalPlane), "from the last vertex");
+    ListingLine(text, "Front nodal point", length(*f.frontNodalPoint), "from the first vertex");
+    ListingLine(text, "Back nodal point", length(*f.backNodalPoint), "from the last vertex");
   }
-  Line(text, "Total track", length(at.totalTrack), "first vertex to the last");
+  ListingLine(text, "Total track", length(at.totalTrack), "first vertex to the last");
   if (at.paraxial) text += ApertureText(*at.paraxial, stopGiven, unit);
   if (at.ray) RayText(text, *at.ray, unit);
 }
