@@ -159,16 +159,26 @@ TEST_F(AberrationsCommandTest, DrawsTheBarChart) {
 // 14°) at 587.6 nm with the colour sums from 486.1 and 656.3 nm, glasses from
 // the shipped catalogue: its cemented pairs as elements in contact across
 // flat surfaces, so its stop lies 16.369445 mm behind our sixth surface.
-Design DoubleGauss() {
+// Its radii as printed (to 1e-5 mm), or as the lens file saved with the
+// listing below holds it (ag_dblgauss.seq: curvatures and distances to 16
+// digits, the stop 16.36944492653564 mm behind).
+Design DoubleGauss(bool asSaved = false) {
   struct Element {
     double r1, r2, t;
     const char* glass;
     double spacing;
   };
   const double flat = kFlatRadius;
-  const Element elements[] = {{56.20238, 152.28580, 8.75, "N-SSK2", 0.5}, {37.68262, flat, 12.5, "N-SK2", 0},
-                              {flat, 24.23130, 3.8, "F5", 30.117402},     {-28.37731, flat, 3.8, "F5", 0},
-                              {flat, -37.92546, 11, "N-SK16", 0.5},       {177.41176, -79.41143, 7, "N-SK16", 0}};
+  const Element printed[] = {{56.20238, 152.28580, 8.75, "N-SSK2", 0.5}, {37.68262, flat, 12.5, "N-SK2", 0},
+                             {flat, 24.23130, 3.8, "F5", 30.117402},     {-28.37731, flat, 3.8, "F5", 0},
+                             {flat, -37.92546, 11, "N-SK16", 0.5},       {177.41176, -79.41143, 7, "N-SK16", 0}};
+  const Element saved[] = {{1 / 0.01779284094091543, 1 / 0.006566600536925569, 8.75, "N-SSK2", 0.5},
+                           {1 / 0.02653743294670983, flat, 12.5, "N-SK2", 0},
+                           {flat, 1 / 0.04126892878570084, 3.8, "F5", 16.36944492653564 + 13.74795696388906},
+                           {1 / -0.03523942654429074, flat, 3.8, "F5", 0},
+                           {flat, 1 / -0.02636750828657709, 11, "N-SK16", 0.5},
+                           {1 / 0.005636604951748545, 1 / -0.0125926458590576, 7, "N-SK16", 0}};
+  const Element* elements = asSaved ? saved : printed;
   Design d;
   SizeNewDesign(d, 6, 3);
   const double lines[] = {0.5876e-6, 0.4861e-6, 0.6563e-6};
@@ -213,17 +223,16 @@ TEST_F(AberrationsCommandTest, DoubleGaussTotalsAsPublished) {
 }
 
 // The listing's first-order data of the lens at F/2 (mm, 4 decimals), info's
-// to half a unit of the last digit; its EFL of 100.0038 to one unit, for its
-// glasses' indices lie a little apart from Schott's (ours is 100.00375).
+// to half a unit of the last digit.
 TEST_F(AberrationsCommandTest, DoubleGaussFirstOrderAsListed) {
   const std::string design = dir / "double-gauss.vdf";
-  WriteDesignFile(design, DoubleGauss());
+  WriteDesignFile(design, DoubleGauss(true));
   const testing::Outcome o = RunCommand(
-      {"info", design, "--stop", "6+16.369445mm", "--epd", "50mm", "--field-angle", "14", "--json"});
+      {"info", design, "--stop", "6+16.36944492653564mm", "--epd", "50mm", "--field-angle", "14", "--json"});
   ASSERT_EQ(o.status, 0) << o.err;
   const json w = json::parse(o.out)["wavelengths"][0];
   auto mm = [](const json& v) { return 1000 * v.get<double>(); };
-  EXPECT_NEAR(mm(w["efl"]), 100.0038, 1e-4);
+  EXPECT_NEAR(mm(w["efl"]), 100.0038, 5e-5);
   EXPECT_NEAR(mm(w["bfd"]), 61.4875, 5e-5);
   EXPECT_NEAR(mm(w["ffd"]), -29.3208, 5e-5);
   EXPECT_NEAR(w["f_number"].get<double>(), 2.0001, 5e-5);
@@ -240,14 +249,13 @@ TEST_F(AberrationsCommandTest, DoubleGaussFirstOrderAsListed) {
 // sagittal field curvature, distortion, axial and lateral colour. Its
 // surfaces 4 and 8 are cemented interfaces, our two flat surfaces in contact
 // each (the contributions of the pair add up to the single interface's); its
-// stop surface adds nothing and is not one of ours. The listing gives its
-// lens to the digits it prints (radii to 1e-5 mm, indices to 1e-6), which
-// settles a contribution to a few units of its last digit.
+// stop surface adds nothing and is not one of ours. Each to half a unit of
+// the listing's last digit.
 TEST_F(AberrationsCommandTest, DoubleGaussSurfaceBySurfaceAsListed) {
   const std::string design = dir / "double-gauss.vdf";
-  WriteDesignFile(design, DoubleGauss());
+  WriteDesignFile(design, DoubleGauss(true));
   const testing::Outcome o = RunCommand(
-      {"aberrations", design, "--stop", "6+16.369445mm", "--epd", "50mm", "--field-angle", "14", "--json"});
+      {"aberrations", design, "--stop", "6+16.36944492653564mm", "--epd", "50mm", "--field-angle", "14", "--json"});
   ASSERT_EQ(o.status, 0) << o.err;
   const json j = json::parse(o.out);
   // The listing's surfaces by ours (1-based), and its SA, TCO, SAS, DST, AX, LAT.
@@ -276,7 +284,7 @@ TEST_F(AberrationsCommandTest, DoubleGaussSurfaceBySurfaceAsListed) {
     const double got[6] = {at("S_I", 2 * k), 3 * at("S_II", 2 * k), at("S_III", 2 * k) + at("S_IV", 2 * k),
                            at("S_V", 2 * k), at("C_I", k),          at("C_II", k)};
     for (int c = 0; c < 6; ++c)
-      EXPECT_NEAR(got[c], listed[row][c], 3e-6) << "listed surface row " << row << " column " << c;
+      EXPECT_NEAR(got[c], listed[row][c], 5e-7) << "listed surface row " << row << " column " << c;
   }
 }
 

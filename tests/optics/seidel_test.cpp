@@ -125,34 +125,46 @@ const double kNSk2[6] = {1.28189012, 0.257738258, 0.96818604, 0.0072719164, 0.02
 const double kF5[6] = {1.3104463, 0.19603426, 0.96612977, 0.00958633048, 0.0457627627, 115.011883};
 const double kNSk16[6] = {1.34317774, 0.241144399, 0.994317969, 0.00704687339, 0.0229005, 92.7508526};
 
-std::vector<Surface> DoubleGauss() {
-  auto surface = [](double radius, GaussGlass medium, double thickness) {
-    return Surface{radius == 0 ? 0 : 1 / radius, medium.d, thickness, medium.dispersion};
-  };
+// The lens by its curvatures (1/mm) and the distances after its surfaces.
+std::vector<Surface> DoubleGauss(const double (&curvature)[11], const double (&distance)[11]) {
   const GaussGlass air{1, 0}, nSsk2 = Glass(kNSsk2), nSk2 = Glass(kNSk2), f5 = Glass(kF5), nSk16 = Glass(kNSk16);
-  return {surface(56.20238, nSsk2, 8.75),    surface(152.28580, air, 0.5),
-          surface(37.68262, nSk2, 12.5),     surface(0, f5, 3.8),
-          surface(24.23130, air, 16.369445), surface(0, air, 13.747957),
-          surface(-28.37731, f5, 3.8),       surface(0, nSk16, 11),
-          surface(-37.92546, air, 0.5),      surface(177.41176, nSk16, 7),
-          surface(-79.41143, air, 61.487536)};
+  const GaussGlass media[11] = {nSsk2, air, nSk2, f5, air, air, f5, nSk16, air, nSk16, air};
+  std::vector<Surface> lens;
+  for (int i = 0; i < 11; ++i) lens.push_back({curvature[i], media[i].d, distance[i], media[i].dispersion});
+  return lens;
+}
+
+// As listings print it: radii to 1e-5 mm, distances to 1e-6 mm.
+std::vector<Surface> DoubleGaussAsPrinted() {
+  const double radius[11] = {56.20238,  152.28580, 37.68262,  0,         24.23130, 0,
+                             -28.37731, 0,         -37.92546, 177.41176, -79.41143};
+  double curvature[11];
+  for (int i = 0; i < 11; ++i) curvature[i] = radius[i] == 0 ? 0 : 1 / radius[i];
+  return DoubleGauss(curvature, {8.75, 0.5, 12.5, 3.8, 16.369445, 13.747957, 3.8, 11, 0.5, 7, 61.487536});
+}
+
+// As the lens file saved with the listing below holds it (ag_dblgauss.seq):
+// every curvature and distance to 16 digits.
+std::vector<Surface> DoubleGaussAsSaved() {
+  return DoubleGauss({0.01779284094091543, 0.006566600536925569, 0.02653743294670983, 0, 0.04126892878570084, 0,
+                      -0.03523942654429074, 0, -0.02636750828657709, 0.005636604951748545, -0.0125926458590576},
+                     {8.75, 0.5, 12.5, 3.8, 16.36944492653564, 13.74795696388906, 3.8, 11, 0.5, 7, 61.4875364179821});
 }
 
 // The lens's rays at the stop on surface 6 for an entrance pupil of the given
 // radius and the full field of 14°.
-SeidelAnalysis DoubleGaussAnalysis(double pupilRadius) {
-  const std::vector<Surface> lens = DoubleGauss();
+SeidelAnalysis DoubleGaussAnalysis(const std::vector<Surface>& lens, double pupilRadius) {
   const double uBar = std::tan(14 * std::acos(-1.0) / 180);
   return AnalyseSeidel(Trace(lens, pupilRadius, 0, ChiefHeight(lens, 5, uBar), uBar), 587.6e-6);
 }
 
 TEST(SeidelTest, DoubleGaussTotalsAsPublished) {
   // The focal length from a ray parallel to the axis at unit height.
-  const double focal = -1 / AnalyseSeidel(Trace(DoubleGauss(), 1, 0, 0, 0), 1).imageReducedAngle;
+  const double focal = -1 / AnalyseSeidel(Trace(DoubleGaussAsPrinted(), 1, 0, 0, 0), 1).imageReducedAngle;
   EXPECT_NEAR(focal, 100.0037, 1e-4);
   // The optiland project's samples hold this lens at f/5; its test suite's
   // sums of S_I..S_V are Welford's with the opposite sign.
-  const SeidelAnalysis a = DoubleGaussAnalysis(focal / 10);
+  const SeidelAnalysis a = DoubleGaussAnalysis(DoubleGaussAsPrinted(), focal / 10);
   const std::vector<double> seidels = {-0.003929457875534847, 0.0003954597633218682, 0.0034239055031729947,
                                        -0.016264753735226404, -0.046484107476755930};
   const std::vector<double> total = Values(a.total);
@@ -216,15 +228,13 @@ TEST(SeidelTest, DoubleGaussSurfaceBySurfaceAsListed) {
     EXPECT_NEAR(Sellmeier(g.k, 0.5876), g.d, 5e-7);
     EXPECT_NEAR(Sellmeier(g.k, 0.4861), g.f, 5e-7);
   }
-  // The listing gives its lens to the digits it prints (radii to 1e-5 mm,
-  // indices to 1e-6), and its rays show indices a little apart from Schott's
-  // (its EFL is 100.0038, ours 100.00375): half a unit in the last digit of one
-  // radius moves a contribution by up to 2.5e-6 mm, of one index by up to
-  // 7e-6 mm. So the contributions are checked to 3 units of the listing's
-  // last digit.
-  const double within = 3e-6;
-  const SeidelAnalysis a = DoubleGaussAnalysis(25);
-  const std::vector<Surface> lens = DoubleGauss();
+  // Half a unit in the listing's last digit; the lens as saved, for the
+  // radii as printed move a contribution by up to 2.5e-6 mm.
+  const double within = 5e-7;
+  const std::vector<Surface> lens = DoubleGaussAsSaved();
+  const double focal = -1 / AnalyseSeidel(Trace(lens, 1, 0, 0, 0), 1).imageReducedAngle;
+  EXPECT_NEAR(focal, 100.0038, 5e-5);
+  const SeidelAnalysis a = DoubleGaussAnalysis(lens, 25);
   ASSERT_EQ(a.surfaces.size(), kGaussListing.size());
   double before = 1;
   for (std::size_t i = 0; i < lens.size(); ++i) {
