@@ -18,6 +18,7 @@
 #include "optics/sweep.h"
 #include "optics/system.h"
 #include "support/dialogue.h"
+#include "support/lenses.h"
 #include "text/number_text.h"
 
 namespace vitraro {
@@ -354,46 +355,20 @@ TEST_F(SolveCommand, AnAchromaticCementedDoubletByItsLastSurface) {
 // thickness free, for efl 100 mm at d with S_I, S_II and C_I of 0: the
 // cemented interface held by a tie, the colour sums between F and C.
 TEST_F(SolveCommand, ACementedDoubletMadeAnAplanaticAchromatKeepsItsTie) {
-  const Glass crown = FindGlass("N-BK7"), flint = FindGlass("N-SF5");
-  Design d;
-  SizeNewDesign(d, 2, 3);
-  const Double surfaces[] = {0.07, -0.05, -0.05, -0.2}, lines[] = {kLineF, kLineD, kLineC};
-  for (int k = 0; k < 4; ++k) d.CurvatureSamples(k + 1, 0) = surfaces[k];
-  d.DistanceSamples(1, 0) = 0.006;
-  d.DistanceSamples(3, 0) = 0.0025;
-  for (long w = 1; w <= 3; ++w) {
-    d.Wavelength(w) = lines[w - 1];
-    d.RefractiveIndex(1, w) = IndexAt(crown, lines[w - 1]);
-    d.RefractiveIndex(2, w) = Double{kAirIndex};
-    d.RefractiveIndex(3, w) = IndexAt(flint, lines[w - 1]);
-  }
-  Start(d);
-  ASSERT_EQ(Run({start,
-                 "--vary",
-                 "surface:1",
-                 "--vary",
-                 "surface:2",
-                 "--vary",
-                 "surface:4",
-                 "--vary",
-                 "thickness:2",
-                 "--tie",
-                 "surface:3=surface:2",
-                 "--target",
-                 "efl=100mm",
-                 "--target",
-                 "sa=0",
-                 "--target",
-                 "coma=0",
-                 "--target",
-                 "axial_colour=0",
-                 "--wavelength",
-                 "2",
-                 "-o",
-                 written,
-                 "--json"}),
-            kCommandDone)
-      << err;
+  Start(testing::CementedDoublet(0.07, -0.05, -0.2, 0.0025));
+  // The solve with its last goal, the colour sum named.
+  const auto solve = [&](const std::string& colour, std::vector<std::string> more) {
+    std::vector<std::string> arguments = {start};
+    for (const char* p : {"surface:1", "surface:2", "surface:4", "thickness:2"})
+      arguments.insert(arguments.end(), {"--vary", p});
+    arguments.insert(arguments.end(), {"--tie", "surface:3=surface:2"});
+    for (const std::string& g : {std::string("efl=100mm"), std::string("sa=0"), std::string("coma=0"), colour + "=0"})
+      arguments.insert(arguments.end(), {"--target", g});
+    arguments.insert(arguments.end(), {"--wavelength", "2", "-o", written});
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return Run(arguments);
+  };
+  ASSERT_EQ(solve("axial_colour", {"--json"}), kCommandDone) << err;
   const nlohmann::json j = nlohmann::json::parse(out);
   const Design solved = Written();
   EXPECT_EQ(solved.CurvatureSamples(3, 0), solved.CurvatureSamples(2, 0));
@@ -404,31 +379,7 @@ TEST_F(SolveCommand, ACementedDoubletMadeAnAplanaticAchromatKeepsItsTie) {
   EXPECT_EQ(j["goals"][3]["colours"], nlohmann::json({1, 3}));
   for (const nlohmann::json& goal : j["goals"]) EXPECT_TRUE(goal["met"].get<bool>()) << goal.dump();
   // The text fits 80 columns, the tied surface on a line of its own.
-  ASSERT_EQ(Run({start,
-                 "--vary",
-                 "surface:1",
-                 "--vary",
-                 "surface:2",
-                 "--vary",
-                 "surface:4",
-                 "--vary",
-                 "thickness:2",
-                 "--tie",
-                 "surface:3=surface:2",
-                 "--target",
-                 "efl=100mm",
-                 "--target",
-                 "sa=0",
-                 "--target",
-                 "coma=0",
-                 "--target",
-                 "lateral_colour=0",
-                 "--wavelength",
-                 "2",
-                 "-o",
-                 written}),
-            kCommandDone)
-      << err;
+  ASSERT_EQ(solve("lateral_colour", {}), kCommandDone) << err;
   std::istringstream text(out);
   for (std::string line; std::getline(text, line);) EXPECT_LE(line.size(), 80u) << line;
   const std::string tied = "\nsurface 3 (element 2) = " + PersonForm(Written().CurvatureSamples(3, 0)) +
