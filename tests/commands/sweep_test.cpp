@@ -27,15 +27,7 @@ protected:
   Design& Make(Single elements, Single wavelengths, Single option, const std::vector<Varied>& varied) {
     testing::FillLens(d, elements, wavelengths);
     d.VariedCount = option;
-    for (const Varied& v : varied) {
-      for (int j = 0; j <= 100; ++j) {
-        if (v.kind == 'S')
-          d.CurvatureSamples(v.slot, j) = 0.2 + j * 0.001 + v.slot * 1e-5;
-        else
-          d.DistanceSamples(v.slot, j) = 0.01 + j * 0.0001 + v.slot * 1e-5;
-      }
-      (v.kind == 'S' ? d.CurvatureSampleCount : d.DistanceSampleCount)(v.slot) = v.count;
-    }
+    for (const Varied& v : varied) testing::VarySlot(d, v.kind, v.slot, v.count);
     return d;
   }
   void Save() { WriteDesignFile(design, d); }

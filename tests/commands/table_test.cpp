@@ -44,15 +44,7 @@ protected:
   void Make(Single option, const std::vector<Varied>& varied) {
     testing::FillLens(d, 2, 2);
     d.VariedCount = option;
-    for (const Varied& v : varied) {
-      for (int j = 0; j <= 100; ++j) {
-        if (v.kind == 'S')
-          d.CurvatureSamples(v.slot, j) = 0.2 + j * 0.001 + v.slot * 1e-5;
-        else
-          d.DistanceSamples(v.slot, j) = 0.01 + j * 0.0001 + v.slot * 1e-5;
-      }
-      (v.kind == 'S' ? d.CurvatureSampleCount : d.DistanceSampleCount)(v.slot) = option == 1 ? 101 : 11;
-    }
+    for (const Varied& v : varied) testing::VarySlot(d, v.kind, v.slot, option == 1 ? 101 : 11);
     WriteDesignFile(design, d);
     const auto o = RunCommand({"sweep", design, "--ray", "0,.001", "-o", results});
     ASSERT_EQ(o.status, 0) << o.err;

@@ -34,20 +34,11 @@ struct Varied {
   char counter = '-';
 };
 
-// Sample j of every varied slot is low + j * step for all 101 samples, so
-// that samples beyond a slot's own count can be told apart.
-Double SampleValue(const Varied& v, int j) {
-  if (v.kind == 'S') return 0.2 + j * 0.001 + v.slot * 1e-5;
-  return 0.01 + j * 0.0001 + v.slot * 1e-5;
-}
-
 class FocalRunTest : public ::testing::Test {
 protected:
-  void Vary(const Varied& v) {
-    for (int j = 0; j <= 100; ++j)
-      (v.kind == 'S' ? d.CurvatureSamples : d.DistanceSamples)(v.slot, j) = SampleValue(v, j);
-    (v.kind == 'S' ? d.CurvatureSampleCount : d.DistanceSampleCount)(v.slot) = v.count;
-  }
+  // Every one of the slot's 101 samples set apart from the others, so that a
+  // sample beyond the slot's own count can be told apart.
+  void Vary(const Varied& v) { testing::VarySlot(d, v.kind, v.slot, v.count); }
 
   // The run with the results file named: the message of the run-time error
   // it ends on, or "" when it ends normally. After an error the files are

@@ -94,4 +94,19 @@ inline void FillLens(Design& d, Single elements, Single wavelengths) {
   d.InputRayHeight = 0.001;
 }
 
+// Sample j (0 to 100) of a varied surface ('S') or distance ('D') slot: the
+// samples a step apart and the slots a little apart, so that a sample beyond
+// the slot's own count, or one of another slot, can be told apart.
+inline Double VariedSample(char kind, int slot, int j) {
+  if (kind == 'S') return 0.2 + j * 0.001 + slot * 1e-5;
+  return 0.01 + j * 0.0001 + slot * 1e-5;
+}
+
+// All 101 samples of the slot set so, and its sample count to count.
+inline void VarySlot(Design& d, char kind, int slot, Integer count) {
+  for (int j = 0; j <= 100; ++j)
+    (kind == 'S' ? d.CurvatureSamples : d.DistanceSamples)(slot, j) = VariedSample(kind, slot, j);
+  (kind == 'S' ? d.CurvatureSampleCount : d.DistanceSampleCount)(slot) = count;
+}
+
 } // namespace vitraro::testing
