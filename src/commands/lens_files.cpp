@@ -19,6 +19,7 @@
 #include "files/design_file.h"
 #include "prescription/lens_file.h"
 #include "prescription/lens_file_design.h"
+#include "text/letter_case.h"
 
 namespace vitraro {
 
@@ -60,9 +61,7 @@ void Report(const std::string& output, const LensFile& file, const ImportedLens&
 
 bool IsLensFileName(const std::string& path) {
   if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".zmx";
+  return Lower(std::string_view(path).substr(path.size() - 4)) == ".zmx";
 }
 
 int ImportLensFile(const std::string& input, const std::string& output, const std::vector<std::string>& catalogues,

@@ -1,10 +1,10 @@
 // The prescription table as CSV with a header row (prescription/table.h).
 #include <algorithm>
-#include <cctype>
 
 #include "model/flat.h"
 #include "prescription/table.h"
 #include "prescription/table_parts.h"
+#include "text/letter_case.h"
 
 namespace vitraro {
 
@@ -37,12 +37,6 @@ std::string MediumCells(const Medium& m) {
 }
 
 // ---- Reading ----
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");

@@ -1,7 +1,6 @@
 #include "prescription/table_parts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <variant>
@@ -10,17 +9,12 @@
 #include "model/flat.h"
 #include "prescription/media.h"
 #include "text/answer.h"
+#include "text/letter_case.h"
 #include "text/number_text.h"
 
 namespace vitraro {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // The option the ranges imply: 0 without any, 1 for one of 101 samples (or
 // a range alone), 2 for up to two of 11, 3 for three.

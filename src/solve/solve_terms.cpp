@@ -1,7 +1,6 @@
 #include "solve/solve_terms.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <iterator>
 
@@ -9,17 +8,12 @@
 #include "model/slots.h"
 #include "text/answer.h"
 #include "text/length_text.h"
+#include "text/letter_case.h"
 #include "text/number_text.h"
 
 namespace vitraro {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // A whole number of digits only, 1 or more; larger than any design's slot
 // count counts as "too large" rather than failing to read.
