@@ -94,6 +94,31 @@ inline void FillLens(Design& d, Single elements, Single wavelengths) {
   d.InputRayHeight = 0.001;
 }
 
+// One element: its two surface values, thickness, glass index and the
+// spacing after it (to the next element); metres.
+struct ElementData {
+  long double r1, r2, t, n, spacing = 0;
+};
+
+// Elements in a medium of index `space` at one wavelength, 587.5618 nm.
+inline Design Lens(const std::vector<ElementData>& elements, long double space = 1) {
+  Design d;
+  SizeNewDesign(d, static_cast<Single>(elements.size()), 1);
+  d.Wavelength(1) = 5.875618e-7;
+  const long count = static_cast<long>(elements.size());
+  for (long e = 1; e <= count; ++e) {
+    const ElementData& x = elements[e - 1];
+    d.CurvatureSamples(2 * e - 1, 0) = static_cast<Double>(x.r1);
+    d.CurvatureSamples(2 * e, 0) = static_cast<Double>(x.r2);
+    d.DistanceSamples(2 * e - 1, 0) = static_cast<Double>(x.t);
+    if (e < count) d.DistanceSamples(2 * e, 0) = static_cast<Double>(x.spacing);
+    d.RefractiveIndex(2 * e - 1, 1) = static_cast<Double>(x.n);
+    d.RefractiveIndex(2 * e - 2, 1) = static_cast<Double>(space);
+  }
+  d.RefractiveIndex(2 * count, 1) = static_cast<Double>(space);
+  return d;
+}
+
 // Sample j (0 to 100) of a varied surface ('S') or distance ('D') slot: the
 // samples a step apart and the slots a little apart, so that a sample beyond
 // the slot's own count, or one of another slot, can be told apart.

@@ -5,33 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "optics/optics_support.h"
+
 namespace vitraro {
 namespace {
 
-// One element: its two surface values, thickness, glass index and the
-// spacing after it (to the next element).
-struct ElementData {
-  long double r1, r2, t, n, spacing = 0;
-};
-
-// Elements in a medium of index 1 at one wavelength; lengths in metres.
-Design Lens(const std::vector<ElementData>& elements, long double space = 1) {
-  Design d;
-  SizeNewDesign(d, static_cast<Single>(elements.size()), 1);
-  d.Wavelength(1) = 5.875618e-7;
-  const long count = static_cast<long>(elements.size());
-  for (long e = 1; e <= count; ++e) {
-    const ElementData& x = elements[e - 1];
-    d.CurvatureSamples(2 * e - 1, 0) = static_cast<Double>(x.r1);
-    d.CurvatureSamples(2 * e, 0) = static_cast<Double>(x.r2);
-    d.DistanceSamples(2 * e - 1, 0) = static_cast<Double>(x.t);
-    if (e < count) d.DistanceSamples(2 * e, 0) = static_cast<Double>(x.spacing);
-    d.RefractiveIndex(2 * e - 1, 1) = static_cast<Double>(x.n);
-    d.RefractiveIndex(2 * e - 2, 1) = static_cast<Double>(space);
-  }
-  d.RefractiveIndex(2 * count, 1) = static_cast<Double>(space);
-  return d;
-}
+using testing::Lens;
 
 ParaxialRays Trace(const Design& d, const ApertureSetup& setup) {
   Workspace w(d);

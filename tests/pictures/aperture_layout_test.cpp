@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "optics/optics_support.h"
 #include "optics/paraxial_rays.h"
 #include "pictures/aperture_support.h"
 #include "pictures/lens_layout.h"
@@ -10,29 +11,7 @@
 namespace vitraro {
 namespace {
 
-// One element: its two surface values, thickness, glass index and the
-// spacing after it; metres.
-struct ElementData {
-  double r1, r2, t, n, spacing = 0;
-};
-
-Design Lens(const std::vector<ElementData>& elements) {
-  Design d;
-  SizeNewDesign(d, static_cast<Single>(elements.size()), 1);
-  d.Wavelength(1) = 5.875618e-7;
-  const long count = static_cast<long>(elements.size());
-  for (long e = 1; e <= count; ++e) {
-    const ElementData& x = elements[e - 1];
-    d.CurvatureSamples(2 * e - 1, 0) = x.r1;
-    d.CurvatureSamples(2 * e, 0) = x.r2;
-    d.DistanceSamples(2 * e - 1, 0) = x.t;
-    if (e < count) d.DistanceSamples(2 * e, 0) = x.spacing;
-    d.RefractiveIndex(2 * e - 1, 1) = x.n;
-    d.RefractiveIndex(2 * e - 2, 1) = 1;
-  }
-  d.RefractiveIndex(2 * count, 1) = 1;
-  return d;
-}
+using testing::Lens;
 
 LensPicture Layout(const Design& d, const ApertureSetup& setup) { return testing::ApertureLayout(d, setup); }
 
