@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "glasses/glass_support.h"
 #include "support/dialogue.h"
 
 namespace vitraro {
@@ -14,17 +15,7 @@ using testing::DialogueTest;
 using testing::ScreenText;
 using testing::SizeNewDesign;
 
-// The colour presets as the wavelength dialogue stores them: the SINGLE
-// nanometre value times 10^-9, rounded to DOUBLE.
-const Double kRed = static_cast<Double>(656.3f * powl(10, -9));
-const Double kYellow = static_cast<Double>(589.3f * powl(10, -9));
-const Double kBlue = static_cast<Double>(486.1f * powl(10, -9));
-
-// The catalogue as single-precision decimals: each coefficient the SINGLE
-// nearest to its listed value.
-const GlassCoefficients kBK7{2.2718928f, -1.0108077e-2f, 1.0592509e-2f, 2.0816965e-4f, -7.6472538e-6f, 4.9240991e-7f};
-const GlassCoefficients kSF11{3.0539615f, -1.1580432e-2f, 3.9199816e-2f, 2.9462812e-3f, -2.0371019e-4f, 2.7633569e-5f};
-const GlassCoefficients kLaSF9{3.305183f, -1.3857059e-2f, 3.5921736e-2f, 2.6740381e-3f, -1.9764177e-4f, 1.9381052e-5f};
+using namespace testing::dialogue_glasses;
 
 // A terminal that keeps the screen as it stood when each answer began.
 class AnswerScreens : public ScriptedTerminal {
