@@ -88,8 +88,13 @@ bool IsCommand(const CLI::App& app, const std::string& word) {
   return std::find(names.begin(), names.end(), word) != names.end();
 }
 
+// Whether the word is an option rather than a file name: "-" alone is
+// standard input.
+bool IsOptionWord(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+
 // A first word that names no command: a command further on was put after its
-// arguments; otherwise the command closest to the word, if one is close.
+// arguments (or options); otherwise the command closest to the word, if one
+// is close.
 int RefuseUnknownCommand(const CLI::App& app, const std::vector<std::string>& arguments, std::ostream& err) {
   const auto later = std::find_if(arguments.begin() + 1, arguments.end(),
                                   [&app](const std::string& word) { return IsCommand(app, word); });
@@ -98,6 +103,11 @@ int RefuseUnknownCommand(const CLI::App& app, const std::vector<std::string>& ar
     for (auto at = arguments.begin(); at != arguments.end(); ++at)
       if (at != later) line += " " + ShellWord(*at);
     err << "vitraro: the command comes first: " << line << "\n" << kRunHelp;
+    return kCommandUsage;
+  }
+  if (IsOptionWord(arguments[0])) {
+    err << "vitraro: unknown option \"" << arguments[0] << "\"; give a command first: vitraro COMMAND ...\n"
+        << kRunHelp;
     return kCommandUsage;
   }
   err << "vitraro: unknown command \"" << arguments[0] << "\"";
@@ -145,16 +155,70 @@ int CompletionWords(const CLI::App& app, const std::vector<std::string>& argumen
   return kCommandDone;
 }
 
+// The option's name as the command line spells it ("-o" for -o,--output),
+// else its long name.
+std::string TypedName(const CLI::Option& option, const std::vector<std::string>& arguments) {
+  for (auto at = arguments.rbegin(); at != arguments.rend(); ++at) {
+    std::string word = at->substr(0, at->find('='));
+    if (IsOptionWord(word) && option.check_name(word)) return word;
+  }
+  return option.get_name();
+}
+
+// An option given without its value: "-o needs its value: -o RESULTS".
+std::optional<std::string> MissingValue(const CLI::ParseError& error, const CLI::App& command,
+                                        const std::vector<std::string>& arguments) {
+  const std::string what = error.what();
+  if (!dynamic_cast<const CLI::ArgumentMismatch*>(&error) || !what.ends_with(" missing")) return std::nullopt;
+  for (const CLI::Option* option : command.get_options()) {
+    if (option->get_positional() || !what.starts_with(option->get_name() + ": ")) continue;
+    const std::string name = TypedName(*option, arguments);
+    std::string message = name;
+    message += " needs its value: ";
+    message += name;
+    message += " ";
+    message += option->get_type_name();
+    return message;
+  }
+  return std::nullopt;
+}
+
+// A word the command does not take: an option it has not (with the nearest
+// it has, when one is near), or an argument too many.
+std::string Unexpected(const CLI::App& command, const std::string& word) {
+  if (!IsOptionWord(word)) {
+    std::string last;
+    for (const CLI::Option* option : command.get_options())
+      if (option->get_positional()) last = HelpName(*option);
+    return "unexpected argument \"" + word + "\"" + (last.empty() ? "" : " after " + last);
+  }
+  const std::string name = word.substr(0, word.find('='));
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& s : option->get_snames()) names.push_back("-" + s);
+    for (const std::string& l : option->get_lnames()) names.push_back("--" + l);
+  }
+  std::string message = "unknown option \"" + name + "\" of " + command.get_name();
+  if (const auto nearest = Nearest(name, names)) message += "; did you mean \"" + *nearest + "\"?";
+  return message;
+}
+
 // The message of a parse error; an argument or option the command requires
-// is named as its help names it.
-std::string ParseMessage(const CLI::ParseError& error, const std::vector<CLI::App*>& chosen) {
-  if (dynamic_cast<const CLI::RequiredError*>(&error) && !chosen.empty()) {
-    const std::vector<CLI::Option*> options = chosen.back()->get_options();
+// is named as its help names it, an option without its value as typed.
+std::string ParseMessage(const CLI::ParseError& error, const std::vector<CLI::App*>& chosen,
+                         const std::vector<std::string>& arguments) {
+  if (chosen.empty()) return error.what();
+  const CLI::App& command = *chosen.back();
+  if (dynamic_cast<const CLI::RequiredError*>(&error)) {
+    const std::vector<const CLI::Option*> options = command.get_options();
     for (bool positional : {true, false})
       for (const CLI::Option* option : options)
         if (option->get_positional() == positional && option->get_required() && option->count() == 0)
           return HelpName(*option) + " is required";
   }
+  if (const auto missing = MissingValue(error, command, arguments)) return *missing;
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) && !command.remaining().empty())
+    return Unexpected(command, command.remaining().front());
   return error.what();
 }
 
@@ -204,7 +268,7 @@ std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>&
       out << (chosen.empty() ? app.help() : chosen.back()->help());
       return kCommandDone;
     }
-    err << "vitraro: " << ParseMessage(error, chosen) << "\n";
+    err << "vitraro: " << ParseMessage(error, chosen, arguments) << "\n";
     if (!chosen.empty()) err << "Usage: " << Synopsis(*chosen.back()) << "\n";
     err << kRunHelp;
     return kCommandUsage;
@@ -247,15 +311,17 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
   CommandAction action;
   AddCommands(app, streams, action);
   if (!arguments.empty() && arguments[0] == kCompletionWords) return CompletionWords(app, arguments, out);
+  const bool programOption = !arguments.empty() &&
+                             (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version");
   // "--help" and "--version" of the program stand alone.
-  if (arguments.size() > 1 && (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version")) {
-    err << "vitraro: unexpected argument '" << arguments[1] << "' after " << arguments[0] << "\n" << kRunHelp;
+  if (programOption && arguments.size() > 1) {
+    err << "vitraro: unexpected argument \"" << arguments[1] << "\" after " << arguments[0] << "\n" << kRunHelp;
     return kCommandUsage;
   }
   if (!arguments.empty() && arguments[0] == kHelpCommand &&
       !(arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "-h")))
     return Help(app, arguments, out, err);
-  if (!arguments.empty() && !arguments[0].starts_with("-") && !IsCommand(app, arguments[0]))
+  if (!arguments.empty() && !programOption && !IsCommand(app, arguments[0]))
     return RefuseUnknownCommand(app, arguments, err);
   if (const std::optional<int> status = ParseArguments(app, arguments, out, err)) return *status;
   return RunAction(action, err);

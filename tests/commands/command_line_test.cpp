@@ -75,6 +75,12 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
       {{"my lens.txt", "--ray", "0,.001", "draw", "-o", "-"},
        2,
        "vitraro: the command comes first: vitraro draw 'my lens.txt' --ray 0,.001 -o -\n"},
+      // Options before the command, or an option of no command.
+      {{"--units", "mm", "info", "lens.txt"},
+       2,
+       "vitraro: the command comes first: vitraro info --units mm lens.txt\n"},
+      {{"--foo"}, 2, "vitraro: unknown option \"--foo\"; give a command first: vitraro COMMAND ...\n"},
+      {{"--version", "x"}, 2, "vitraro: unexpected argument \"x\" after --version\n"},
       {{"help", "inf"}, 2, "vitraro: unknown command \"inf\"; did you mean \"info\"?\n"},
       {{"help", "info", "sweep"}, 2, "vitraro: help takes one command at most: vitraro help [COMMAND]\n"},
       // What a command requires, named as its help names it, with its usage.
@@ -90,6 +96,20 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
       {{"table", lens},
        2,
        "vitraro: RESULTS is required\nUsage: vitraro table DESIGN RESULTS [--csv] [--units UNIT]\n"},
+      // An option without its value, named as typed, with the value it needs.
+      {{"sweep", lens, "--ray", "0,.001", "-o"}, 2, "vitraro: -o needs its value: -o RESULTS\n" + usageSweep},
+      {{"sweep", lens, "-o", "-", "--ray"}, 2, "vitraro: --ray needs its value: --ray ANGLE,HEIGHT\n" + usageSweep},
+      // A misspelt option, with the nearest of the command's; a word too many.
+      {{"sweep", lens, "--ray", "0,.001", "-o", "-", "--cvs", "t.csv"},
+       2,
+       "vitraro: unknown option \"--cvs\" of sweep; did you mean \"--csv\"?\n" + usageSweep},
+      {{"sweep", lens, "--ray", "0,.001", "-o", "-", "--quiet"},
+       2,
+       "vitraro: unknown option \"--quiet\" of sweep\n" + usageSweep},
+      {{"table", lens, results, "extra.txt"},
+       2,
+       "vitraro: unexpected argument \"extra.txt\" after RESULTS\n"
+       "Usage: vitraro table DESIGN RESULTS [--csv] [--units UNIT]\n"},
       {{"draw", lens, "--width", "19"},
        2,
        "vitraro: --width: Value 19 not in range 20 to 1000\n"
