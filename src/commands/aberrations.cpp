@@ -109,7 +109,8 @@ Aberrations Gather(const AberrationOptions& o, const Design& d) {
   a.stopGiven = request.stop.has_value();
   a.reference = ReferenceWavelength(o, d);
   a.colours = ColourPair(o, d);
-  const std::vector<ParaxialRays> rays = TraceAtEveryWavelength(d, CheckApertureRequest(request, d));
+  // An f-number is the one at the reference wavelength.
+  const std::vector<ParaxialRays> rays = TraceAtEveryWavelength(d, CheckApertureRequest(request, d), a.reference);
   a.rays = rays[static_cast<std::size_t>(a.reference) - 1];
   std::vector<Double> dispersion;
   if (a.colours) {

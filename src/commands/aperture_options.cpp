@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "commands/command.h"
@@ -184,17 +185,31 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
   return setup;
 }
 
-std::vector<ParaxialRays> TraceAtEveryWavelength(const Design& d, const ApertureSetup& setup) {
+std::vector<ParaxialRays> TraceAtEveryWavelength(const Design& d, const ApertureSetup& setup, Single reference) {
   Workspace w(d);
   TakeFirstSamples(d, w, ZeroDistance::Contact);
+  const auto refused = [](const ApertureFailure& failure, Single wl) {
+    return CommandRefusal(std::string(failure.what()) + " (at wavelength " + DigitText(wl) + ")");
+  };
+  // The reference first: its pupil is the one the others keep.
+  std::optional<ParaxialRays> atReference;
+  try {
+    atReference = TraceParaxialRays(d, w, reference, setup);
+  } catch (const ApertureFailure& failure) {
+    throw refused(failure, reference);
+  }
   std::vector<ParaxialRays> all;
   ApertureSetup held = setup;
   for (Single wl : CountSingle(1, d.WavelengthCount)) {
+    if (wl == reference) {
+      all.push_back(*atReference);
+      continue;
+    }
     try {
-      if (!all.empty()) held.aperture = HeldAperture(setup.aperture, all.front().firstOrder);
+      held.aperture = HeldAperture(setup.aperture, atReference->firstOrder);
       all.push_back(TraceParaxialRays(d, w, wl, held));
     } catch (const ApertureFailure& failure) {
-      throw CommandRefusal(std::string(failure.what()) + " (at wavelength " + DigitText(wl) + ")");
+      throw refused(failure, wl);
     }
   }
   return all;
