@@ -326,7 +326,7 @@ void WavelengthText(std::string& text, const ShownWavelength& at, const ReportUn
   const FirstOrder& f = at.firstOrder;
   const auto length = [&unit](Double x) { return ReadableLength(x, unit); };
   text += "\nWavelength " + DigitText(at.w) + ": " + WavelengthNanometres(at.wavelength, 7) + " nm (input index " +
-          Readable(at.inputIndex) + ", output index " + Readable(at.outputIndex) + ")\n";
+          ReadableHeld(at.inputIndex) + ", output index " + ReadableHeld(at.outputIndex) + ")\n";
   MatrixText(text, at, unit);
   ListingLine(text, "Determinant", Readable(at.determinant));
   ListingLine(text, "Power", Readable(PerUnit(f.power, unit)) + " 1/" + unit.word);

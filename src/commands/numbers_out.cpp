@@ -111,6 +111,16 @@ std::string WavelengthNanometres(Double metres, int digits) {
   return ReadableNanometres(metres, digits);
 }
 
+std::string ReadableHeld(Double x, int digits) {
+  if (std::isfinite(x) && std::fabs(x) <= std::numeric_limits<Single>::max()) {
+    // Within the rounding of the design file's sixteen digits (a few units
+    // in the last place of a DOUBLE) of a SINGLE.
+    const auto single = static_cast<Single>(x);
+    if (std::fabs(Extended(x) - single) <= std::ldexp(std::fabs(x), -50)) return Readable(x, 7);
+  }
+  return Readable(x, digits);
+}
+
 std::optional<ReportUnit> FindReportUnit(std::string_view word) {
   for (const LengthUnit& u : LengthUnits())
     if (word == u.word) return ReportUnit{u.word, u.power};

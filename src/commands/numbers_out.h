@@ -58,6 +58,13 @@ std::string SingleLength(Single metres, const ReportUnit& unit);
 // A number for a person: at most `digits` significant digits, plain or with
 // an "e" exponent ("0.1016949153", "-1.5e-07").
 std::string Readable(double x, int digits = 10);
+// A DOUBLE the design holds, for a person: where it is a SINGLE widened (as
+// the dialogue's indices are: its air, 1.0003 as a SINGLE, is held as
+// 1.00030004978179931640625 and written to the design file as
+// 1.000300049781799), the 7 significant digits of a SINGLE's own text
+// ("1.0003"), the digits past them being only the widening's; otherwise
+// Readable to `digits`.
+std::string ReadableHeld(Double x, int digits = 10);
 // A number for a program: the shortest text that reads back to the same
 // DOUBLE ("0.1", "9.8333333333333339").
 std::string Exact(double x);

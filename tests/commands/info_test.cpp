@@ -505,6 +505,33 @@ TEST_F(InfoCommandTest, AWavelengthTooLargeForNanometresInADouble) {
             "vitraro: index of refraction N(1) is 0: the glass of element 1 has index 0 at wavelength 1 (1e+309 nm)\n");
 }
 
+// The indices of the heading as the design file holds them: a SINGLE the
+// dialogue stored (its air 1.0003, its water 1.3333334), saved to sixteen
+// digits and read back, to a SINGLE's seven digits, as the prescription
+// shows it, without the digits its widening to a DOUBLE adds (1.00030005);
+// a DOUBLE (a catalogue's index, imported) to ten.
+TEST_F(InfoCommandTest, TheHeadingShowsTheIndicesToTheDigitsTheyHold) {
+  SizeNewDesign(d, 1, 2);
+  d.Wavelength(1) = 5.5e-7;
+  d.Wavelength(2) = 6.5e-7;
+  const Double air = Single{1.0003f}, water = Single{1.3333334f};
+  const Double before[] = {air, 1.51680123456}, after[] = {water, 1.5168};
+  for (int w = 1; w <= 2; ++w) {
+    d.RefractiveIndex(0, w) = before[w - 1];
+    d.RefractiveIndex(1, w) = 1.7;
+    d.RefractiveIndex(2, w) = after[w - 1];
+  }
+  Element(1, 0.1, -0.1, 0.01);
+  WriteDesignFile(path, d);
+  const auto o = RunCommand({"info", path});
+  ASSERT_EQ(o.status, 0) << o.err;
+  for (const char* line : {"\nWavelength 1: 550 nm (input index 1.0003, output index 1.333333)\n",
+                           "\nWavelength 2: 650 nm (input index 1.516801235, output index 1.5168)\n",
+                           "\n  input                           -            1.0003    1.516801\n",
+                           "\n  2       -0.1                    -            1.333333  1.5168\n"})
+    EXPECT_NE(o.out.find(line), std::string::npos) << line << o.out;
+}
+
 // A design file name that is not UTF-8 still gives valid JSON.
 TEST_F(InfoCommandTest, AFileNameThatIsNotUtf8) {
   testing::FillLens(d, 1, 1);
