@@ -253,13 +253,24 @@ std::string HeaderText(const std::string& path, const Design& d, const Info& inf
   if (!info.varied.empty()) {
     std::string varied = "Varied in the design:";
     for (std::size_t k = 0; k < info.varied.size(); ++k) varied += (k ? ", " : " ") + info.varied[k];
-    text += Wrapped(varied + ". Shown at sample 0 (the low end of each range), where entry 6 starts.", 80) + "\n";
+    text += Wrapped(varied + ". Shown at sample 0 (the low end of each range), where sweep begins.", 80) + "\n";
   }
   for (const std::string& note : info.notes) text += Wrapped("Note: " + note + ".", 80) + "\n";
-  if (info.contact)
-    text += "A distance of 0 is contact (no gap) in every value below but the ray's focal\n"
-            "distance as in the results file, which takes it as " +
-            WriteForm(kSmallestDistance) + ", as entry 6 does.\n";
+  // The focal-distance run (sweep, the dialogue's Calculate Focal Distance)
+  // takes it otherwise; with a ray, its focal distance is the run's.
+  const std::string smallest = WriteForm(kSmallestDistance) + " m";
+  const std::string runs = "sweep and the dialogue's Calculate Focal Distance";
+  if (info.contact && !info.wavelengths.empty() && info.wavelengths.front().ray)
+    text += Wrapped("A distance of 0 is contact (no gap) in every value below but the ray's focal distance as in "
+                    "the results file, which takes it as " +
+                        smallest + ", as " + runs + " do.",
+                    80) +
+            "\n";
+  else if (info.contact)
+    text += Wrapped("A distance of 0 is contact (no gap) in every value below; " + runs + " take it as " + smallest +
+                        ".",
+                    80) +
+            "\n";
   text += "Distances in " + (unit.power == 0 ? std::string("metres") : unit.word) +
           ", positive in the direction of the light from the point\n"
           "named, negative in front of it.\n";
@@ -286,20 +297,20 @@ void RayText(std::string& text, const ShownRay& r, const ReportUnit& unit) {
     else
       text += "    With its surfaces in contact the ray leaves parallel to the axis.\n";
   } else if (r.crossingDistance) {
-    ListingLine(text, "  Focal distance", "beyond a SINGLE", "entry 6 would stop on Overflow");
+    ListingLine(text, "  Focal distance", "beyond a SINGLE", "sweep would stop on Overflow");
     ListingLine(text, "  Axis crossing", ReadableLength(*r.crossingDistance, unit), "from the last vertex");
   } else if (r.outputAngle != 0) {
     text += "    The ray leaves nearly parallel to the axis: it crosses it beyond the\n"
-            "    range of a DOUBLE (entry 6 would stop on an overflow).\n";
+            "    range of a DOUBLE (sweep would stop on an overflow).\n";
   } else if (r.heightBeyond) {
     text += "    The ray leaves parallel to the axis at a height beyond a DOUBLE: it has no\n"
-            "    focal distance (entry 6 would stop on an overflow).\n";
+            "    focal distance (sweep would stop on an overflow).\n";
   } else if (r.outputHeight == 0) {
     text += "    The ray leaves on the axis, parallel to it: it has no focal distance\n"
-            "    (entry 6 would stop on an overflow, 0 divided by 0).\n";
+            "    (sweep would stop on an overflow, 0 divided by 0).\n";
   } else {
     text += "    The ray leaves parallel to the axis: it has no focal distance\n"
-            "    (entry 6 would stop on a division by zero).\n";
+            "    (sweep would stop on a division by zero).\n";
   }
 }
 

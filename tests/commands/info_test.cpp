@@ -385,11 +385,24 @@ TEST_F(InfoCommandTest, VariedParametersAreTakenAtSampleZero) {
       << text.out;
   for (std::size_t start = 0, end; (end = text.out.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 80u) << text.out.substr(start, end - start); // wrapped between words
-  EXPECT_NE(text.out.find("Note: thickness of element 1 is 0 in the design: the surfaces touch.\n"
-                          "A distance of 0 is contact (no gap) in every value below but the ray's focal\n"
-                          "distance as in the results file, which takes it as .000001, as entry 6 does.\n"),
+  EXPECT_NE(text.out.find("Varied in the design: surface 1 (element 1). Shown at sample 0 (the low end of\n"
+                          "each range), where sweep begins.\n"),
             std::string::npos)
       << text.out;
+  // The note names the run by the command that runs it, with its unit; the
+  // ray's focal distance only when there is a ray.
+  EXPECT_NE(text.out.find("Note: thickness of element 1 is 0 in the design: the surfaces touch.\n"
+                          "A distance of 0 is contact (no gap) in every value below but the ray's focal\n"
+                          "distance as in the results file, which takes it as .000001 m, as sweep and the\n"
+                          "dialogue's Calculate Focal Distance do.\n"),
+            std::string::npos)
+      << text.out;
+  const auto noRay = RunCommand({"info", path, "--units", "mm"});
+  EXPECT_NE(noRay.out.find("Note: thickness of element 1 is 0 in the design: the surfaces touch.\n"
+                           "A distance of 0 is contact (no gap) in every value below; sweep and the\n"
+                           "dialogue's Calculate Focal Distance take it as .000001 m.\n"),
+            std::string::npos)
+      << noRay.out;
   // The focal distance as in the results file is the run's, with the 1e-6
   // thickness; the ray's axis crossing is the back focal distance in contact.
   const json ray = Info({"--ray", "0,.001"}).at("wavelengths").at(0).at("ray");
@@ -417,12 +430,12 @@ TEST_F(InfoCommandTest, WhereTheRayHasNoFocalDistanceInfoSaysWhatTheRunStopsOn) 
   const Case cases[] = {
       {"parallel to the axis", true, "0,.001", "Division by zero",
        "    The ray leaves parallel to the axis: it has no focal distance\n"
-       "    (entry 6 would stop on a division by zero).\n"},
+       "    (sweep would stop on a division by zero).\n"},
       {"on the axis", false, "0,0", "Overflow",
        "    The ray leaves on the axis, parallel to it: it has no focal distance\n"
-       "    (entry 6 would stop on an overflow, 0 divided by 0).\n"},
+       "    (sweep would stop on an overflow, 0 divided by 0).\n"},
       {"a focal distance beyond a SINGLE", true, "1E-10,1E+30", "Overflow",
-       "    Focal distance          beyond a SINGLE       entry 6 would stop on Overflow\n"
+       "    Focal distance          beyond a SINGLE       sweep would stop on Overflow\n"
        "    Axis crossing           "},
   };
   for (const Case& c : cases) {
@@ -478,7 +491,7 @@ TEST_F(InfoCommandTest, AFlatPlateIsAfocalAndItsRayIsTracedAsTheRunTracesIt) {
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("  Power                     0 1/m\n  The system is afocal"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("    The ray leaves nearly parallel to the axis: it crosses it beyond the\n"
-                          "    range of a DOUBLE (entry 6 would stop on an overflow).\n"),
+                          "    range of a DOUBLE (sweep would stop on an overflow).\n"),
             std::string::npos)
       << text.out;
   const auto sweep = RunCommand({"sweep", path, "--ray", "0,.001", "-o", "-"});
