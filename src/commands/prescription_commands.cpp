@@ -5,6 +5,8 @@
 // design imports as the same design file, byte for byte. A lens file (.zmx)
 // goes to lens_files.cpp.
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "commands/command.h"
 #include "commands/command_files.h"
@@ -77,6 +79,22 @@ std::string TableText(const std::string& path, std::istream& in) {
   return text;
 }
 
+// The first catalogue glass a table names beside the index menu's air
+// (1.0003, air against vacuum): a catalogue's indices are relative to air, so
+// its lens is meant in a medium of index 1. None without both.
+std::optional<std::string> GlassBesideAir(const Prescription& p, std::span<const Glass> user) {
+  bool air = p.input.name == "air";
+  std::optional<std::string> glass;
+  for (const PrescriptionSurface& s : p.surfaces) {
+    const std::string& name = s.after.name;
+    if (name == "air") air = true;
+    bool preset = false;
+    for (const MediumPreset& m : MediumPresets()) preset = preset || name == m.name;
+    if (!glass && !name.empty() && !preset && FindGlass(name, user).dialogueChoice == 0) glass = name;
+  }
+  return air ? glass : std::nullopt;
+}
+
 int RunImport(const ImportOptions& o, CommandStreams streams) {
   if (IsLensFileName(o.table)) return ImportLensFile(o.table, o.output, o.catalogues, streams);
   if (IsStandardInput(o.output))
@@ -88,8 +106,11 @@ int RunImport(const ImportOptions& o, CommandStreams streams) {
   const std::string name = IsStandardInput(o.table) ? std::string(kStandardInputName) : o.table;
   const std::string text = TableText(o.table, *streams.in);
   Design d;
+  std::optional<std::string> glassBesideAir;
   try {
-    d = DesignOf(ReadTable(text, user));
+    const Prescription p = ReadTable(text, user);
+    d = DesignOf(p);
+    glassBesideAir = GlassBesideAir(p, user);
   } catch (const TableRefusal& refusal) {
     throw CommandRefusal(name + ": " + refusal.what());
   }
@@ -101,6 +122,10 @@ int RunImport(const ImportOptions& o, CommandStreams streams) {
   const long elements = static_cast<long>(d.ElementCount);
   streams.out << elements << (elements == 1 ? " element, " : " elements, ") << static_cast<long>(d.WavelengthCount)
               << (d.WavelengthCount == 1 ? " wavelength" : " wavelengths") << ": written to " << o.output << "\n";
+  if (glassBesideAir)
+    streams.out << "note: \"air\" is the index menu's 1.0003 (air against vacuum); the indices of\n      "
+                << *glassBesideAir << ", as of every catalogue glass, are relative to air: around such\n"
+                << "      glasses air is the medium 1 (an index of 1, or \"vacuum\")\n";
   return kCommandDone;
 }
 

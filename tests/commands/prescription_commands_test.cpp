@@ -227,5 +227,33 @@ TEST(InfoPrescription, ListsTheSurfacesFirstInEightyColumns) {
     EXPECT_LE(end - at, 80u) << listing.substr(at, end - at);
 }
 
+// A catalogue's indices are relative to air: import says so when a table puts
+// the index menu's air (1.0003) around a catalogue glass, by name or as the
+// input left out, and not for the medium 1 or the dialogue's own glasses.
+TEST_F(PrescriptionCommandTest, ImportNotesTheIndexMenusAirAroundACatalogueGlass) {
+  const std::string header = "surface,radius (mm),distance (mm),medium,index at 587.6 nm\n";
+  const struct {
+    const char* rows;
+    bool noted;
+  } cases[] = {{"input,,,air,\n1,50,5,N-BK7,\n2,-50,,air,\n", true},
+               {"1,50,5,N-BK7,\n2,-50,,,1\n", true},
+               {"input,,,vacuum,\n1,50,5,N-BK7,\n2,-50,,,1\n", false},
+               {"input,,,air,\n1,50,5,BK7,\n2,-50,,air,\n", false},
+               {"input,,,air,\n1,50,5,,1.5\n2,-50,,air,\n", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    WriteFile(dir / "lens.csv", header + c.rows);
+    const auto o = RunCommand({"import", dir / "lens.csv", "-o", design});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.find("note: \"air\" is the index menu's 1.0003") != std::string::npos, c.noted) << o.out;
+    if (c.noted) {
+      EXPECT_NE(o.out.find("N-BK7, as of every catalogue glass"), std::string::npos) << o.out;
+    }
+    std::size_t start = 0;
+    for (std::size_t end; (end = o.out.find('\n', start)) != std::string::npos; start = end + 1)
+      EXPECT_LE(end - start, 80u) << o.out;
+  }
+}
+
 } // namespace
 } // namespace vitraro
