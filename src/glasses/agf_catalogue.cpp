@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "text/lines.h"
 #include "text/unicode.h"
 
 namespace vitraro {
@@ -176,13 +177,7 @@ AgfCatalogue Reader::Finish() {
 AgfCatalogue ReadAgfCatalogue(std::string_view bytes, std::string_view maker) {
   const std::string text = Text(bytes);
   Reader reader(maker);
-  std::size_t number = 1;
-  for (std::size_t start = 0; start < text.size(); ++number) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    reader.Line(number, std::string_view(text).substr(start, end - start));
-    start = end + 1;
-  }
+  ForEachLine(text, [&](int number, std::string_view line) { reader.Line(number, line); });
   return reader.Finish();
 }
 

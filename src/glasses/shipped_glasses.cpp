@@ -6,6 +6,7 @@
 #include "glasses/glass.h"
 #include "glasses/shipped_data.h"
 #include "model/check.h"
+#include "text/lines.h"
 
 namespace vitraro {
 
@@ -48,13 +49,9 @@ Glass GlassOfLine(std::string_view line) {
 std::vector<Glass> ReadShippedGlasses() {
   std::vector<Glass> glasses;
   const std::string_view text = ShippedGlassesText();
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
+  ForEachLine(text, [&](int, std::string_view line) {
     if (!line.empty() && line[0] != '#') glasses.push_back(GlassOfLine(line));
-    start = end + 1;
-  }
+  });
   return glasses;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "text/lines.h"
 #include "text/unicode.h"
 
 namespace vitraro {
@@ -118,6 +119,9 @@ public:
   LensFile Read(std::string_view text);
 
 private:
+  // A line of words by its first: a surface opened, a keyword of the
+  // surface, or one of the header.
+  void Keyword(const Line& l);
   void Header(const Line& l, const std::string& key);
   void Wavelengths(const Line& l, const std::string& key);
   void Fields(const Line& l, const std::string& key);
@@ -312,34 +316,29 @@ void Reader::Finish() {
   FinishFields();
 }
 
-LensFile Reader::Read(std::string_view text) {
-  int number = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    Line l{number, line, WordsOf(line)};
-    if (l.words.empty()) continue;
-    const std::string key = Upper(l.words[0]);
-    if (key == "SURF") {
-      LensFileSurface surface;
-      surface.number = WholeValue(l, 1);
-      surface.line = number;
-      file_.surfaces.push_back(surface);
-      if (file_.surfaces.back().number != static_cast<long>(file_.surfaces.size()) - 1)
-        RefuseLine(number, "SURF " + std::to_string(file_.surfaces.back().number) + " is not surface " +
+void Reader::Keyword(const Line& l) {
+  const std::string key = Upper(l.words[0]);
+  if (key == "SURF") {
+    LensFileSurface surface;
+    surface.number = WholeValue(l, 1);
+    surface.line = l.number;
+    file_.surfaces.push_back(surface);
+    if (file_.surfaces.back().number != static_cast<long>(file_.surfaces.size()) - 1)
+      RefuseLine(l.number, "SURF " + std::to_string(file_.surfaces.back().number) + " is not surface " +
                                std::to_string(file_.surfaces.size() - 1) + ": the surfaces must come in order from 0");
-      inSurface_ = true;
-    } else if (IsSurfaceKeyword(key)) {
-      if (inSurface_) Surface(l, key);
-    } else {
-      Header(l, key);
-    }
+    inSurface_ = true;
+  } else if (IsSurfaceKeyword(key)) {
+    if (inSurface_) Surface(l, key);
+  } else {
+    Header(l, key);
   }
+}
+
+LensFile Reader::Read(std::string_view text) {
+  ForEachLine(text, [&](int number, std::string_view line) {
+    const Line l{number, line, WordsOf(line)};
+    if (!l.words.empty()) Keyword(l);
+  });
   Finish();
   return file_;
 }

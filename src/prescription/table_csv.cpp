@@ -5,6 +5,7 @@
 #include "prescription/table.h"
 #include "prescription/table_parts.h"
 #include "text/letter_case.h"
+#include "text/lines.h"
 
 namespace vitraro {
 
@@ -81,18 +82,9 @@ std::vector<std::string> CellsOf(std::string_view line, int number) {
 // CR LF.
 std::vector<Line> LinesOf(std::string_view text) {
   std::vector<Line> lines;
-  int number = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++number;
-    at = end + 1;
-    if (Trimmed(line).empty()) continue;
-    lines.push_back({number, CellsOf(line, number)});
-  }
+  ForEachLine(text, [&](int number, std::string_view line) {
+    if (!Trimmed(line).empty()) lines.push_back({number, CellsOf(line, number)});
+  });
   return lines;
 }
 
