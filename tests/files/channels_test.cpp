@@ -18,6 +18,7 @@
 #include "files/channels.h"
 #include "model/run_time_error.h"
 #include "support/dialogue.h"
+#include "support/run_time_errors.h"
 
 namespace vitraro {
 namespace {
@@ -183,12 +184,7 @@ TEST(Channels, EachErrorCarriesItsKindBesideItsMessage) {
   files.ReadSingle(1);
   files.OpenForWriting("/dev/full", 2);
   files.PrintRecord(2, {std::string_view("x")});
-  const struct {
-    const char* name;
-    std::function<void()> raise;
-    ErrorKind kind;
-    const char* message;
-  } cases[] = {
+  const testing::RaisingCase cases[] = {
       {"channel 0", [&] { files.OpenForReading(dir / "in", 0); }, ErrorKind::BadFileNumber, "Bad file number"},
       {"channel 5", [&] { files.OpenForWriting(dir / "out", 5); }, ErrorKind::BadFileNumber, "Bad file number"},
       {"a channel not open", [&] { files.ReadSingle(3); }, ErrorKind::BadFileNumber, "Bad file number"},
@@ -208,15 +204,7 @@ TEST(Channels, EachErrorCarriesItsKindBesideItsMessage) {
        "Path/File access error"},
       {"a full device", [&] { files.CloseChannel(2); }, ErrorKind::DiskFull, "Disk full"},
   };
-  for (const auto& c : cases) {
-    try {
-      c.raise();
-      ADD_FAILURE() << c.name << ": nothing raised";
-    } catch (const RunTimeError& e) {
-      EXPECT_EQ(e.Kind(), c.kind) << c.name;
-      EXPECT_EQ(e.Message(), c.message) << c.name;
-    }
-  }
+  testing::ExpectEachRaises(cases);
   EXPECT_FALSE(files.IsOpen(2));
   EXPECT_FALSE(files.IsOpen(3));
 }

@@ -11,6 +11,7 @@
 #include "model/design.h"
 #include "model/run_time_error.h"
 #include "model/tables.h"
+#include "support/run_time_errors.h"
 
 namespace vitraro {
 namespace {
@@ -255,12 +256,7 @@ TEST(Arithmetic, EachRunTimeErrorCarriesItsKindBesideItsMessage) {
   Table<Double, 2> table;
   table.Create(2, 3);
   Table<Single, 1> none;
-  const struct {
-    const char* name;
-    std::function<void()> raise;
-    ErrorKind kind;
-    const char* message;
-  } cases[] = {
+  const testing::RaisingCase cases[] = {
       {"a SINGLE too large", [] { StoreSingle(1e39L); }, ErrorKind::Overflow, "Overflow"},
       {"a DOUBLE of no number", [] { StoreDouble(std::numeric_limits<Extended>::quiet_NaN()); }, ErrorKind::Overflow,
        "Overflow"},
@@ -280,15 +276,7 @@ TEST(Arithmetic, EachRunTimeErrorCarriesItsKindBesideItsMessage) {
       {"a table over the byte limit", [&] { none.Create(16384); }, ErrorKind::SubscriptOutOfRange,
        "Subscript out of range"},
   };
-  for (const auto& c : cases) {
-    try {
-      c.raise();
-      ADD_FAILURE() << c.name << ": nothing raised";
-    } catch (const RunTimeError& e) {
-      EXPECT_EQ(e.Kind(), c.kind) << c.name;
-      EXPECT_EQ(e.Message(), c.message) << c.name;
-    }
-  }
+  testing::ExpectEachRaises(cases);
   // Just inside the limits, nothing is raised.
   none.Create(16383);
   EXPECT_EQ(none(16383), 0);
