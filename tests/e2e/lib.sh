@@ -103,15 +103,21 @@ press_until() {
   fail "timed out waiting for: $2"
 }
 
+# new_design ELEMENTS: from start-up, a new design of so many elements, up
+# to the page that asks for a key to begin.
+new_design() {
+  wait_for "Do you wish to use the old data(y/n) :"
+  answer n
+  wait_for "How many lens elements: "
+  answer "$1"
+  wait_for "Press a key to begin."
+}
+
 # type_first_lens: the README's first session up to the main menu with the
 # worked example typed in: one element of glass 1.5 in vacuum, surfaces .1
 # and -.1, thickness .01, one wavelength of 550 nm, input ray (0, .001).
 type_first_lens() {
-  wait_for "Do you wish to use the old data(y/n) :"
-  answer n
-  wait_for "How many lens elements: "
-  answer 1
-  wait_for "Press a key to begin."
+  new_design 1
   keys Space
   # Option 0; one wavelength, typed: 550 nm.
   for a in 0 1 4 .00000055; do answer "$a"; done

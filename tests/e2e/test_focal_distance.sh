@@ -8,11 +8,7 @@
 # index set writes both lines.
 . "$(dirname "$0")/lib.sh"
 start
-wait_for "Do you wish to use the old data(y/n) :"
-answer n
-wait_for "How many lens elements: "
-answer 1
-wait_for "Press a key to begin."
+new_design 1
 keys Space
 # Option 0; two wavelengths, RED and BLUE.
 for a in 0 2 1 3; do answer "$a"; done

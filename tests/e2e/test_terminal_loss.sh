@@ -41,11 +41,7 @@ gone_within "$pid" 3 || fail "the program stayed after its terminal went away"
 # SIGTERM at the menu.
 rm -f "$WORK/status"
 start
-wait_for "old data(y/n) :"
-answer n
-wait_for "How many lens elements:"
-answer 1
-wait_for "Press a key to begin."
+new_design 1
 pid=$(program_pid)
 kill -TERM "$pid"
 status=$(wait_exit)

@@ -3,11 +3,7 @@
 # and the menu that follows is drawn again cell for cell.
 . "$(dirname "$0")/lib.sh"
 start
-wait_for "old data(y/n) :"
-answer n
-wait_for "How many lens elements:"
-answer 1
-wait_for "Press a key to begin."
+new_design 1
 keys Space
 wait_for "Choice:"
 answer 0
