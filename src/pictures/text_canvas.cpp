@@ -24,14 +24,7 @@ std::string Utf8(char32_t code) {
 std::vector<std::string> Characters(std::string_view text) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = 1;
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0)
-      n = 4;
-    else if (c >= 0xE0)
-      n = 3;
-    else if (c >= 0xC0)
-      n = 2;
+    const std::size_t n = Utf8Length(text[i]);
     out.emplace_back(text.substr(i, n));
     i += n;
   }
@@ -47,8 +40,7 @@ std::size_t UnitLength(std::string_view text, std::size_t at) {
     while (end < text.size() && !(text[end] >= '@' && text[end] <= '~')) ++end;
     return std::min(end + 1, text.size()) - at;
   }
-  const unsigned char c = static_cast<unsigned char>(text[at]);
-  return std::min<std::size_t>(c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1, text.size() - at);
+  return std::min(Utf8Length(text[at]), text.size() - at);
 }
 
 bool Escape(std::string_view unit) { return unit.size() > 1 && unit[0] == '\x1b'; }

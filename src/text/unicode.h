@@ -32,6 +32,10 @@ struct Utf16Character {
 void ForEachUtf16Character(std::string_view units, ByteOrder order,
                            const std::function<void(const Utf16Character&)>& each);
 
+// The number of bytes of the UTF-8 character that its lead byte opens: 4,
+// 3 or 2 by its high bits, else 1 (ASCII, and a byte that opens none).
+std::size_t Utf8Length(char lead);
+
 // The UTF-8 bytes of the character (up to U+10FFFF) appended to the text.
 void AppendUtf8(std::string& text, char32_t code);
 

@@ -62,6 +62,15 @@ TEST(Unicode, Utf16CharactersInEitherByteOrder) {
   }
 }
 
+TEST(Unicode, TheLeadByteGivesTheLengthOfAUtf8Character) {
+  const struct {
+    char lead;
+    std::size_t length;
+  } cases[] = {{'\0', 1},   {'z', 1},    {'\x7F', 1}, {'\x80', 1}, {'\xBF', 1}, {'\xC2', 2},
+               {'\xDF', 2}, {'\xE2', 3}, {'\xEF', 3}, {'\xF0', 4}, {'\xF4', 4}};
+  for (const auto& c : cases) EXPECT_EQ(Utf8Length(c.lead), c.length) << static_cast<int>(c.lead);
+}
+
 TEST(Unicode, Utf8OfEachLengthAtItsBounds) {
   const struct {
     char32_t code;
