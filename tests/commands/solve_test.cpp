@@ -40,18 +40,7 @@ FirstOrder FirstOrderAt(const Design& d, Single w) {
 
 Extended Relative(Extended value, Extended target) { return std::fabs(value - target) / std::fabs(target); }
 
-// One element of glass n between surface values r1 and r2, thickness t, in
-// air, at one wavelength.
-Design Singlet(Double n, Double r1, Double r2, Double t) {
-  Design d;
-  SizeNewDesign(d, 1, 1);
-  d.CurvatureSamples(1, 0) = r1;
-  d.CurvatureSamples(2, 0) = r2;
-  d.DistanceSamples(1, 0) = t;
-  d.RefractiveIndex(1, 1) = n;
-  d.Wavelength(1) = 5.5e-7;
-  return d;
-}
+using testing::Singlet;
 
 // Two equal elements of glass 1.5 in air, the spacing between them s.
 Design TwoLenses(Double s) {

@@ -17,6 +17,7 @@
 #include "program/fatal.h"
 #include "program/program.h"
 #include "support/dialogue.h"
+#include "support/lenses.h"
 #include "text/number_text.h"
 
 namespace vitraro {
@@ -43,14 +44,7 @@ std::string Lines(std::initializer_list<std::string> lines) {
 const std::string kExample = Lines({"1,3,2,1,3,1,0", "1", ".05", "1", "-.05", "1", ".003", "1.000300049781799", "1.5",
                                     "1.000300049781799", ".00000055"});
 
-void MakeExample(Design& d) {
-  SizeNewDesign(d, 1, 1);
-  d.CurvatureSamples(1, 0) = 0.05;
-  d.CurvatureSamples(2, 0) = -0.05;
-  d.DistanceSamples(1, 0) = 0.003;
-  d.RefractiveIndex(1, 1) = 1.5;
-  d.Wavelength(1) = 5.5E-07;
-}
+void MakeExample(Design& d) { d = testing::Singlet(1.5, 0.05, -0.05, 0.003); }
 
 // The value a number comes back as from the design file: the DOUBLE nearest
 // to its written digits.

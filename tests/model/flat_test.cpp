@@ -12,6 +12,7 @@
 #include "files/design_file.h"
 #include "model/run_time_error.h"
 #include "support/dialogue.h"
+#include "support/lenses.h"
 #include "text/number_text.h"
 
 namespace vitraro {
@@ -27,13 +28,7 @@ struct ReadBack {
 };
 ReadBack SavedAndLoaded(Double radius) {
   ScratchDirectory dir;
-  Design d;
-  SizeNewDesign(d, 1, 1);
-  d.CurvatureSamples(1, 0) = radius;
-  d.CurvatureSamples(2, 0) = -0.1;
-  d.DistanceSamples(1, 0) = 0.01;
-  d.RefractiveIndex(1, 1) = 1.5;
-  d.Wavelength(1) = 5.5e-7;
+  const Design d = testing::Singlet(1.5, radius, -0.1, 0.01);
   WriteDesignFile(dir / "flat.txt", d);
   ReadBack back;
   try {

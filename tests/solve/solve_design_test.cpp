@@ -10,6 +10,7 @@
 #include "optics/first_order.h"
 #include "optics/sweep.h"
 #include "optics/system.h"
+#include "support/lenses.h"
 #include "text/number_text.h"
 
 namespace vitraro {
@@ -17,16 +18,7 @@ namespace {
 
 // One element of glass 1.5 in air at one wavelength: surfaces .05 and -.05,
 // thickness .003.
-Design Singlet() {
-  Design d;
-  SizeNewDesign(d, 1, 1);
-  d.CurvatureSamples(1, 0) = 0.05;
-  d.CurvatureSamples(2, 0) = -0.05;
-  d.DistanceSamples(1, 0) = 0.003;
-  d.RefractiveIndex(1, 1) = 1.5;
-  d.Wavelength(1) = 5.5e-7;
-  return d;
-}
+Design Singlet() { return testing::Singlet(1.5, 0.05, -0.05, 0.003); }
 
 SolveParameter Surface(long s) { return {true, s}; }
 SolveGoal Goal(GoalKind kind, Double target = 0, long wavelength = 1) { return {kind, wavelength, target}; }

@@ -1,6 +1,6 @@
 // Lenses that the tests and the benchmarks share: W. J. Smith's Cooke
-// triplet with its stop and field, and a cemented doublet of two catalogue
-// glasses for the solves on the third-order sums.
+// triplet with its stop and field, a singlet, and a cemented doublet of two
+// catalogue glasses for the solves on the third-order sums.
 #pragma once
 
 #include <cmath>
@@ -55,6 +55,19 @@ inline ApertureSetup CookeTripletAperture() {
           {ApertureKind::EntrancePupilDiameter, 0.0292},
           Field{FieldKind::Angle, std::atan(0.21) * 180 / std::numbers::pi},
           std::nullopt};
+}
+
+// One element of glass n between surface values r1 and r2, thickness t, in
+// the media a new design starts with (air), at one wavelength, 550 nm.
+inline Design Singlet(Double n, Double r1, Double r2, Double t) {
+  Design d;
+  SizeNewDesign(d, 1, 1);
+  d.CurvatureSamples(1, 0) = r1;
+  d.CurvatureSamples(2, 0) = r2;
+  d.DistanceSamples(1, 0) = t;
+  d.RefractiveIndex(1, 1) = n;
+  d.Wavelength(1) = 5.5e-7;
+  return d;
 }
 
 // The F, d and C lines, in that order.
