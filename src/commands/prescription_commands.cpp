@@ -15,6 +15,7 @@
 #include "commands/glass_catalogues.h"
 #include "commands/standard_input.h"
 #include "commands/text_output.h"
+#include "commands/units_option.h"
 #include "files/design_file.h"
 #include "files/file_system.h"
 #include "prescription/media.h"
@@ -45,8 +46,8 @@ int RunExport(const ExportOptions& o, CommandStreams streams) {
   if (o.format == "zmx" || (o.format.empty() && IsLensFileName(o.output)))
     return ExportLensFile(o.design, o.output, streams);
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, {{"-o", "prescription table", o.output}});
-  const std::optional<LengthUnit> unit = FindLengthUnit(o.units);
-  if (!unit || unit->power == -9) throw CLI::ValidationError("--units", "\"" + o.units + "\" is not m, cm, mm or um");
+  // The option's check has taken only the units of a table.
+  const LengthUnit unit = FindLengthUnit(o.units).value_or(LengthUnits().front());
   const Design d = LoadDesignForCommand(o.design, *streams.in);
   Prescription p;
   try {
@@ -57,7 +58,7 @@ int RunExport(const ExportOptions& o, CommandStreams streams) {
   }
   NameMedia(p);
   const TableFormat format = FormatOf(o);
-  WriteTextOutput(o.output, format == TableFormat::Csv ? "CSV table" : "JSON table", WriteTable(p, format, *unit),
+  WriteTextOutput(o.output, format == TableFormat::Csv ? "CSV table" : "JSON table", WriteTable(p, format, unit),
                   streams.out);
   return kCommandDone;
 }
@@ -120,8 +121,9 @@ int RunImport(const ImportOptions& o, CommandStreams streams) {
     throw CommandRefusal(FileRefusal(o.output, error));
   }
   const long elements = static_cast<long>(d.ElementCount);
-  streams.out << elements << (elements == 1 ? " element, " : " elements, ") << static_cast<long>(d.WavelengthCount)
-              << (d.WavelengthCount == 1 ? " wavelength" : " wavelengths") << ": written to " << o.output << "\n";
+  streams.out << "written to " << o.output << ": " << elements << (elements == 1 ? " element, " : " elements, ")
+              << static_cast<long>(d.WavelengthCount) << (d.WavelengthCount == 1 ? " wavelength" : " wavelengths")
+              << "\n";
   if (glassBesideAir)
     streams.out << "note: \"air\" is the index menu's 1.0003 (air against vacuum); the indices of\n      "
                 << *glassBesideAir << ", as of every catalogue glass, are relative to air: around such\n"
@@ -141,10 +143,11 @@ void AddExportCommand(CLI::App& app, CommandStreams streams, CommandAction& acti
   auto o = std::make_shared<ExportOptions>();
   sub->add_option("DESIGN", o->design, "the design file ('-': read it from standard input)")->required();
   sub->add_option("--format", o->format, "json, csv or zmx (else as the name of -o ends, else json)")
-      ->check(CLI::IsMember({"json", "csv", "zmx"}))
+      ->check(WordValidator({"json", "csv", "zmx"}, "json, csv or zmx", "FORMAT"))
       ->type_name("FORMAT");
   sub->add_option("--units", o->units,
                   "the unit of a table's radii and distances: m (the default), cm, mm or um (a lens file is in mm)")
+      ->check(WordValidator({"m", "cm", "mm", "um", "\u00b5m", "\u03bcm"}, "m, cm, mm or um", "UNIT"))
       ->type_name("UNIT");
   sub->add_option("-o,--output", o->output, "the table file to write ('-', the default: standard output)")
       ->type_name("FILE");

@@ -3,10 +3,16 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 #include "commands/numbers_out.h"
 
 namespace vitraro {
+
+// A check that the option's value is one of the words, else a usage error
+// naming them ("\"MM\": m, cm, mm, um or nm is expected"), with the word in
+// lower case offered when it is one.
+CLI::Validator WordValidator(std::vector<std::string> words, const std::string& named, const std::string& name);
 
 // Adds --units UNIT to the command, into units: m (the default), cm, mm, um
 // or nm; any other word is a usage error naming the option. What the unit

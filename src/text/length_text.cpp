@@ -28,6 +28,11 @@ bool IsLetterStart(char c) {
 }
 
 std::string UnknownUnit(std::string_view word) {
+  std::string lower(word);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (lower != word && FindLengthUnit(lower))
+    return "has an unknown unit \"" + std::string(word) + "\"; units are lower case: did you mean \"" + lower + "\"?";
   return "has an unknown unit \"" + std::string(word) +
          "\" (a length is in m, cm, mm, um or nm, or a bare number in metres)";
 }

@@ -99,6 +99,19 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
       // An option without its value, named as typed, with the value it needs.
       {{"sweep", lens, "--ray", "0,.001", "-o"}, 2, "vitraro: -o needs its value: -o RESULTS\n" + usageSweep},
       {{"sweep", lens, "-o", "-", "--ray"}, 2, "vitraro: --ray needs its value: --ray ANGLE,HEIGHT\n" + usageSweep},
+      // A unit or a format in capitals, with the word the option takes.
+      {{"table", lens, results, "--units", "MM"},
+       2,
+       "vitraro: --units: \"MM\": m, cm, mm, um or nm is expected; did you mean \"mm\"?\n"
+       "Usage: vitraro table DESIGN RESULTS [--csv] [--units UNIT]\n"},
+      {{"export", lens, "--units", "nm"},
+       2,
+       "vitraro: --units: \"nm\": m, cm, mm or um is expected\n"
+       "Usage: vitraro export DESIGN [--format FORMAT] [--units UNIT] [-o FILE]\n"},
+      {{"export", lens, "--format", "CSV"},
+       2,
+       "vitraro: --format: \"CSV\": json, csv or zmx is expected; did you mean \"csv\"?\n"
+       "Usage: vitraro export DESIGN [--format FORMAT] [--units UNIT] [-o FILE]\n"},
       // A misspelt option, with the nearest of the command's; a word too many.
       {{"sweep", lens, "--ray", "0,.001", "-o", "-", "--cvs", "t.csv"},
        2,

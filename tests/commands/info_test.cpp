@@ -590,6 +590,10 @@ TEST_F(InfoCommandTest, AZeroSurfaceOrIndexIsRefused) {
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "vitraro: --ray: \"0,1 furlong\": the height has an unknown unit \"furlong\" (a length is in m, "
                    "cm, mm, um or nm, or a bare number in metres)\n");
+  o = RunCommand({"info", path, "--ray", "0,1MM"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "vitraro: --ray: \"0,1MM\": the height has an unknown unit \"MM\"; units are lower case: did you "
+                   "mean \"mm\"?\n");
   // The height is a length: 1mm is the .001 of the input rule.
   EXPECT_EQ(RunCommand({"info", path, "--ray", ".01,1mm"}).out, RunCommand({"info", path, "--ray", ".01,.001"}).out);
   o = RunCommand({"info", dir / "none"});

@@ -61,8 +61,8 @@ TEST_F(PrescriptionCommandTest, TheExportOfADesignImportsAsTheSameDesignFile) {
         EXPECT_EQ(exported.out, "");
         const auto imported = RunCommand({"import", table, "-o", dir / "again.txt"});
         ASSERT_EQ(imported.status, 0) << imported.err;
-        EXPECT_EQ(imported.out, std::to_string(elements) + (elements == 1 ? " element" : " elements") +
-                                    ", 3 wavelengths: written to " + dir / "again.txt" + "\n");
+        EXPECT_EQ(imported.out, "written to " + dir / "again.txt" + ": " + std::to_string(elements) +
+                                    (elements == 1 ? " element" : " elements") + ", 3 wavelengths\n");
         EXPECT_EQ(ReadFile(dir / "again.txt"), ReadFile(design));
       }
 }

@@ -615,6 +615,8 @@ TEST_F(SolveCommand, WhatTheDesignOrTheCommandLineDoesNotHaveIsAUsageError) {
       {{"--vary", "surface:1", "--target", "focal=.1"}, "--ray ANGLE,HEIGHT"},
       {{"--vary", "surface:1", "--target", "focal=.1", "--ray", "1 2"}, "--ray"},
       {{"--vary", "surface:1", "--target", "bfd=.1x"}, "\"bfd=.1x\": the value after = has an unknown unit \"x\""},
+      {{"--vary", "surface:1", "--target", "efl=100MM"},
+       "\"efl=100MM\": the value after = has an unknown unit \"MM\"; units are lower case: did you mean \"mm\"?"},
       {{"--vary", "surface:1", "--target", "bfd=.1,"}, "\"bfd=.1,\": the value after = is not a number"},
       {{"--vary", "surface:2=-.5..5", "--target", "bfd=.1"}, "a surface's range lies on one side of 0"},
       {{"--vary", "thickness:1=.02..0.001", "--target", "bfd=.1"}, "is above its high end"},
