@@ -418,7 +418,8 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
                    "a goal: efl=V, bfd=V, ffd=V or focal=V, V in metres or with a unit as efl=100mm (NAME@W=V at "
                    "wavelength W, else at the reference wavelength), "
                    "or achromat; or a third-order sum, in metres: sa=V, coma=V, astig=V, petzval=V, distortion=V, "
-                   "axial_colour=V, lateral_colour=V; repeat for more, at least as many goals as parameters")
+                   "axial_colour=V, lateral_colour=V; or, with the aperture and object options, fno=N, "
+                   "image_distance=V, magnification=M; repeat for more, at least as many goals as parameters")
       ->required()
       ->type_name("GOAL")
       ->check(TermValidator(ParseSolveGoal, "GOAL"));
