@@ -1,6 +1,7 @@
 #include "files/design_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -221,7 +222,12 @@ void RefuseWhatIsNoDesignFile(LineReader& lines) {
   if (start != std::string::npos && (first->text[start] == '{' || first->text[start] == '['))
     refuse("JSON, not a design file");
   const bool commas = first->text.find(',') != std::string::npos;
-  if (commas && look.numbers == 0) refuse("a CSV table, not a design file");
+  // A header row of column names, though a name may hold a number
+  // ("index at 587.6 nm").
+  const std::vector<std::string_view> values = ValuesOf(first->text);
+  const bool named = !values.empty() && !values.front().empty() &&
+                     std::isalpha(static_cast<unsigned char>(values.front().front()));
+  if (commas && (look.numbers == 0 || named)) refuse("a CSV table, not a design file");
   const std::string results = "a results file, not a design file: give the design first";
   if (commas && look.AllNumbers(2)) refuse(results);
   std::size_t focalDistances = 0;
