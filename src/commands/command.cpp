@@ -1,7 +1,17 @@
 #include "commands/command.h"
 
+#include "files/file_system.h"
+
 namespace vitraro {
 
-std::string FileRefusal(const std::string& path, const RunTimeError& error) { return path + ": " + error.Message(); }
+std::string FileRefusal(const std::string& path, const RunTimeError& error) {
+  std::string message = path + ": " + error.Message();
+  // The dialogue's words for these two are terse; the reason follows them.
+  if (error.Kind() == ErrorKind::PathNotFound || error.Kind() == ErrorKind::PathFileAccessError) {
+    const std::string why = WhyNotOpened(path);
+    if (!why.empty()) message += " (" + why + ")";
+  }
+  return message;
+}
 
 } // namespace vitraro

@@ -22,7 +22,9 @@ struct CommandRefusal : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// "FILE: message" of a run-time error met while reading or writing a file.
+// "FILE: message" of a run-time error met while reading or writing a file,
+// with the reason in words where the message is terse: "out/r.txt: Path not
+// found (there is no folder out)".
 std::string FileRefusal(const std::string& path, const RunTimeError& error);
 
 // What a command is given besides its arguments.

@@ -117,6 +117,35 @@ ErrorKind FileErrorKind(int error, const std::string& name, bool reading) {
   }
 }
 
+namespace {
+
+// The folder the file would be made in, when it is missing, is no folder
+// or takes no new file.
+std::string WhyNoNewFile(const std::string& name) {
+  const std::string dir = DirectoryOf(name);
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return "there is no folder " + dir;
+  if (!S_ISDIR(st.st_mode)) return dir + " is not a folder";
+  if (::access(dir.c_str(), W_OK) != 0)
+    return errno == EROFS ? "the file system is read-only" : "no permission to make a file in " + dir;
+  return "";
+}
+
+} // namespace
+
+std::string WhyNotOpened(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? WhyNoNewFile(name) : "";
+  if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
+  const bool readable = ::access(name.c_str(), R_OK) == 0;
+  const bool writable = ::access(name.c_str(), W_OK) == 0;
+  if (!writable && errno == EROFS) return "the file system is read-only";
+  if (!readable && !writable) return "no permission to read or write it";
+  if (!readable) return "no permission to read it";
+  if (!writable) return "no permission to write it";
+  return "";
+}
+
 void RaiseFileError(int error, const std::string& name, bool reading, SourcePlace where) {
   throw RunTimeError(FileErrorKind(error, name, reading), where);
 }

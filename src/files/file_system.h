@@ -29,6 +29,12 @@ ErrorKind FileErrorKind(int error, const std::string& name, bool reading);
 [[noreturn]] void RaiseFileError(int error, const std::string& name, bool reading,
                                  SourcePlace where = SourcePlace::current());
 
+// Why a file could not be opened, in words for a person, as the file system
+// stands now: "it is a folder, not a file", "there is no folder out",
+// "no permission to write it", "the file system is read-only"; empty when
+// nothing shows (a file that is simply not there).
+std::string WhyNotOpened(const std::string& name);
+
 // Text written straight to the terminal (a file named /dev/tty, say) passes
 // under the screen's display: the terminal repaints every cell next time.
 void NoteTerminalWritten();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "commands/command_support.h"
@@ -148,6 +149,31 @@ TEST_F(CommandLineTest, AResultsFileGivenFirstIsRefused) {
     const auto o = RunCommand({command, results, lens});
     EXPECT_EQ(o.status, kCommandRefused);
     EXPECT_EQ(o.err, "vitraro: " + results + " is a results file, not a design file: give the design first\n");
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+// A file that cannot be opened, read or written, is refused with the reason
+// in words beside the dialogue's terse message.
+TEST_F(CommandLineTest, AFileThatCannotBeOpenedSaysWhy) {
+  const std::string folder = dir / "folder";
+  std::filesystem::create_directory(folder);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"info", folder}, folder + ": Path/File access error (it is a folder, not a file)"},
+      {{"info", dir / "none/lens.txt"},
+       dir / "none/lens.txt" + ": Path not found (there is no folder " + dir / "none" + ")"},
+      {{"info", dir / "missing.txt"}, dir / "missing.txt" + ": File not found"},
+      {{"sweep", lens, "--ray", "0,.001", "-o", lens + "/r.txt"},
+       lens + "/r.txt: Path not found (" + lens + " is not a folder)"},
+      {{"draw", lens, "-o", folder},
+       folder + ": Path/File access error (it is a folder, not a file); the SVG picture is not written, the file is "
+                "as it was"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(arguments.back());
+    const auto o = RunCommand(arguments);
+    EXPECT_EQ(o.status, kCommandRefused);
+    EXPECT_EQ(o.err, "vitraro: " + message + "\n");
     EXPECT_EQ(o.out, "");
   }
 }

@@ -220,7 +220,8 @@ TEST_F(SweepCommandTest, RefusedInputsWriteNothing) {
   // A results file that cannot be created.
   const auto o = RunCommand({"sweep", design, "--ray", "0,.001", "-o", dir / "no such folder/results"});
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "vitraro: " + dir / "no such folder/results" + ": Path not found\n");
+  EXPECT_EQ(o.err, "vitraro: " + dir / "no such folder/results" + ": Path not found (there is no folder " +
+                       dir / "no such folder" + ")\n");
 }
 
 // --csv: the labelled table of what the run wrote, the same as the table

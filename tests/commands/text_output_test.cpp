@@ -32,8 +32,8 @@ TEST(TextOutput, AFailedWriteLeavesNoPartOfTheText) {
        ": Disk full; the CSV table is not written, the file is as it was", "old\r\n"},
       {"a link that points nowhere yet: the file it makes is taken back", dir / "link", nullptr,
        ": Disk full; the CSV table is not written", "gone"},
-      {"a folder that is not there", dir / "none/new.csv", nullptr, ": Path not found; the CSV table is not written",
-       "gone"},
+      {"a folder that is not there", dir / "none/new.csv", nullptr,
+       ": Path not found (there is no folder " + dir / "none" + "); the CSV table is not written", "gone"},
       {"a device that takes nothing", "/dev/full", nullptr, ": Disk full; the CSV table is not written whole", ""},
   };
   std::filesystem::create_symlink("made by the link.csv", dir / "link");
