@@ -1,5 +1,7 @@
 #include "commands/command.h"
 
+#include <unistd.h>
+
 #include "files/file_system.h"
 
 namespace vitraro {
@@ -13,5 +15,7 @@ std::string FileRefusal(const std::string& path, const RunTimeError& error) {
   }
   return message;
 }
+
+bool StandardErrorIsTerminal(std::ostream& err) { return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1; }
 
 } // namespace vitraro

@@ -27,6 +27,9 @@ struct CommandRefusal : std::runtime_error {
 // found (there is no folder out)".
 std::string FileRefusal(const std::string& path, const RunTimeError& error);
 
+// Whether the stream is the program's standard error and that a terminal.
+bool StandardErrorIsTerminal(std::ostream& err);
+
 // What a command is given besides its arguments.
 struct CommandStreams {
   std::ostream& out;

@@ -30,6 +30,14 @@ const char kCompletionWords[] = "--completion-words";
 
 const char kRunHelp[] = "Run 'vitraro --help' for the commands, 'vitraro help COMMAND' for one of them.\n";
 
+// A message of the program on standard error, "vitraro: " before it: on a
+// terminal wrapped between words at 80 columns, its continuation indented;
+// to a file or a pipe one line, for the programs that read it.
+void Say(std::ostream& err, const std::string& message) {
+  const std::string line = "vitraro: " + message;
+  err << (StandardErrorIsTerminal(err) ? Wrapped(line, kHelpColumns, 2) : line) << "\n";
+}
+
 // The number of single-character insertions, deletions, substitutions and
 // swaps of two neighbours that turn one word into the other, letters of
 // either case alike.
@@ -102,23 +110,24 @@ int RefuseUnknownCommand(const CLI::App& app, const std::vector<std::string>& ar
     std::string line = "vitraro " + *later;
     for (auto at = arguments.begin(); at != arguments.end(); ++at)
       if (at != later) line += " " + ShellWord(*at);
-    err << "vitraro: the command comes first: " << line << "\n" << kRunHelp;
+    Say(err, "the command comes first: " + line);
+    err << kRunHelp;
     return kCommandUsage;
   }
   if (IsOptionWord(arguments[0])) {
-    err << "vitraro: unknown option \"" << arguments[0] << "\"; give a command first: vitraro COMMAND ...\n"
-        << kRunHelp;
+    Say(err, "unknown option \"" + arguments[0] + "\"; give a command first: vitraro COMMAND ...");
+    err << kRunHelp;
     return kCommandUsage;
   }
-  err << "vitraro: unknown command \"" << arguments[0] << "\"";
+  std::string message = "unknown command \"" + arguments[0] + "\"";
   if (const auto nearest = Nearest(arguments[0], CommandNames(app))) {
-    err << "; did you mean \"" << *nearest << "\"?\n";
+    message += "; did you mean \"" + *nearest + "\"?";
   } else {
-    err << "; the commands are";
+    message += "; the commands are";
     const std::vector<std::string> names = CommandNames(app);
-    for (std::size_t k = 0; k < names.size(); ++k) err << (k ? ", " : " ") << names[k];
-    err << "\n";
+    for (std::size_t k = 0; k < names.size(); ++k) message += (k ? ", " : " ") + names[k];
   }
+  Say(err, message);
   err << kRunHelp;
   return kCommandUsage;
 }
@@ -130,7 +139,8 @@ int Help(CLI::App& app, const std::vector<std::string>& arguments, std::ostream&
     return kCommandDone;
   }
   if (arguments.size() > 2) {
-    err << "vitraro: help takes one command at most: vitraro help [COMMAND]\n" << kRunHelp;
+    Say(err, "help takes one command at most: vitraro help [COMMAND]");
+    err << kRunHelp;
     return kCommandUsage;
   }
   if (!IsCommand(app, arguments[1])) return RefuseUnknownCommand(app, {arguments[1]}, err);
@@ -268,7 +278,7 @@ std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>&
       out << (chosen.empty() ? app.help() : chosen.back()->help());
       return kCommandDone;
     }
-    err << "vitraro: " << ParseMessage(error, chosen, arguments) << "\n";
+    Say(err, ParseMessage(error, chosen, arguments));
     if (!chosen.empty()) err << "Usage: " << Synopsis(*chosen.back()) << "\n";
     err << kRunHelp;
     return kCommandUsage;
@@ -283,19 +293,19 @@ int RunAction(const CommandAction& action, std::ostream& err) {
   try {
     return action();
   } catch (const CommandRefusal& refusal) {
-    err << "vitraro: " << refusal.what() << "\n";
+    Say(err, refusal.what());
     return kCommandRefused;
   } catch (const ResultsRefusal& refusal) {
-    err << "vitraro: " << refusal.what() << "\n";
+    Say(err, refusal.what());
     return kCommandRefused;
   } catch (const CLI::ValidationError& error) {
-    err << "vitraro: " << error.what() << "\n";
+    Say(err, error.what());
     return kCommandUsage;
   } catch (const RunTimeError& error) {
-    err << "vitraro: " << ErrorLine(error) << "\n";
+    Say(err, ErrorLine(error));
     return kCommandRefused;
   } catch (const std::bad_alloc&) {
-    err << "vitraro: Out of memory\n";
+    Say(err, "Out of memory");
     return kCommandRefused;
   }
 }
@@ -315,7 +325,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
                              (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version");
   // "--help" and "--version" of the program stand alone.
   if (programOption && arguments.size() > 1) {
-    err << "vitraro: unexpected argument \"" << arguments[1] << "\" after " << arguments[0] << "\n" << kRunHelp;
+    Say(err, "unexpected argument \"" + arguments[1] + "\" after " + arguments[0]);
+    err << kRunHelp;
     return kCommandUsage;
   }
   if (!arguments.empty() && arguments[0] == kHelpCommand &&

@@ -115,8 +115,6 @@ Integer SampleCount(const Design& d, const SolveParameter& p) {
   return p.surface ? d.CurvatureSampleCount(p.slot) : d.DistanceSampleCount(p.slot);
 }
 
-bool StandardErrorIsTerminal(std::ostream& err) { return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1; }
-
 // A refusal of the request is a usage error naming the option it is about;
 // one of the design as it stands a refused input naming the file.
 void Refuse(const std::optional<SolveRefusal>& refusal, const SolveOptions& o) {
