@@ -46,9 +46,15 @@ std::string PrescriptionListing(const Design& d, const ReportUnit& unit) {
   std::string text = "Prescription, radii and distances in " + unit.word + ":\n";
   std::string header = "  " + Column("Surface", kSurfaceWidth) + Column("Radius", kLengthWidth) +
                        Column("Distance", kLengthWidth) + Column("Medium", kMediumWidth);
-  for (Double w : p.wavelengths) header += Column(ReadableNanometres(w, 7) + " nm", kIndexWidth);
-  header.erase(header.find_last_not_of(' ') + 1);
-  text += header + "\n" + MediumRow("input", "", "", p.input);
+  // A wavelength too long for its column with its unit ("587.5618 nm") puts
+  // the unit on the header and the wavelengths on a line of their own.
+  const bool wide = std::any_of(p.wavelengths.begin(), p.wavelengths.end(),
+                                [](Double w) { return ReadableNanometres(w, 7).size() + 3 >= kIndexWidth; });
+  std::string wavelengths = wide ? std::string(header.size(), ' ') : header;
+  if (wide) header += "index at the wavelength (nm)\n";
+  for (Double w : p.wavelengths) wavelengths += Column(ReadableNanometres(w, 7) + (wide ? "" : " nm"), kIndexWidth);
+  wavelengths.erase(wavelengths.find_last_not_of(' ') + 1);
+  text += (wide ? header : "") + wavelengths + "\n" + MediumRow("input", "", "", p.input);
   bool varied = false;
   for (std::size_t s = 0; s < p.surfaces.size(); ++s) {
     const PrescriptionSurface& surface = p.surfaces[s];

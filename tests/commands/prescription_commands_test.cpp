@@ -225,6 +225,19 @@ TEST(InfoPrescription, ListsTheSurfacesFirstInEightyColumns) {
   std::size_t at = 0;
   for (std::size_t end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1)
     EXPECT_LE(end - at, 80u) << listing.substr(at, end - at);
+
+  // Wavelengths of eight characters (the d, F and C lines to a tenth of a
+  // picometre) stand under a header that names their unit once.
+  testing::WriteFile(table, R"({"wavelengths_nm": [587.5618, 486.1327, 656.2725], "surfaces": [
+      {"radius": 0.1, "thickness": 0.004, "medium": 1.5}, {"radius": -0.1, "medium": "air"}]})");
+  ASSERT_EQ(RunCommand({"import", table, "-o", dir / "lines.txt"}).status, 0);
+  const auto lines = RunCommand({"info", dir / "lines.txt"});
+  EXPECT_NE(lines.out.find("Prescription, radii and distances in m:\n"
+                           "  Surface Radius      Distance    Medium       index at the wavelength (nm)\n"
+                           "                                               587.5618  486.1327  656.2725\n"
+                           "  input                           air          1.0003    1.0003    1.0003\n"),
+            std::string::npos)
+      << lines.out;
 }
 
 // A catalogue's indices are relative to air: import says so when a table puts
