@@ -194,9 +194,15 @@ std::optional<std::string> MissingValue(const CLI::ParseError& error, const CLI:
 }
 
 // A word the command does not take: an option it has not (with the nearest
-// it has, when one is near), or an argument too many.
-std::string Unexpected(const CLI::App& command, const std::string& word) {
+// it has, when one is near), an argument too many, or the value given to an
+// option that takes none (table's --csv).
+std::string Unexpected(const CLI::App& command, const std::string& word, const std::vector<std::string>& arguments) {
   if (!IsOptionWord(word)) {
+    const auto at = std::find(arguments.begin(), arguments.end(), word);
+    if (at != arguments.begin() && at != arguments.end() && IsOptionWord(*(at - 1)))
+      for (const CLI::Option* option : command.get_options())
+        if (!option->get_positional() && option->get_expected_max() == 0 && option->check_name(*(at - 1)))
+          return "unexpected argument \"" + word + "\": " + *(at - 1) + " takes no value";
     std::string last;
     for (const CLI::Option* option : command.get_options())
       if (option->get_positional()) last = HelpName(*option);
@@ -228,7 +234,7 @@ std::string ParseMessage(const CLI::ParseError& error, const std::vector<CLI::Ap
   }
   if (const auto missing = MissingValue(error, command, arguments)) return *missing;
   if (dynamic_cast<const CLI::ExtrasError*>(&error) && !command.remaining().empty())
-    return Unexpected(command, command.remaining().front());
+    return Unexpected(command, command.remaining().front(), arguments);
   return error.what();
 }
 

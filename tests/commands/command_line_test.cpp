@@ -120,6 +120,10 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
       {{"sweep", lens, "--ray", "0,.001", "-o", "-", "--quiet"},
        2,
        "vitraro: unknown option \"--quiet\" of sweep\n" + usageSweep},
+      {{"table", lens, results, "--csv", "table.csv"},
+       2,
+       "vitraro: unexpected argument \"table.csv\": --csv takes no value\n"
+       "Usage: vitraro table DESIGN RESULTS [--csv] [--units UNIT]\n"},
       {{"table", lens, results, "extra.txt"},
        2,
        "vitraro: unexpected argument \"extra.txt\" after RESULTS\n"
