@@ -47,7 +47,7 @@ void WriteTextOutput(const std::string& path, const std::string& what, std::stri
     // was; a device, a pipe or the printer may have taken part of the text.
     std::string left;
     if (!file || file->WrittenWhole())
-      left = existed ? ", the file is as it was" : "";
+      left = existed && !S_ISDIR(st.st_mode) ? ", the file is as it was" : "";
     else if (plain)
       left = TakeBackPartOfText(path, existed);
     else

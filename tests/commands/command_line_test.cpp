@@ -170,8 +170,7 @@ TEST_F(CommandLineTest, AFileThatCannotBeOpenedSaysWhy) {
       {{"sweep", lens, "--ray", "0,.001", "-o", lens + "/r.txt"},
        lens + "/r.txt: Path not found (" + lens + " is not a folder)"},
       {{"draw", lens, "-o", folder},
-       folder + ": Path/File access error (it is a folder, not a file); the SVG picture is not written, the file is "
-                "as it was"},
+       folder + ": Path/File access error (it is a folder, not a file); the SVG picture is not written"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments.back());
