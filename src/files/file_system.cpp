@@ -256,12 +256,14 @@ void OutputFile::OpenPrinter() {
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t none, pipeDefault;
+  // lp gets the signals this program ignores back as a program has them.
+  sigset_t none, defaults;
   sigemptyset(&none);
-  sigemptyset(&pipeDefault);
-  sigaddset(&pipeDefault, SIGPIPE);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &pipeDefault);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   char command[] = "lp";
   char* argv[] = {command, nullptr};

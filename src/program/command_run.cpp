@@ -1,7 +1,6 @@
 #include "program/command_run.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,10 +95,6 @@ private:
 } // namespace
 
 int RunCommands(const std::vector<std::string>& arguments, int output, std::ostream& err) {
-  // A write past the file-size limit fails as a full disk does, instead of
-  // ending the process on the spot: a file written whole under a temporary
-  // name is then abandoned, the old one left as it was and nothing beside it.
-  ::signal(SIGXFSZ, SIG_IGN);
   CheckedOutput buffer(output, ::isatty(output) == 1);
   int status = kCommandDone;
   {

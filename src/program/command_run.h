@@ -15,7 +15,8 @@ namespace vitraro {
 // any of its output could not be written: then err gets one line that says
 // why ("vitraro: cannot write to standard output: No space left on
 // device"), unless the output is a pipe whose reader has gone (the reader
-// took what it wanted, as `| head` does). A write past the file-size limit
+// took what it wanted, as `| head` does). With SIGXFSZ ignored, as
+// InstallTerminationHandlers leaves it, a write past the file-size limit
 // (ulimit -f) fails as on a full disk, for standard output and files alike.
 int RunCommands(const std::vector<std::string>& arguments, int output, std::ostream& err);
 

@@ -54,6 +54,11 @@ void InstallTerminationHandlers() {
   for (int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaddset(&action.sa_mask, s);
   for (int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) ::sigaction(s, &action, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  // A write past the file-size limit (ulimit -f) fails as a full disk does,
+  // instead of ending the program on the spot: a design held in memory
+  // survives, and a file written whole under a temporary name is abandoned,
+  // the old one left as it was and nothing beside it.
+  ::signal(SIGXFSZ, SIG_IGN);
   // A broken invariant ends the program too: its message is written once the
   // terminal is given back.
   SetCheckFailureCleanup([] { CleanUp(false); });

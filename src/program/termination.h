@@ -9,7 +9,8 @@
 namespace vitraro {
 
 // Installs the handlers of SIGHUP, SIGTERM, SIGINT and SIGQUIT; SIGPIPE is
-// ignored so that a failing device shows as a write error; a broken
+// ignored so that a failing device shows as a write error, and SIGXFSZ so
+// that a write past the file-size limit fails as on a full disk; a broken
 // invariant gives the terminal back before its message. Installed first
 // thing by the program, whatever it then runs.
 void InstallTerminationHandlers();
