@@ -17,9 +17,11 @@
 #include "commands/glass_catalogues.h"
 #include "commands/text_output.h"
 #include "files/design_file.h"
+#include "pictures/text_canvas.h"
 #include "prescription/lens_file.h"
 #include "prescription/lens_file_design.h"
 #include "text/letter_case.h"
+#include "text/unicode.h"
 
 namespace vitraro {
 
@@ -35,9 +37,12 @@ std::string ReadBytes(const std::string& path) {
 }
 
 // The name as the messages show it: printable ASCII kept, anything else '?'.
+// The text with every control character (C0, DEL and C1, which a terminal
+// may take as the start of a command) as '?'; the text is UTF-8, as the
+// lens-file reader gives it.
 std::string Printable(const std::string& text) {
   std::string out;
-  for (const char c : text) out += (c >= 0x20 && c < 0x7F) ? c : '?';
+  ForEachUtf8Character(text, [&](char32_t c) { AppendUtf8(out, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U'?' : c); });
   return out;
 }
 
@@ -45,12 +50,20 @@ std::string Plural(long count, const std::string& one) {
   return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
 }
 
+// A text after its label in lines of 80 columns, those after the first
+// indented under it.
+void Labelled(std::ostream& out, const std::string& label, const std::string& text) {
+  const std::vector<std::string> lines = WrapText(text, 80 - static_cast<int>(label.size()), CharacterSet::Unicode);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    out << (i == 0 ? label : std::string(label.size(), ' ')) << lines[i] << "\n";
+}
+
 void Report(const std::string& output, const LensFile& file, const ImportedLens& in, std::ostream& out) {
   const Design& d = in.design;
   out << "written to " << output << ": " << Plural(static_cast<long>(d.ElementCount), "element") << ", "
       << Plural(static_cast<long>(d.WavelengthCount), "wavelength") << "\n";
-  if (!file.name.empty()) out << "lens: " << Printable(file.name) << "\n";
-  for (const std::string& note : in.notes) out << "note: " << note << "\n";
+  if (!file.name.empty()) Labelled(out, "lens: ", Printable(file.name));
+  for (const std::string& note : in.notes) Labelled(out, "note: ", note);
   if (in.options.empty()) return;
   out << "for info and draw (what the design file cannot hold):\n ";
   for (const std::string& option : in.options) out << " " << option;

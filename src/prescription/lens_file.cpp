@@ -352,6 +352,7 @@ std::string LensFileText(std::string_view bytes) {
   if (nul != std::string_view::npos)
     Refuse("holds a NUL byte at byte " + std::to_string(nul + 1) +
            ": it is not a lens file (a UTF-16 file needs its byte-order mark)");
+  if (!ForEachUtf8Character(bytes, [](char32_t) {})) return Latin1AsUtf8(bytes);
   return std::string(bytes);
 }
 

@@ -1,6 +1,6 @@
 // The lens file of the commercial lens programs (.zmx): plain text of
-// keyword lines, UTF-8 or UTF-16 with its byte-order mark, CR LF or LF
-// lines. The reader takes the sequential system as the file holds it, one
+// keyword lines, UTF-8, Latin-1 or UTF-16 with its byte-order mark, CR LF
+// or LF lines. The reader takes the sequential system as the file holds it, one
 // surface after another in the units of the file; what the first-order
 // model cannot take (a mirror, a coordinate break, a non-sequential or a
 // gradient surface, any surface type other than the standard and the
@@ -80,9 +80,10 @@ struct LensFile {
 };
 
 // The text of the file's bytes as UTF-8 without a byte-order mark: UTF-16
-// LE or BE after its mark, UTF-8 with or without one. A UTF-16 file of an
-// odd length, a broken surrogate or a NUL byte in what should be UTF-8 text
-// is refused.
+// LE or BE after its mark, UTF-8 with or without one, and bytes that are not
+// UTF-8 as Latin-1 (ISO 8859-1, in which lens vendors write their files'
+// names and comments: "Ø18 mm"). A UTF-16 file of an odd length, a broken
+// surrogate or a NUL byte in what should be 8-bit text is refused.
 std::string LensFileText(std::string_view bytes);
 
 // The lens file read from its bytes.

@@ -9,6 +9,7 @@
 #include "model/flat.h"
 #include "model/run_time_error.h"
 #include "prescription/prescription.h"
+#include "text/letter_case.h"
 #include "text/number_text.h"
 
 namespace vitraro {
@@ -183,7 +184,7 @@ Layout LayoutOf(const LensFile& f, const std::vector<Double>& wavelengths, std::
     Walk(l, s, MediumAfter(s, wavelengths, user, notes), i == last, u);
     if ((s.conic != 0 || s.aspheric) && s.curvature != 0)
       notes.push_back(Where(s) + ": the " + std::string(s.aspheric ? "asphere" : "conic") +
-                      " is taken by its vertex radius " + Short(1.0L / s.curvature) + " " + f.unit +
+                      " is taken by its vertex radius " + Short(1.0L / s.curvature) + " " + Lower(f.unit) +
                       " (paraxially the same)");
   }
   if (l.radius.empty()) Refuse("holds no refracting surface: every surface lies between equal media");
@@ -255,7 +256,8 @@ ImportedLens DesignOfLensFile(const LensFile& file, std::span<const Glass> userG
     Refuse(e.what());
   }
   SetOptions(file, l, in);
-  in.notes.push_back("the image plane of the file lies " + Millimetres(l.distance.back()) + " behind the last surface");
+  in.notes.push_back("the image plane of the file lies " + Short(l.distance.back() * 1000) +
+                     " mm behind the last surface");
   return in;
 }
 

@@ -1,5 +1,5 @@
-// Unicode text: the UTF-8 bytes of a character, and UTF-16 read for the
-// readers of files that may come in it (the byte-order mark that opens such a
+// Unicode text: the UTF-8 bytes of a character, UTF-8 read and checked, and
+// Latin-1 and UTF-16 read for the readers of files that may come in them (the byte-order mark that opens such a
 // file, the characters of its two-byte code units with each surrogate pair
 // joined). What a reader makes of an odd byte or of a surrogate standing
 // alone is the reader's own.
@@ -38,5 +38,14 @@ std::size_t Utf8Length(char lead);
 
 // The UTF-8 bytes of the character (up to U+10FFFF) appended to the text.
 void AppendUtf8(std::string& text, char32_t code);
+
+// Hands each character of UTF-8 text to `each`, first to last, and says
+// whether the whole text is well-formed UTF-8: false at the first bytes that
+// are not (a stray continuation byte, a sequence cut short, an overlong form,
+// a surrogate, a code beyond U+10FFFF), after the characters before them.
+bool ForEachUtf8Character(std::string_view text, const std::function<void(char32_t)>& each);
+
+// Latin-1 (ISO 8859-1) bytes as UTF-8: each byte the character of its value.
+std::string Latin1AsUtf8(std::string_view bytes);
 
 } // namespace vitraro

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/command_support.h"
+#include "pictures/text_canvas.h"
 #include "support/utf16_bytes.h"
 
 namespace vitraro {
@@ -153,6 +154,37 @@ TEST(LensFileCommands, RefusesALensFileNamingWhereItWentWrong) {
   // Not a lens file: read as a prescription table, which is not there.
   EXPECT_NE(table.err.find("lens.json: File not found"), std::string::npos) << table.err;
   EXPECT_EQ(RunCommand({"export", dir / "a.txt", "--format", "zemax"}).status, 2);
+}
+
+// The lens's name and the notes as a terminal shows them: a Latin-1 name in
+// its own characters, a control character as '?', every line within 80
+// columns (a long line goes on under its label), the conic's vertex radius
+// in the file's unit as the other lengths are written.
+TEST(LensFileCommands, ShowsTheNameAndNotesWithinTheTerminal) {
+  ScratchDirectory dir;
+  WriteFile(dir / "asphere.zmx", "NAME AL1815-C  \xD8"
+                                 "18 mm, f=15 mm, NA=0.534, S-LAH64 Aspheric Lens, ARC: "
+                                 "1050-1620 nm\x1B[2J\nMODE SEQ\nUNIT MM X W X CM MR CPMM\nENPD 16.5\n"
+                                 "WAVM 1 0.78 1\nPWAV 1\nSURF 0\n CURV 0\n DISZ INFINITY\nSURF 1\n STOP\n"
+                                 " TYPE EVENASPH\n CURV 8.583690987124464E-2\n CONI -0.6\n DISZ 6.2\n"
+                                 " GLAS ___BLANK 1 0 1.5 60\nSURF 2\n CURV 0\n DISZ 11.5\nSURF 3\n");
+  const testing::Outcome o = RunCommand({"import", dir / "asphere.zmx", "-o", dir / "asphere.txt"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("lens: AL1815-C  \xC3\x98"
+                       "18 mm, f=15 mm, NA=0.534, S-LAH64 Aspheric Lens, ARC: 1050-1620\n"
+                       "      nm?[2J\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("note: surface 1: the conic is taken by its vertex radius 11.65 mm (paraxially\n"
+                       "      the same)\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("note: the image plane of the file lies 11.5 mm behind the last surface\n"), std::string::npos)
+      << o.out;
+  EXPECT_EQ(o.out.find('\x1B'), std::string::npos);
+  std::size_t start = 0;
+  for (std::size_t end; (end = o.out.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(DisplayWidth(o.out.substr(start, end - start)), 80) << o.out;
 }
 
 } // namespace

@@ -197,6 +197,24 @@ TEST(LensFile, ReadsUtf16CharactersAndRefusesBrokenOnes) {
   }
 }
 
+// A file that is not UTF-8 is Latin-1, as lens vendors write the names and
+// notes of their files; UTF-8 is taken as it is.
+TEST(LensFile, ReadsLatin1WhereTheBytesAreNoUtf8) {
+  const std::string singlet = Numbered(Lens(kSinglet));
+  for (const auto& [name, read] : {std::pair<std::string, std::string>{"AL1815-C \xD8"
+                                                                       "18 mm, 10\xB0",
+                                                                       "AL1815-C \xC3\x98"
+                                                                       "18 mm, 10\xC2\xB0"},
+                                   {"AL1815-C \xC3\x98"
+                                    "18 mm",
+                                    "AL1815-C \xC3\x98"
+                                    "18 mm"}}) {
+    const LensFile f = ReadLensFile("NAME " + name + "\n" + singlet);
+    EXPECT_EQ(f.name, read);
+    EXPECT_EQ(f.surfaces.size(), 4u);
+  }
+}
+
 TEST(LensFile, TakesAPickedUpGlassFromItsSurface) {
   const LensFile f = ReadLensFile(
       Numbered(Lens("SURF 1\n  CURV 0.05\n  DISZ 4\n  GLAS ___BLANK 1 0 1.62 36.4\nSURF 2\n  DISZ 5\n"

@@ -95,5 +95,46 @@ TEST(Unicode, Utf8OfEachLengthAtItsBounds) {
   }
 }
 
+// Each character's code, then "!" where the text stops being UTF-8.
+std::string Utf8Characters(std::string_view text) {
+  std::string out;
+  const bool whole = ForEachUtf8Character(text, [&](char32_t c) { out += std::to_string(c) + ";"; });
+  return whole ? out : out + "!";
+}
+
+TEST(Unicode, Utf8ReadAndCheckedCharacterByCharacter) {
+  const struct {
+    std::string text;
+    const char* characters;
+  } cases[] = {
+      {"", ""},
+      {"z\0"s, "122;0;"},
+      {"\xC3\x98"
+       "18",
+       "216;49;56;"},                                    // Ø
+      {"\xE2\x82\xAC\xF4\x8F\xBF\xBF", "8364;1114111;"}, // U+20AC, U+10FFFF
+      {"z\xD8"
+       "18",
+       "122;!"},                 // Latin-1 Ø: a lead byte without its continuation
+      {"\x80", "!"},             // a stray continuation byte
+      {"\xE2\x82", "!"},         // cut short
+      {"\xC0\xAF", "!"},         // overlong '/'
+      {"\xE0\x80\xAF", "!"},     // overlong again
+      {"\xF0\x8F\xBF\xBF", "!"}, // overlong U+FFFF
+      {"\xED\xA0\x80", "!"},     // a surrogate
+      {"\xF4\x90\x80\x80", "!"}, // beyond U+10FFFF
+      {"\xF5\x80\x80\x80", "!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8Characters(c.text), c.characters) << c.characters;
+}
+
+TEST(Unicode, Latin1BytesAsUtf8) {
+  EXPECT_EQ(Latin1AsUtf8("AL1815-C \xD8"
+                         "18 mm, 10\xB0 \xB5m\x7F\x80\xFF"),
+            "AL1815-C \xC3\x98"
+            "18 mm, 10\xC2\xB0 \xC2\xB5m\x7F\xC2\x80\xC3\xBF");
+  EXPECT_EQ(Latin1AsUtf8(""), "");
+}
+
 } // namespace
 } // namespace vitraro
