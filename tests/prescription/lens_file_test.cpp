@@ -209,7 +209,10 @@ TEST(LensFile, ReadsLatin1WhereTheBytesAreNoUtf8) {
                                     "18 mm",
                                     "AL1815-C \xC3\x98"
                                     "18 mm"}}) {
-    const LensFile f = ReadLensFile("NAME " + name + "\n" + singlet);
+    std::string bytes = "NAME " + name;
+    bytes += "\n";
+    bytes += singlet;
+    const LensFile f = ReadLensFile(bytes);
     EXPECT_EQ(f.name, read);
     EXPECT_EQ(f.surfaces.size(), 4u);
   }
