@@ -13,7 +13,7 @@
 
 namespace vitraro {
 
-Design LoadDesignForCommand(const std::string& path, std::istream& in) {
+Design LoadDesignForCommand(const std::string& path, std::istream& in, bool resultsFollow) {
   const std::string name = IsStandardInput(path) ? kStandardInputName : path;
   Design d;
   try {
@@ -25,7 +25,11 @@ Design LoadDesignForCommand(const std::string& path, std::istream& in) {
       LoadDesignFileStrictly(path, d);
     }
   } catch (const StrictRefusal& refusal) {
-    throw CommandRefusal(refusal.For(name));
+    std::string message = refusal.For(name);
+    if (resultsFollow && refusal.fault == StrictFault::NotADesignFile &&
+        message.ends_with("is a results file, not a design file"))
+      message += ": give the design first";
+    throw CommandRefusal(message);
   } catch (const RunTimeError& error) {
     throw CommandRefusal(FileRefusal(name, error));
   } catch (const std::bad_alloc&) {

@@ -12,14 +12,15 @@ namespace vitraro {
 // The design file at path, read strictly: a line that is not the numbers its
 // place calls for is refused as "FILE line N: 'abc' is not a number" (or
 // "has two values", "ends inside a number", "is empty", ...), a file that is
-// no design file as "FILE is a results file, not a design file: give the
-// design first" (or JSON, a CSV table, empty). A file that cannot be read or
+// no design file as "FILE is a results file, not a design file" (or JSON, a
+// CSV table, empty); for a command that takes the design and then its
+// results (`resultsFollow`), a results file adds ": give the design first". A file that cannot be read or
 // that the design model cannot take is refused with "FILE: message" (the
 // message names the line). A path of "-" reads the design from `in`, read
 // whole, in the same way, the messages naming "standard input".
 // A design with a zero that would divide (RefuseZeroDivisors) is refused
 // next, so that no command evaluates, draws, solves or labels it.
-Design LoadDesignForCommand(const std::string& path, std::istream& in = std::cin);
+Design LoadDesignForCommand(const std::string& path, std::istream& in = std::cin, bool resultsFollow = false);
 
 // The values entry 6 starts from, each zero that would divide refused with
 // the surface or medium it is: a surface value of 0 at sample 0, an index of

@@ -44,7 +44,7 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       if (options->output) outputs.push_back({"-o", "SVG picture", *options->output});
       CheckCommandFiles({{"DESIGN", "design file", options->design}, {"RESULTS", "results file", options->results}},
                         outputs);
-      const Design d = LoadDesignForCommand(options->design);
+      const Design d = LoadDesignForCommand(options->design, std::cin, true);
       const Plot layout = LayOutPlot(SweepOf(d, ReadResultsFile(d, options->results)));
       if (!layout.nothing.empty()) throw CommandRefusal(options->results + ": " + layout.nothing);
       const std::string title = PictureTitle(options->results);

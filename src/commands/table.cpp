@@ -40,7 +40,7 @@ int RunTableCommand(const TableOptions& o, CommandStreams streams) {
   if (IsStandardInput(o.design) && IsStandardInput(o.results))
     throw CLI::ValidationError("RESULTS", "standard input gives one file only, the design or the results ('-')");
   CheckCommandFiles({{"DESIGN", "design file", o.design}, {"RESULTS", "results file", o.results}}, {});
-  const Design d = LoadDesignForCommand(o.design, *streams.in);
+  const Design d = LoadDesignForCommand(o.design, *streams.in, true);
   const ResultsTable table = ReadResults(d, o.results, *streams.in);
   const ReportUnit unit = ReportUnitOf(o.units);
   streams.out << (o.csv ? ResultsCsv(table, unit) : ResultsText(table, unit));

@@ -228,7 +228,7 @@ void RefuseWhatIsNoDesignFile(LineReader& lines) {
   const bool named = !values.empty() && !values.front().empty() &&
                      std::isalpha(static_cast<unsigned char>(values.front().front()));
   if (commas && (look.numbers == 0 || named)) refuse("a CSV table, not a design file");
-  const std::string results = "a results file, not a design file: give the design first";
+  const std::string results = "a results file, not a design file";
   if (commas && look.AllNumbers(2)) refuse(results);
   std::size_t focalDistances = 0;
   while (focalDistances <= 3 && lines.Peek(focalDistances) && LookAt(*lines.Peek(focalDistances)).AllNumbers(1))

@@ -272,7 +272,7 @@ TEST_F(CommandLineTest, StandardInputIsReadLikeAFile) {
       {{"info", "-"},
        resultsText,
        1,
-       "vitraro: standard input is a results file, not a design file: give the design first\n"},
+       "vitraro: standard input is a results file, not a design file\n"},
       {{"info", "-"},
        "1,3,2\r\n",
        1,

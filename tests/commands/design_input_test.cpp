@@ -99,10 +99,10 @@ TEST_F(DesignInputTest, DamagedDesignFilesAreRefusedNamingTheLine) {
        " is a CSV table, not a design file", false},
       {"CsvTableWithANumberInItsHeader", Lines({"surface,radius (mm),index at 587.6 nm", "1,37.4,1.61272"}),
        " is a CSV table, not a design file", false},
-      {"ResultsOfASweep", Lines({"6.562999877929688D-07,-.2", "-.1152537"}),
-       " is a results file, not a design file: give the design first", false},
-      {"ResultsOfAFixedDesign", Lines({"9.830508E-02", "9.817912E-02"}),
-       " is a results file, not a design file: give the design first", false},
+      {"ResultsOfASweep", Lines({"6.562999877929688D-07,-.2", "-.1152537"}), " is a results file, not a design file",
+       false},
+      {"ResultsOfAFixedDesign", Lines({"9.830508E-02", "9.817912E-02"}), " is a results file, not a design file",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
