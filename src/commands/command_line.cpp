@@ -225,6 +225,10 @@ std::string ParseMessage(const CLI::ParseError& error, const std::vector<CLI::Ap
                          const std::vector<std::string>& arguments) {
   if (chosen.empty()) return error.what();
   const CLI::App& command = *chosen.back();
+  // A misspelt option is what is wrong when a required one is missing too
+  // (sweep -ray 0,.001: --ray is missing because -ray is no option).
+  for (const std::string& word : command.remaining())
+    if (IsOptionWord(word)) return Unexpected(command, word, arguments);
   if (dynamic_cast<const CLI::RequiredError*>(&error)) {
     const std::vector<const CLI::Option*> options = command.get_options();
     for (bool positional : {true, false})

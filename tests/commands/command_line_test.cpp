@@ -117,6 +117,9 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
       {{"sweep", lens, "--ray", "0,.001", "-o", "-", "--cvs", "t.csv"},
        2,
        "vitraro: unknown option \"--cvs\" of sweep; did you mean \"--csv\"?\n" + usageSweep},
+      {{"sweep", lens, "-ray", "0,.001", "-o", "-"},
+       2,
+       "vitraro: unknown option \"-ray\" of sweep; did you mean \"--ray\"?\n" + usageSweep},
       {{"sweep", lens, "--ray", "0,.001", "-o", "-", "--quiet"},
        2,
        "vitraro: unknown option \"--quiet\" of sweep\n" + usageSweep},
@@ -269,10 +272,7 @@ TEST_F(CommandLineTest, StandardInputIsReadLikeAFile) {
   };
   const Refused refused[] = {
       {{"info", "-"}, "", 1, "vitraro: standard input is empty\n"},
-      {{"info", "-"},
-       resultsText,
-       1,
-       "vitraro: standard input is a results file, not a design file\n"},
+      {{"info", "-"}, resultsText, 1, "vitraro: standard input is a results file, not a design file\n"},
       {{"info", "-"},
        "1,3,2\r\n",
        1,
