@@ -16,6 +16,18 @@ std::string FileRefusal(const std::string& path, const RunTimeError& error) {
   return message;
 }
 
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  try {
+    InputFile file(path);
+    char buffer[65536];
+    while (const std::size_t n = file.Read(buffer, sizeof buffer)) bytes.append(buffer, n);
+  } catch (const RunTimeError& error) {
+    throw CommandRefusal(FileRefusal(path, error));
+  }
+  return bytes;
+}
+
 bool StandardErrorIsTerminal(std::ostream& err) { return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1; }
 
 } // namespace vitraro

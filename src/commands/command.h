@@ -27,6 +27,11 @@ struct CommandRefusal : std::runtime_error {
 // found (there is no folder out)".
 std::string FileRefusal(const std::string& path, const RunTimeError& error);
 
+// All the bytes of a file a command reads whole (a glass catalogue, a lens
+// file), opened as the design files are; a file that cannot be opened or
+// read is refused with FileRefusal's message.
+std::string FileBytes(const std::string& path);
+
 // Whether the stream is the program's standard error and that a terminal.
 bool StandardErrorIsTerminal(std::ostream& err);
 

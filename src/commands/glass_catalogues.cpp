@@ -1,10 +1,6 @@
 #include "commands/glass_catalogues.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "commands/command.h"
 #include "glasses/agf_catalogue.h"
@@ -25,13 +21,9 @@ std::vector<Glass> ReadUserCatalogues(const std::vector<std::string>& paths, std
   std::vector<Glass> glasses;
   for (const std::string& path : paths) {
     if (path.empty()) throw CLI::ValidationError("--catalog", "the catalogue's file name is empty");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw CommandRefusal(path + ": " + std::strerror(errno));
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) throw CommandRefusal(path + ": " + std::strerror(errno));
+    const std::string bytes = FileBytes(path);
     try {
-      const AgfCatalogue catalogue = ReadAgfCatalogue(bytes.str(), std::filesystem::path(path).stem().string());
+      const AgfCatalogue catalogue = ReadAgfCatalogue(bytes, std::filesystem::path(path).stem().string());
       for (const std::string& note : catalogue.notes) err << "vitraro: " << path << ": " << note << "\n";
       glasses.insert(glasses.end(), catalogue.glasses.begin(), catalogue.glasses.end());
     } catch (const CatalogueRefusal& refusal) {

@@ -3,10 +3,8 @@
 // what the design cannot hold. vitraro export DESIGN --format zmx [-o FILE]:
 // the design as such a lens file. The commands themselves, which also read
 // and write prescription tables, are in prescription_commands.cpp.
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,15 +24,6 @@
 namespace vitraro {
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CommandRefusal(path + ": cannot be read");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw CommandRefusal(path + ": cannot be read");
-  return bytes.str();
-}
 
 // The name as the messages show it: printable ASCII kept, anything else '?'.
 // The text with every control character (C0, DEL and C1, which a terminal
@@ -87,7 +76,7 @@ int ImportLensFile(const std::string& input, const std::string& output, const st
   LensFile file;
   ImportedLens in;
   try {
-    file = ReadLensFile(ReadBytes(input));
+    file = ReadLensFile(FileBytes(input));
     in = DesignOfLensFile(file, user);
   } catch (const LensFileError& e) {
     throw CommandRefusal(input + " " + e.what());

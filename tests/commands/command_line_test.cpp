@@ -172,6 +172,11 @@ TEST_F(CommandLineTest, AFileThatCannotBeOpenedSaysWhy) {
       {{"info", dir / "missing.txt"}, dir / "missing.txt" + ": File not found"},
       {{"sweep", lens, "--ray", "0,.001", "-o", lens + "/r.txt"},
        lens + "/r.txt: Path not found (" + lens + " is not a folder)"},
+      // The glass catalogues and lens files a command reads whole, alike.
+      {{"glasses", "N-BK7", "--catalog", folder}, folder + ": Path/File access error (it is a folder, not a file)"},
+      {{"glasses", "N-BK7", "--catalog", dir / "none.agf"}, dir / "none.agf" + ": File not found"},
+      {{"import", dir / "none/lens.zmx", "-o", dir / "lens2.txt"},
+       dir / "none/lens.zmx" + ": Path not found (there is no folder " + dir / "none" + ")"},
       {{"draw", lens, "-o", folder},
        folder + ": Path/File access error (it is a folder, not a file); the SVG picture is not written"},
   };
