@@ -10,6 +10,7 @@
 #include "model/flat.h"
 #include "pictures/text_canvas.h"
 #include "support/dialogue.h"
+#include "support/lenses.h"
 
 namespace vitraro {
 namespace {
@@ -19,41 +20,11 @@ using testing::ReadFile;
 using testing::RunCommand;
 using testing::ScratchDirectory;
 
-// W. J. Smith's Cooke triplet (Modern Optical Engineering, 4th edition,
-// p. 119) in metres, SK4 (nd 1.61272, nF - nC 0.010451) and SF2 (nd 1.64769,
-// nF - nC 0.019135), at d, F and C with the indices nd, nd + δn/2, nd - δn/2
-// (or at d alone).
-Design CookeTriplet(Single wavelengths) {
-  struct Element {
-    double r1, r2, t, nd, dn, spacing;
-  };
-  const Element elements[] = {{0.03740, -0.34148, 0.00590, 1.61272, 0.010451, 0.01293},
-                              {-0.04265, 0.03640, 0.00250, 1.64769, 0.019135, 0.01185},
-                              {0.20452, -0.03705, 0.00590, 1.61272, 0.010451, 0}};
-  Design d;
-  SizeNewDesign(d, 3, wavelengths);
-  const double lines[] = {5.875618e-7, 4.861327e-7, 6.562725e-7}, shift[] = {0, 0.5, -0.5};
-  for (Single w = 1; w <= wavelengths; ++w) d.Wavelength(w) = lines[static_cast<int>(w) - 1];
-  for (long e = 1; e <= 3; ++e) {
-    const Element& x = elements[e - 1];
-    d.CurvatureSamples(2 * e - 1, 0) = x.r1;
-    d.CurvatureSamples(2 * e, 0) = x.r2;
-    d.DistanceSamples(2 * e - 1, 0) = x.t;
-    if (e < 3) d.DistanceSamples(2 * e, 0) = x.spacing;
-    for (Single w = 1; w <= wavelengths; ++w) {
-      d.RefractiveIndex(2 * e - 1, w) = x.nd + shift[static_cast<int>(w) - 1] * x.dn;
-      d.RefractiveIndex(2 * e - 2, w) = 1;
-      d.RefractiveIndex(2 * e, w) = 1;
-    }
-  }
-  return d;
-}
-
 class AberrationsCommandTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    WriteDesignFile(triplet, CookeTriplet(3));
-    WriteDesignFile(monochrome, CookeTriplet(1));
+    WriteDesignFile(triplet, testing::CookeTriplet());
+    WriteDesignFile(monochrome, testing::CookeTriplet(1));
     char angle[32];
     std::snprintf(angle, sizeof angle, "%.17g", std::atan(0.21) * 180 / std::numbers::pi);
     field = angle;

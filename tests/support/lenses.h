@@ -20,9 +20,9 @@ namespace vitraro::testing {
 // design), an entrance pupil of 29.2 mm and a field of slope 0.21.
 //
 // The lens as a design in metres at three wavelengths: d, then F and C
-// with the indices nd + δn/2 and nd - δn/2; the surface values (radii)
-// scaled by the factors given, surface by surface.
-inline Design CookeTriplet(const Double (&factors)[6]) {
+// with the indices nd + δn/2 and nd - δn/2 (or at d alone); the surface
+// values (radii) scaled by the factors given, surface by surface.
+inline Design CookeTriplet(const Double (&factors)[6], Single wavelengths = 3) {
   struct Element {
     double r1, r2, t, nd, dn, spacing;
   };
@@ -30,24 +30,25 @@ inline Design CookeTriplet(const Double (&factors)[6]) {
                               {-0.04265, 0.03640, 0.00250, 1.64769, 0.019135, 0.01185},
                               {0.20452, -0.03705, 0.00590, 1.61272, 0.010451, 0}};
   Design d;
-  SizeNewDesign(d, 3, 3);
-  d.Wavelength(1) = kLineD, d.Wavelength(2) = kLineF, d.Wavelength(3) = kLineC;
+  SizeNewDesign(d, 3, wavelengths);
+  const Double lines[] = {kLineD, kLineF, kLineC}, shift[] = {0, 0.5, -0.5};
+  for (long w = 1; w <= wavelengths; ++w) d.Wavelength(w) = lines[w - 1];
   for (long e = 1; e <= 3; ++e) {
     const Element& x = elements[e - 1];
     d.CurvatureSamples(2 * e - 1, 0) = x.r1 * factors[2 * e - 2];
     d.CurvatureSamples(2 * e, 0) = x.r2 * factors[2 * e - 1];
     d.DistanceSamples(2 * e - 1, 0) = x.t;
     if (e < 3) d.DistanceSamples(2 * e, 0) = x.spacing;
-    d.RefractiveIndex(2 * e - 1, 1) = x.nd;
-    d.RefractiveIndex(2 * e - 1, 2) = x.nd + x.dn / 2;
-    d.RefractiveIndex(2 * e - 1, 3) = x.nd - x.dn / 2;
-    for (long w = 1; w <= 3; ++w) d.RefractiveIndex(2 * e - 2, w) = 1, d.RefractiveIndex(2 * e, w) = 1;
+    for (long w = 1; w <= wavelengths; ++w) {
+      d.RefractiveIndex(2 * e - 1, w) = x.nd + shift[w - 1] * x.dn;
+      d.RefractiveIndex(2 * e - 2, w) = 1, d.RefractiveIndex(2 * e, w) = 1;
+    }
   }
   return d;
 }
 
-// The published lens.
-inline Design CookeTriplet() { return CookeTriplet({1, 1, 1, 1, 1, 1}); }
+// The published lens, at d, F and C or at d alone.
+inline Design CookeTriplet(Single wavelengths = 3) { return CookeTriplet({1, 1, 1, 1, 1, 1}, wavelengths); }
 
 // Smith's stop, entrance pupil and field of the lens.
 inline ApertureSetup CookeTripletAperture() {
