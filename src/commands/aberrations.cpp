@@ -195,7 +195,9 @@ std::string Json(const std::string& path, const Aberrations& a) {
 // A number in a column of 11: four significant digits.
 std::string Cell(double x) {
   char text[32];
-  std::snprintf(text, sizeof text, "%11.3e", x);
+  // A contribution of exactly nothing (a flat surface's Petzval term) is 0,
+  // whatever the sign of the zero the products left.
+  std::snprintf(text, sizeof text, "%11.3e", x == 0 ? 0.0 : x);
   return text;
 }
 
@@ -248,8 +250,13 @@ std::string HeaderText(const std::string& path, const Design& d, const Aberratio
             ReadableNanometres(a.longWavelength, 7) + " nm)\n";
   else
     text += d.WavelengthCount == 1 ? "No colour sums (one wavelength)\n" : "No colour sums (wavelengths alike)\n";
-  text += "Stop at surface " + StopWords(a.rays.stop) + (a.stopGiven ? "" : " (no --stop: the first surface)") +
-          ", diameter " + Readable(a.rays.stopDiameter) + " m\n";
+  const StopPlace& stop = a.rays.stop;
+  const std::string surface = "surface " + std::to_string(stop.surface);
+  text += (stop.offset == 0  ? "Stop at " + surface
+           : stop.offset > 0 ? "Stop " + Readable(stop.offset) + " m behind " + surface
+                             : "Stop " + Readable(-stop.offset) + " m in front of " + surface) +
+          (a.stopGiven ? "" : " (no --stop: the first surface)") + ", diameter " + Readable(a.rays.stopDiameter) +
+          " m\n";
   text += a.rays.entrancePupil.diameter ? "Entrance pupil diameter " + Readable(*a.rays.entrancePupil.diameter) + " m\n"
                                         : "Entrance pupil at infinity\n";
   if (!a.rays.chief) text += "No field: the chief ray is on the axis, and only S_I and C_I can differ from 0.\n";

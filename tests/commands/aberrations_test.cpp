@@ -80,8 +80,8 @@ TEST_F(AberrationsCommandTest, TextTablesFitAndFollowTheChoices) {
   std::istringstream lines(o.out);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(DisplayWidth(line), 80) << line;
   for (const char* text : {"Reference wavelength 1: 587.5618 nm", "Colour sums from n(486.1327 nm) - n(656.2725 nm)",
-                           "Stop at surface 4+.002", "Transverse aberrations at the image", "Wavefront coefficients",
-                           "       S_I       S_II", "Petzval radius"})
+                           "Stop 0.002 m behind surface 4, diameter ", "Transverse aberrations at the image",
+                           "Wavefront coefficients", "       S_I       S_II", "Petzval radius"})
     EXPECT_NE(o.out.find(text), std::string::npos) << text << "\n" << o.out;
   EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n') > 30, true);
 
@@ -241,6 +241,12 @@ TEST_F(AberrationsCommandTest, DoubleGaussSurfaceBySurfaceAsListed) {
                                 {-1.139327, 0.540680, -0.813005, 0.128607, -0.200884, 0.031777},
                                 {0.000192, 0.014807, -0.040909, -1.050920, -0.006321, -0.162376},
                                 {-1.212851, 0.589843, -0.406534, 0.065903, -0.173172, 0.028073}};
+  // The text shows the flat surfaces' Petzval terms as 0, never as -0.
+  std::vector<std::string> text = {"aberrations", design,          "--stop", "6+16.36944492653564mm", "--epd",
+                                   "50mm",        "--field-angle", "14",     "--transverse"};
+  const testing::Outcome listing = RunCommand(text);
+  EXPECT_NE(listing.out.find(" 0.000e+00"), std::string::npos) << listing.out;
+  EXPECT_EQ(listing.out.find("-0.000e+00"), std::string::npos) << listing.out;
   // K = n'u' in image space, from the totals' sum and transverse form.
   const double k = j["total"]["S_I"].get<double>() / (2 * j["transverse"]["spherical"].get<double>());
   ASSERT_EQ(j["surfaces"].size(), 12u);
