@@ -243,6 +243,9 @@ ParaxialRays TraceParaxialRays(const Design& d, Workspace& w, Single wavelength,
   p.chiefIn = Stored(chief);
   p.marginalAtStop = Stored(AtStop(c, setup.stop, marginal));
   p.chiefAtStop = Stored(AtStop(c, setup.stop, chief));
+  // The chief ray crosses the axis at the centre of the stop by its
+  // definition; the trace leaves a rounding of some 1e-19 there.
+  if (p.chief) p.chiefAtStop.height = 0;
 
   for (long s = 1; s <= surfaces; ++s) {
     SurfaceRays r;
@@ -257,6 +260,7 @@ ParaxialRays TraceParaxialRays(const Design& d, Workspace& w, Single wavelength,
   const TracedRay marginalOut = Through(c, marginal,
                                         [&p](long s, const RayAtSurface& r) { p.surfaces[s - 1].marginal = r; });
   const TracedRay chiefOut = Through(c, chief, [&p](long s, const RayAtSurface& r) { p.surfaces[s - 1].chief = r; });
+  if (p.chief && setup.stop.offset == 0) p.surfaces[setup.stop.surface - 1].chief.height = 0;
   p.marginalOut = Stored(marginalOut);
   p.chiefOut = Stored(chiefOut);
   AtImage(p, setup, marginalOut, chiefOut);

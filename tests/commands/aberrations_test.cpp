@@ -211,6 +211,16 @@ TEST_F(AberrationsCommandTest, DoubleGaussFirstOrderAsListed) {
   EXPECT_NEAR(mm(w["exit_pupil"]["diameter"]), 57.3201, 5e-5);
   EXPECT_NEAR(mm(w["exit_pupil"]["distance"]), -53.1569, 5e-5);
   EXPECT_NEAR(mm(w["image_height"]), 24.9337, 5e-5);
+  // The ray table's stop row: the chief ray crosses the axis there exactly,
+  // not at the trace's rounding of some 1e-21.
+  const testing::Outcome text = RunCommand(
+      {"info", design, "--stop", "6+16.36944492653564mm", "--epd", "50mm", "--field-angle", "14"});
+  const std::size_t row = text.out.find("\n       stop ");
+  ASSERT_NE(row, std::string::npos) << text.out;
+  std::istringstream cells(text.out.substr(row, text.out.find('\n', row + 1) - row));
+  std::string label, marginalHeight, marginalAngle, chiefHeight;
+  cells >> label >> marginalHeight >> marginalAngle >> chiefHeight;
+  EXPECT_EQ(chiefHeight, "0") << text.out.substr(row, 80);
 }
 
 // The lens at F/2 (entrance pupil 50 mm) in the third-order listing of a
