@@ -295,7 +295,7 @@ std::string Text(const std::string& path, const Design& d, const Aberrations& a,
 
 int RunAberrationsCommand(const AberrationOptions& o, CommandStreams streams) {
   std::vector<NamedFile> outputs;
-  if (o.output) outputs.push_back({"-o", "SVG picture", *o.output});
+  if (o.output) outputs.push_back(SvgOutput(*o.output));
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, outputs);
   const Design d = LoadDesignForCommand(o.design, *streams.in);
   const Aberrations a = Gather(o, d);

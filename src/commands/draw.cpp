@@ -71,7 +71,7 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
   draw->callback([&action, streams, options] {
     action = [streams, options] {
       std::vector<NamedFile> outputs;
-      if (options->output) outputs.push_back({"-o", "SVG picture", *options->output});
+      if (options->output) outputs.push_back(SvgOutput(*options->output));
       CheckCommandFiles({{"DESIGN", "design file", options->design}}, outputs);
       std::optional<std::pair<Single, Single>> ray;
       if (!options->ray.empty()) ray = ParseRay(options->ray);

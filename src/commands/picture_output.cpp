@@ -3,8 +3,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <cstring>
+
+#include "text/letter_case.h"
 
 namespace vitraro {
 
@@ -49,6 +52,18 @@ TerminalShape TerminalOf(std::optional<int> width) {
   shape.colour = look.colour;
   shape.characters = look.characters;
   return shape;
+}
+
+NamedFile SvgOutput(const std::string& path) {
+  const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    const std::string suffix = Lower(std::string_view(path).substr(dot));
+    for (const char* other : {".png", ".jpg", ".jpeg", ".gif", ".bmp", ".tif", ".tiff", ".webp", ".pdf", ".eps", ".ps"})
+      if (suffix == other)
+        throw CLI::ValidationError("-o", "\"" + path + "\": the picture is SVG; give a name ending in .svg (" +
+                                             "rsvg-convert makes a " + suffix.substr(1) + " of it)");
+  }
+  return {"-o", "SVG picture", path};
 }
 
 std::string PictureTitle(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "commands/command_files.h"
 #include "files/results_file.h"
 #include "pictures/plot_layout.h"
 #include "pictures/text_canvas.h"
@@ -30,6 +31,11 @@ TerminalShape TerminalLook(bool terminal, const char* term, const char* noColour
 // The sweep a plot is laid out from: the design's option and the parameters
 // and rows of its results file.
 Sweep SweepOf(const Design& d, const ResultsTable& table);
+
+// The -o of an SVG picture, as the file checks name it; refused (a usage
+// error) where its name ends in another picture format's suffix (.png,
+// .jpg, .pdf, ...), which the SVG written under it would belie.
+NamedFile SvgOutput(const std::string& path);
 
 // The design file's name without its folders, for the picture's title.
 std::string PictureTitle(const std::string& path);

@@ -41,7 +41,7 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
   plot->callback([&action, streams, options] {
     action = [streams, options] {
       std::vector<NamedFile> outputs;
-      if (options->output) outputs.push_back({"-o", "SVG picture", *options->output});
+      if (options->output) outputs.push_back(SvgOutput(*options->output));
       CheckCommandFiles({{"DESIGN", "design file", options->design}, {"RESULTS", "results file", options->results}},
                         outputs);
       const Design d = LoadDesignForCommand(options->design, std::cin, true);

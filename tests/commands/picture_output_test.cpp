@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commands/command_support.h"
 #include "commands/picture_output.h"
 
 namespace vitraro {
@@ -32,6 +33,26 @@ TEST(PictureOutputTest, TheTerminalsEnvironmentChoosesColoursAndCharacters) {
     EXPECT_EQ(look.colour, c.colour);
     EXPECT_EQ(look.characters, c.characters);
   }
+}
+
+// A picture is SVG: a name asking for another format is refused as a usage
+// error before anything is read or written; any other name is the SVG's.
+TEST(PictureOutputTest, AnOutputNamedForAnotherFormatIsRefused) {
+  testing::ScratchDirectory dir;
+  const std::string design = dir / "none.txt";
+  const std::vector<std::vector<std::string>> commands = {{"draw", design},
+                                                          {"plot", design, dir / "results.txt"},
+                                                          {"aberrations", design, "--epd", "10mm"}};
+  for (const std::vector<std::string>& command : commands)
+    for (const char* name : {"lens.png", "lens.JPG", "lens.pdf", "a.svg.tiff"}) {
+      std::vector<std::string> args = command;
+      args.insert(args.end(), {"-o", dir / name});
+      const testing::Outcome o = testing::RunCommand(args);
+      EXPECT_EQ(o.status, 2) << command[0] << " " << name;
+      EXPECT_NE(o.err.find("the picture is SVG; give a name ending in .svg"), std::string::npos) << o.err;
+      EXPECT_FALSE(testing::Exists(dir / name));
+    }
+  for (const char* name : {"lens.svg", "lens.SVG", "lens", "v1.2/lens"}) EXPECT_EQ(SvgOutput(name).path, name);
 }
 
 } // namespace
