@@ -132,6 +132,21 @@ void AddApertureOptions(CLI::App& command, ApertureOptionTexts& t) {
       ->group(group);
 }
 
+// The refusal of stop, field or object options given without an aperture,
+// naming those given.
+std::string GivenWithoutAperture(const ApertureOptionTexts& t) {
+  std::vector<std::string> given;
+  if (t.stop) given.emplace_back("--stop");
+  if (t.fieldAngle) given.emplace_back("--field-angle");
+  if (t.fieldHeight) given.emplace_back("--field-height");
+  if (t.objectDistance) given.emplace_back("--object-distance");
+  std::string names;
+  for (std::size_t i = 0; i < given.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == given.size() ? " and " : ", ") + given[i];
+  return names + ": an aperture is needed with " + (given.size() == 1 ? "it" : "them") +
+         ": --epd, --fno, --na or --stop-diameter";
+}
+
 ApertureRequest ReadApertureOptions(const ApertureOptionTexts& t, bool apertureNeeded) {
   ApertureRequest r;
   if (t.stop) r.stop = ReadStop(*t.stop);
@@ -146,9 +161,7 @@ ApertureRequest ReadApertureOptions(const ApertureOptionTexts& t, bool apertureN
       throw CLI::ValidationError("--field-height", "an object height needs an object at a finite distance "
                                                    "(--object-distance)");
   }
-  if (apertureNeeded && r.Any() && !r.aperture)
-    throw CLI::ValidationError("--stop, --field-angle, --field-height or --object-distance",
-                               "an aperture is needed with them: --epd, --fno, --na or --stop-diameter");
+  if (apertureNeeded && r.Any() && !r.aperture) throw CLI::ValidationError(GivenWithoutAperture(t));
   return r;
 }
 
