@@ -338,7 +338,7 @@ void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction&
       ->type_name("FILE.svg");
   sub->add_flag("--chart", o->chart, "draw the bar chart of the sums in the terminal instead of the tables");
   sub->add_option("--width", o->width, "the columns of the terminal chart, 20 to 1000 (by default the terminal's)")
-      ->check(CLI::Range(20, 1000).description(""))
+      ->check(ColumnsCheck(20, 1000))
       ->type_name("COLUMNS");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunAberrationsCommand(*o, streams); }; });
 }

@@ -65,7 +65,7 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       ->type_name("FILE.svg");
   draw->add_option("--width", options->width,
                    "the columns of the terminal drawing, 20 to 1000 (by default the terminal's width)")
-      ->check(CLI::Range(20, 1000).description(""))
+      ->check(ColumnsCheck(20, 1000))
       ->type_name("COLUMNS");
   AddApertureOptions(*draw, options->aperture);
   draw->callback([&action, streams, options] {

@@ -66,6 +66,20 @@ NamedFile SvgOutput(const std::string& path) {
   return {"-o", "SVG picture", path};
 }
 
+CLI::Validator ColumnsCheck(int least, int most) {
+  const std::string range = "give a width of " + std::to_string(least) + " to " + std::to_string(most) + " columns";
+  return CLI::Validator(
+      [least, most, range](const std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.size() <= 9 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) return "\"" + text + "\" is not a whole number: " + range;
+        const int columns = std::stoi(text);
+        if (columns < least || columns > most) return "\"" + text + "\" is out of range: " + range;
+        return "";
+      },
+      "");
+}
+
 std::string PictureTitle(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

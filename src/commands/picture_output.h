@@ -3,6 +3,7 @@
 // the colours it shows.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,6 +37,9 @@ Sweep SweepOf(const Design& d, const ResultsTable& table);
 // error) where its name ends in another picture format's suffix (.png,
 // .jpg, .pdf, ...), which the SVG written under it would belie.
 NamedFile SvgOutput(const std::string& path);
+
+// The check of a --width: a whole number of columns from least to most.
+CLI::Validator ColumnsCheck(int least, int most);
 
 // The design file's name without its folders, for the picture's title.
 std::string PictureTitle(const std::string& path);

@@ -36,7 +36,7 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       ->type_name("FILE.svg");
   plot->add_option("--width", options->width,
                    "the columns of the terminal plot, 30 to 1000 (by default the terminal's width)")
-      ->check(CLI::Range(30, 1000).description(""))
+      ->check(ColumnsCheck(30, 1000))
       ->type_name("COLUMNS");
   plot->callback([&action, streams, options] {
     action = [streams, options] {

@@ -133,7 +133,21 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
        "Usage: vitraro table DESIGN RESULTS [--csv] [--units UNIT]\n"},
       {{"draw", lens, "--width", "19"},
        2,
-       "vitraro: --width: Value 19 not in range 20 to 1000\n"
+       "vitraro: --width: \"19\" is out of range: give a width of 20 to 1000 columns\n"
+       "Usage: vitraro draw DESIGN [--ray ANGLE,HEIGHT] [-o FILE.svg] [--width COLUMNS]\n"
+       "                    [--stop S[+D]] [--epd D] [--fno N] [--na NA]\n"
+       "                    [--stop-diameter D] [--field-angle DEG] [--field-height H]\n"
+       "                    [--object-distance D]\n"},
+      {{"draw", lens, "--width", "40.5"},
+       2,
+       "vitraro: --width: \"40.5\" is not a whole number: give a width of 20 to 1000 columns\n"
+       "Usage: vitraro draw DESIGN [--ray ANGLE,HEIGHT] [-o FILE.svg] [--width COLUMNS]\n"
+       "                    [--stop S[+D]] [--epd D] [--fno N] [--na NA]\n"
+       "                    [--stop-diameter D] [--field-angle DEG] [--field-height H]\n"
+       "                    [--object-distance D]\n"},
+      {{"draw", lens, "--width", "wide"},
+       2,
+       "vitraro: --width: \"wide\" is not a whole number: give a width of 20 to 1000 columns\n"
        "Usage: vitraro draw DESIGN [--ray ANGLE,HEIGHT] [-o FILE.svg] [--width COLUMNS]\n"
        "                    [--stop S[+D]] [--epd D] [--fno N] [--na NA]\n"
        "                    [--stop-diameter D] [--field-angle DEG] [--field-height H]\n"
