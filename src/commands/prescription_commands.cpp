@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <sstream>
 
 #include "commands/command.h"
 #include "commands/command_files.h"
@@ -96,6 +97,17 @@ std::optional<std::string> GlassBesideAir(const Prescription& p, std::span<const
   return air ? glass : std::nullopt;
 }
 
+// Whether the text reads as a design file, as the commands read one.
+bool IsDesignText(const std::string& text) {
+  std::istringstream in(text);
+  try {
+    LoadDesignForCommand("-", in);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 int RunImport(const ImportOptions& o, CommandStreams streams) {
   if (IsLensFileName(o.table)) return ImportLensFile(o.table, o.output, o.catalogues, streams);
   if (IsStandardInput(o.output))
@@ -113,6 +125,9 @@ int RunImport(const ImportOptions& o, CommandStreams streams) {
     d = DesignOf(p);
     glassBesideAir = GlassBesideAir(p, user);
   } catch (const TableRefusal& refusal) {
+    if (IsDesignText(text))
+      throw CommandRefusal(name + " is a design file already, which needs no import ('vitraro export " + name +
+                           "' writes its table)");
     throw CommandRefusal(name + ": " + refusal.what());
   }
   try {

@@ -268,5 +268,18 @@ TEST_F(PrescriptionCommandTest, ImportNotesTheIndexMenusAirAroundACatalogueGlass
   }
 }
 
+// A design file given to import is said to be one, not refused as a table
+// whose first column is wrong.
+TEST_F(PrescriptionCommandTest, ImportOfADesignFileSaysItIsOne) {
+  Design d;
+  testing::FillLens(d, 2, 1);
+  WriteDesignFile(design, d);
+  const auto o = RunCommand({"import", design, "-o", dir / "again.txt"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "vitraro: " + design + " is a design file already, which needs no import ('vitraro export " +
+                       design + "' writes its table)\n");
+  EXPECT_FALSE(testing::Exists(dir / "again.txt"));
+}
+
 } // namespace
 } // namespace vitraro
