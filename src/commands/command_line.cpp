@@ -11,6 +11,7 @@
 #include "commands/command.h"
 #include "commands/help_layout.h"
 #include "files/results_file.h"
+#include "text/letter_case.h"
 
 namespace vitraro {
 
@@ -36,40 +37,6 @@ const char kRunHelp[] = "Run 'vitraro --help' for the commands, 'vitraro help CO
 void Say(std::ostream& err, const std::string& message) {
   const std::string line = "vitraro: " + message;
   err << (StandardErrorIsTerminal(err) ? Wrapped(line, kHelpColumns, 2) : line) << "\n";
-}
-
-// The number of single-character insertions, deletions, substitutions and
-// swaps of two neighbours that turn one word into the other, letters of
-// either case alike.
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  auto same = [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  };
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i)
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
-      if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  return d[a.size()][b.size()];
-}
-
-// The command a mistyped word is closest to, when it is close: at most two
-// edits, and fewer than half the letters of the longer word.
-std::optional<std::string> Nearest(const std::string& word, const std::vector<std::string>& commands) {
-  std::optional<std::string> nearest;
-  std::size_t best = 3;
-  for (const std::string& command : commands) {
-    const std::size_t distance = EditDistance(word, command);
-    if (distance < best && 2 * distance < std::max(word.size(), command.size())) {
-      best = distance;
-      nearest = command;
-    }
-  }
-  return nearest;
 }
 
 // An argument as it would be typed at the shell: quoted when it holds
@@ -120,7 +87,7 @@ int RefuseUnknownCommand(const CLI::App& app, const std::vector<std::string>& ar
     return kCommandUsage;
   }
   std::string message = "unknown command \"" + arguments[0] + "\"";
-  if (const auto nearest = Nearest(arguments[0], CommandNames(app))) {
+  if (const auto nearest = NearestWord(arguments[0], CommandNames(app))) {
     message += "; did you mean \"" + *nearest + "\"?";
   } else {
     message += "; the commands are";
@@ -215,7 +182,7 @@ std::string Unexpected(const CLI::App& command, const std::string& word, const s
     for (const std::string& l : option->get_lnames()) names.push_back("--" + l);
   }
   std::string message = "unknown option \"" + name + "\" of " + command.get_name();
-  if (const auto nearest = Nearest(name, names)) message += "; did you mean \"" + *nearest + "\"?";
+  if (const auto nearest = NearestWord(name, names)) message += "; did you mean \"" + *nearest + "\"?";
   return message;
 }
 

@@ -243,6 +243,12 @@ std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why)
   const GoalName* found = std::find_if(std::begin(kGoalNames), std::end(kGoalNames),
                                        [&](const GoalName& n) { return name == n.word; });
   if (found == std::end(kGoalNames)) {
+    std::vector<std::string> words;
+    for (const GoalName& n : kGoalNames) words.emplace_back(n.word);
+    if (const auto nearest = NearestWord(name, words); nearest && !name.empty()) {
+      why = quoted + "no goal is named \"" + name + "\"; did you mean \"" + *nearest + "\"?";
+      return std::nullopt;
+    }
     why = quoted + "efl=V, bfd=V, ffd=V, focal=V, fno=N, image_distance=V, magnification=M, sa=V, coma=V, astig=V, "
                    "petzval=V, distortion=V, axial_colour=V or "
                    "lateral_colour=V (each also as NAME@W=V for wavelength W) or achromat is expected";
