@@ -233,6 +233,22 @@ std::optional<SolveParameter> ParseSolveParameter(std::string_view text, std::st
   return SolveParameter{false, SpacingAfter(*n)};
 }
 
+namespace {
+
+// Why a goal's name is none: the goal it is nearest to, when it is close,
+// else every goal.
+std::string UnknownGoal(const std::string& name) {
+  std::vector<std::string> words;
+  for (const GoalName& n : kGoalNames) words.emplace_back(n.word);
+  if (const auto nearest = NearestWord(name, words); nearest && !name.empty())
+    return "no goal is named \"" + name + "\"; did you mean \"" + *nearest + "\"?";
+  return "efl=V, bfd=V, ffd=V, focal=V, fno=N, image_distance=V, magnification=M, sa=V, coma=V, astig=V, "
+         "petzval=V, distortion=V, axial_colour=V or lateral_colour=V (each also as NAME@W=V for wavelength W) "
+         "or achromat is expected";
+}
+
+} // namespace
+
 std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why) {
   const std::string quoted = "\"" + std::string(text) + "\": ";
   const std::size_t equals = text.find('=');
@@ -243,15 +259,7 @@ std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why)
   const GoalName* found = std::find_if(std::begin(kGoalNames), std::end(kGoalNames),
                                        [&](const GoalName& n) { return name == n.word; });
   if (found == std::end(kGoalNames)) {
-    std::vector<std::string> words;
-    for (const GoalName& n : kGoalNames) words.emplace_back(n.word);
-    if (const auto nearest = NearestWord(name, words); nearest && !name.empty()) {
-      why = quoted + "no goal is named \"" + name + "\"; did you mean \"" + *nearest + "\"?";
-      return std::nullopt;
-    }
-    why = quoted + "efl=V, bfd=V, ffd=V, focal=V, fno=N, image_distance=V, magnification=M, sa=V, coma=V, astig=V, "
-                   "petzval=V, distortion=V, axial_colour=V or "
-                   "lateral_colour=V (each also as NAME@W=V for wavelength W) or achromat is expected";
+    why = quoted + UnknownGoal(name);
     return std::nullopt;
   }
   SolveGoal goal;
