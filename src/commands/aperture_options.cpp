@@ -99,6 +99,21 @@ std::optional<Field> ReadField(const ApertureOptionTexts& t) {
   return std::nullopt;
 }
 
+// The refusal of stop, field or object options given without an aperture,
+// naming those given.
+std::string GivenWithoutAperture(const ApertureOptionTexts& t) {
+  std::vector<std::string> given;
+  if (t.stop) given.emplace_back("--stop");
+  if (t.fieldAngle) given.emplace_back("--field-angle");
+  if (t.fieldHeight) given.emplace_back("--field-height");
+  if (t.objectDistance) given.emplace_back("--object-distance");
+  std::string names;
+  for (std::size_t i = 0; i < given.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == given.size() ? " and " : ", ") + given[i];
+  return names + ": an aperture is needed with " + (given.size() == 1 ? "it" : "them") +
+         ": --epd, --fno, --na or --stop-diameter";
+}
+
 } // namespace
 
 void AddApertureOptions(CLI::App& command, ApertureOptionTexts& t) {
@@ -130,21 +145,6 @@ void AddApertureOptions(CLI::App& command, ApertureOptionTexts& t) {
                   "from the first vertex to the object, negative in front of the lens; infinity when absent")
       ->type_name("D")
       ->group(group);
-}
-
-// The refusal of stop, field or object options given without an aperture,
-// naming those given.
-std::string GivenWithoutAperture(const ApertureOptionTexts& t) {
-  std::vector<std::string> given;
-  if (t.stop) given.emplace_back("--stop");
-  if (t.fieldAngle) given.emplace_back("--field-angle");
-  if (t.fieldHeight) given.emplace_back("--field-height");
-  if (t.objectDistance) given.emplace_back("--object-distance");
-  std::string names;
-  for (std::size_t i = 0; i < given.size(); ++i)
-    names += (i == 0 ? "" : i + 1 == given.size() ? " and " : ", ") + given[i];
-  return names + ": an aperture is needed with " + (given.size() == 1 ? "it" : "them") +
-         ": --epd, --fno, --na or --stop-diameter";
 }
 
 ApertureRequest ReadApertureOptions(const ApertureOptionTexts& t, bool apertureNeeded) {

@@ -25,7 +25,6 @@ namespace vitraro {
 
 namespace {
 
-// The name as the messages show it: printable ASCII kept, anything else '?'.
 // The text with every control character (C0, DEL and C1, which a terminal
 // may take as the start of a command) as '?'; the text is UTF-8, as the
 // lens-file reader gives it.

@@ -4,6 +4,7 @@
 // A design as its prescription table, JSON or CSV, and back: the table of a
 // design imports as the same design file, byte for byte. A lens file (.zmx)
 // goes to lens_files.cpp.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -90,8 +91,9 @@ std::optional<std::string> GlassBesideAir(const Prescription& p, std::span<const
   for (const PrescriptionSurface& s : p.surfaces) {
     const std::string& name = s.after.name;
     if (name == "air") air = true;
-    bool preset = false;
-    for (const MediumPreset& m : MediumPresets()) preset = preset || name == m.name;
+    const auto presets = MediumPresets();
+    const bool preset = std::any_of(presets.begin(), presets.end(),
+                                    [&](const MediumPreset& m) { return name == m.name; });
     if (!glass && !name.empty() && !preset && FindGlass(name, user).dialogueChoice == 0) glass = name;
   }
   return air ? glass : std::nullopt;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "text/letter_case.h"
+
 namespace vitraro {
 
 CLI::Validator WordValidator(std::vector<std::string> words, const std::string& named, const std::string& name) {
@@ -10,9 +12,7 @@ CLI::Validator WordValidator(std::vector<std::string> words, const std::string& 
       [words = std::move(words), named](std::string& word) {
         if (std::find(words.begin(), words.end(), word) != words.end()) return std::string();
         std::string message = "\"" + word + "\": " + named + " is expected";
-        std::string lower = word;
-        for (char& c : lower)
-          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const std::string lower = Lower(word);
         if (lower != word && std::find(words.begin(), words.end(), lower) != words.end())
           message += "; did you mean \"" + lower + "\"?";
         return message;
