@@ -11,6 +11,7 @@
 #include "commands/command.h"
 #include "commands/help_layout.h"
 #include "files/results_file.h"
+#include "model/user_error.h"
 #include "text/letter_case.h"
 
 namespace vitraro {
@@ -270,6 +271,9 @@ int RunAction(const CommandAction& action, std::ostream& err) {
   try {
     return action();
   } catch (const CommandRefusal& refusal) {
+    Say(err, refusal.what());
+    return kCommandRefused;
+  } catch (const UserError& refusal) {
     Say(err, refusal.what());
     return kCommandRefused;
   } catch (const ResultsRefusal& refusal) {
