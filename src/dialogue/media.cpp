@@ -4,6 +4,7 @@
 
 #include "dialogue/geometry.h"
 #include "dialogue/glass.h"
+#include "model/design.h"
 #include "model/slots.h"
 
 namespace vitraro {
@@ -13,8 +14,8 @@ namespace {
 // The medium presets, single-precision constants; a stored index holds the
 // SINGLE value widened, not the decimal.
 constexpr Single kAir = kAirIndex;
-constexpr Single kVacuum = 1.0f;
-constexpr Single kWater = 1.3333334f;
+constexpr Single kVacuum = kVacuumIndex;
+constexpr Single kWater = kWaterIndex;
 
 void PrintMediumChoices(Console& c) {
   c.PrintLine("1> Air");

@@ -16,6 +16,11 @@ inline constexpr int kLastSample = 100; // samples 0..100
 // The index of air, a single-precision constant: the default input and
 // output medium, and the first medium preset.
 inline constexpr Single kAirIndex = 1.0003f;
+// The other two medium presets, single-precision constants as well: a stored
+// index holds the SINGLE value widened (water 1.333333373069763), not the
+// decimal.
+inline constexpr Single kVacuumIndex = 1.0f;
+inline constexpr Single kWaterIndex = 1.3333334f;
 
 struct Design {
   // Counts, all SINGLE.

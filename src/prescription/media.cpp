@@ -12,7 +12,7 @@ namespace vitraro {
 namespace {
 
 // The values the dialogue's media menu stores (dialogue/media.cpp).
-constexpr MediumPreset kPresets[] = {{"air", kAirIndex}, {"vacuum", 1.0f}, {"water", 1.3333334f}};
+constexpr MediumPreset kPresets[] = {{"air", kAirIndex}, {"vacuum", kVacuumIndex}, {"water", kWaterIndex}};
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
