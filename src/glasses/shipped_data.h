@@ -1,10 +1,25 @@
-// The shipped catalogue as the build embeds it: the text of data/glasses.tsv.
+// The shipped catalogue as the build embeds it: the rows of data/glasses.tsv,
+// turned into C++ constants when the build is configured, so that nothing is
+// read or converted at run time until a glass is looked up.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace vitraro {
 
-std::string_view ShippedGlassesText();
+// One row of the table: maker, name, formula ("sellmeier" or "schott"), the
+// range in micrometres, nd, vd, and its coefficients, the count of them from
+// `first` on in ShippedCoefficients(). Every number is the double nearest to
+// the decimal the table writes.
+struct ShippedGlassRow {
+  std::string_view maker, name, formula;
+  double shortestMicrometres, longestMicrometres, nd, vd;
+  std::size_t first, count;
+};
+
+std::span<const ShippedGlassRow> ShippedGlassRows();
+std::span<const double> ShippedCoefficients();
 
 } // namespace vitraro
