@@ -42,12 +42,35 @@ std::string Nanometres(Double w) {
   return text;
 }
 
-// Whether two lists of indices are the same in a design file: the same
-// digits written (a saved index reads back as the DOUBLE nearest to its 16
-// digits, which need not be the one computed).
+// Whether two indices are the same in a design file: the same digits
+// written (a saved index reads back as the DOUBLE nearest to its 16 digits,
+// which need not be the one computed). Two values that round to the same 16
+// significant digits lie within 1E-15 of the larger of them apart, so a pair
+// much farther apart than that is told apart without writing either.
+bool SameInFile(Double x, Double y) {
+  if (x == y) return true;
+  if (std::abs(x - y) > 1e-13 * std::max(std::abs(x), std::abs(y))) return false;
+  return WriteForm(x) == WriteForm(y);
+}
+
 bool SameInFile(const std::vector<Double>& a, const std::vector<Double>& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](Double x, Double y) { return x == y || WriteForm(x) == WriteForm(y); });
+                                            [](Double x, Double y) { return SameInFile(x, y); });
+}
+
+// Whether the glass's index at each wavelength is the one given, as a design
+// file writes it; the wavelengths are taken in turn up to the first that
+// differs or where the glass has no index.
+bool GivesInFile(const Glass& g, const std::vector<Double>& index, const std::vector<Double>& wavelengths) {
+  for (std::size_t k = 0; k < wavelengths.size(); ++k) {
+    try {
+      const Double n = IndexAt(g, wavelengths[k]);
+      if (!std::isfinite(n) || !SameInFile(n, index[k])) return false;
+    } catch (const RunTimeError&) {
+      return false;
+    }
+  }
+  return true;
 }
 
 } // namespace
@@ -76,7 +99,7 @@ std::optional<std::string> NameOf(const std::vector<Double>& index, const std::v
   const std::span<const Glass> lists[] = {DialogueGlasses(), user, ShippedGlasses()};
   for (const auto& list : lists)
     for (const Glass& g : list)
-      if (const auto given = IndicesOf(g, wavelengths); given && SameInFile(*given, index)) return g.name;
+      if (GivesInFile(g, index, wavelengths)) return g.name;
   return std::nullopt;
 }
 
