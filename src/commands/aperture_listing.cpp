@@ -13,8 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-json Number(const std::optional<Double>& x) { return x ? json(*x) : json(nullptr); }
-
 std::string Length(const std::optional<Double>& x, const ReportUnit& unit, const std::string& otherwise) {
   return x ? ReadableLength(*x, unit) : otherwise;
 }
@@ -37,9 +35,8 @@ void PupilLines(std::string& text, const char* name, const Pupil& pupil, const c
   ListingLine(text, "  diameter", Length(pupil.diameter, unit, ""));
 }
 
-std::string Column(const std::string& cell, std::size_t width) {
-  return std::string(width > cell.size() ? width - cell.size() : 1, ' ') + cell;
-}
+// A cell right-aligned in its column, one blank before it at the least.
+std::string Column(const std::string& cell, std::size_t width) { return RightAligned(cell, width, 1); }
 
 // The marginal and chief rays after every surface, and at the stop.
 void RayTable(std::string& text, const ParaxialRays& p, const ReportUnit& unit) {
@@ -67,23 +64,12 @@ json RayList(const ParaxialRays& p, bool chief) {
 }
 
 json PupilJson(const Pupil& pupil) {
-  return {{"distance", Number(pupil.distance)},
-          {"diameter", Number(pupil.diameter)},
+  return {{"distance", JsonOrNull(pupil.distance)},
+          {"diameter", JsonOrNull(pupil.diameter)},
           {"radius", pupil.diameter ? json(*pupil.diameter / 2) : json(nullptr)}};
 }
 
 } // namespace
-
-void ListingLine(std::string& text, const std::string& label, const std::string& value, const std::string& meaning) {
-  std::string line = "  " + label;
-  line.resize(std::max<std::size_t>(line.size() + 1, 28), ' ');
-  line += value;
-  if (!meaning.empty()) {
-    line.resize(std::max<std::size_t>(line.size() + 1, 50), ' ');
-    line += meaning;
-  }
-  text += line + "\n";
-}
 
 std::string ApertureText(const ParaxialRays& p, bool stopGiven, const ReportUnit& unit) {
   std::string text;
@@ -114,17 +100,17 @@ std::string ApertureText(const ParaxialRays& p, bool stopGiven, const ReportUnit
 }
 
 void AddApertureJson(json& w, const ParaxialRays& p) {
-  w["f_number"] = Number(p.fNumber);
-  w["working_f_number"] = Number(p.workingFNumber);
+  w["f_number"] = JsonOrNull(p.fNumber);
+  w["working_f_number"] = JsonOrNull(p.workingFNumber);
   w["entrance_pupil"] = PupilJson(p.entrancePupil);
   w["exit_pupil"] = PupilJson(p.exitPupil);
-  w["object_numerical_aperture"] = Number(p.objectNumericalAperture);
-  w["image_numerical_aperture"] = Number(p.imageNumericalAperture);
-  w["magnification"] = Number(p.magnification);
-  w["object_distance"] = Number(p.objectDistance);
-  w["image_distance"] = Number(p.imageDistance);
-  w["image_height"] = Number(p.imageHeight);
-  w["lagrange_invariant"] = Number(p.lagrangeInvariant);
+  w["object_numerical_aperture"] = JsonOrNull(p.objectNumericalAperture);
+  w["image_numerical_aperture"] = JsonOrNull(p.imageNumericalAperture);
+  w["magnification"] = JsonOrNull(p.magnification);
+  w["object_distance"] = JsonOrNull(p.objectDistance);
+  w["image_distance"] = JsonOrNull(p.imageDistance);
+  w["image_height"] = JsonOrNull(p.imageHeight);
+  w["lagrange_invariant"] = JsonOrNull(p.lagrangeInvariant);
   w["marginal_ray"] = RayList(p, false);
   w["chief_ray"] = p.chief ? RayList(p, true) : json(nullptr);
   w["stop"] = {{"surface", p.stop.surface}, {"offset", p.stop.offset}};

@@ -7,16 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "optics/paraxial_rays.h"
 
 namespace vitraro {
-
-// One line of info's listing: the label from column 3, the value (with its
-// unit) from column 29 and what it means from column 51; a cell that runs
-// into the next one's column pushes it on, one blank after it.
-void ListingLine(std::string& text, const std::string& label, const std::string& value,
-                 const std::string& meaning = "");
 
 // The lines of the listing, lengths in the unit; stopGiven says whether
 // --stop placed the stop (else it is at the first surface, and the text says

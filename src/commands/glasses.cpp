@@ -16,7 +16,7 @@
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/glass_catalogues.h"
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "glasses/dialogue_glasses.h"
 #include "glasses/preset_wavelengths.h"
 
@@ -67,10 +67,6 @@ std::string Fixed(double x, int decimals) {
   return text;
 }
 
-std::string Right(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
 // A SINGLE in the fewest digits that read back to it, with an E exponent.
 std::string SingleText(float x) {
   char text[32];
@@ -117,8 +113,8 @@ std::string GlassTable(const std::vector<Glass>& shown, const std::vector<Wavele
   std::size_t width = 8;
   for (const Glass& g : shown) width = std::max(width, g.name.size());
   width = std::min(width, 80 - rest);
-  std::string heading = std::string(width, ' ') + Right("nd", 9) + Right("vd", 7);
-  for (const Wavelength& w : waves) heading += Right(w.nanometres, 9);
+  std::string heading = std::string(width, ' ') + RightAligned("nd", 9) + RightAligned("vd", 7);
+  for (const Wavelength& w : waves) heading += RightAligned(w.nanometres, 9);
   std::string text = std::string(width + 16, ' ') + "index at the wavelength (nm)\n" + heading + "\n";
   bool outside = false;
   for (std::size_t k = 0; k < shown.size(); ++k) {
@@ -126,11 +122,11 @@ std::string GlassTable(const std::vector<Glass>& shown, const std::vector<Wavele
     if (k == 0 || g.maker != shown[k - 1].maker) text += MakerHeading(g) + "\n";
     std::string line = g.name.size() > width ? g.name + "\n" + std::string(width, ' ')
                                              : g.name + std::string(width - g.name.size(), ' ');
-    line += Right(Fixed(g.nd, 6), 9) + Right(Fixed(g.vd, 2), 7);
+    line += RightAligned(Fixed(g.nd, 6), 9) + RightAligned(Fixed(g.vd, 2), 7);
     for (const Wavelength& w : waves) {
       const std::optional<Double> n = IndexOrNone(g, w.metres);
       outside = outside || !n;
-      line += Right(n ? Fixed(*n, 6) : "-", 9);
+      line += RightAligned(n ? Fixed(*n, 6) : "-", 9);
     }
     text += line + "\n";
   }
@@ -142,8 +138,7 @@ nlohmann::json GlassJson(const Glass& g, const std::vector<Wavelength>& waves) {
   using nlohmann::json;
   json indices = json::array();
   for (const Wavelength& w : waves) {
-    const std::optional<Double> n = IndexOrNone(g, w.metres);
-    indices.push_back(n ? json(*n) : json(nullptr));
+    indices.push_back(JsonOrNull(IndexOrNone(g, w.metres)));
   }
   json range = std::isfinite(g.longest) ? json::array({g.shortest * 1e6, g.longest * 1e6}) : json(nullptr);
   return {{"name", g.name},
@@ -161,7 +156,7 @@ std::string GlassesJson(const std::vector<Glass>& shown, const std::vector<Wavel
   nlohmann::json list = nlohmann::json::array(), nm = nlohmann::json::array();
   for (const Wavelength& w : waves) nm.push_back(Nanometres(w.metres));
   for (const Glass& g : shown) list.push_back(GlassJson(g, waves));
-  return nlohmann::json{{"wavelengths_nm", nm}, {"glasses", list}}.dump(2) + "\n";
+  return JsonText({{"wavelengths_nm", nm}, {"glasses", list}});
 }
 
 int RunGlassesCommand(const GlassesOptions& o, CommandStreams streams) {

@@ -102,33 +102,6 @@ public:
 
 } // namespace
 
-std::string Wrapped(const std::string& text, std::size_t columns, std::size_t indent) {
-  std::string wrapped;
-  std::size_t lineStart = 0; // where the line being filled starts in `wrapped`
-  std::size_t at = 0;
-  while (at <= text.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    std::istringstream words(text.substr(at, end - at));
-    std::string word;
-    bool first = true;
-    while (words >> word) {
-      if (!first && wrapped.size() - lineStart + 1 + word.size() > columns) {
-        wrapped += "\n" + std::string(indent, ' ');
-        lineStart = wrapped.size();
-        first = true;
-      }
-      if (!first) wrapped += ' ';
-      wrapped += word;
-      first = false;
-    }
-    if (end >= text.size()) break;
-    wrapped += "\n" + std::string(indent, ' ');
-    lineStart = wrapped.size();
-    at = end + 1;
-  }
-  return wrapped;
-}
-
 std::string Synopsis(const CLI::App& command) {
   std::string synopsis = CommandPath(command);
   std::vector<std::string> parts;

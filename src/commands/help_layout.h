@@ -10,14 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "commands/listing.h"
+
 namespace vitraro {
 
-inline constexpr std::size_t kHelpColumns = 80;
-
-// The text cut into lines of at most `columns` characters at blanks, each
-// line after the first indented by `indent`; a word longer than a line
-// stands alone on its line. Line breaks in the text are kept.
-std::string Wrapped(const std::string& text, std::size_t columns, std::size_t indent = 0);
+// The help is as wide as every listing, its texts wrapped by Wrapped.
+inline constexpr std::size_t kHelpColumns = kListingColumns;
 
 // The option as the help lists it: "-o, --output FILE.svg", "DESIGN".
 std::string HelpName(const CLI::Option& option);

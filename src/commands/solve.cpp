@@ -16,8 +16,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
-#include "commands/help_layout.h"
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "commands/ray_option.h"
 #include "commands/solve_scale.h"
 #include "commands/units_option.h"
@@ -241,7 +240,7 @@ std::string StartLines(const SolveRequest& r, const DesignSolution& s, const Rep
     std::string line = "start " + std::to_string(n + 1) + (n == 0 ? " (the design's):" : ":");
     for (std::size_t k = 0; k < start.values.size(); ++k)
       line += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + Length(start.values[k], unit);
-    text += "  " + Wrapped(line + ": " + StartOutcome(start), kHelpColumns - 2, 4) + "\n";
+    text += "  " + Wrapped(line + ": " + StartOutcome(start), kListingColumns - 2, 4) + "\n";
   }
   return text;
 }
@@ -263,9 +262,7 @@ nlohmann::json SolutionJson(const SolveOptions& o, const SolveRequest& r, const 
                                {"value", s.written[k]},
                                {"text", WriteForm(s.written[k])},
                                {"samples", SampleCount(d, r.parameters[k])},
-                               {"range",
-                                {{"low", range.low ? nlohmann::json(*range.low) : nlohmann::json(nullptr)},
-                                 {"high", range.high ? nlohmann::json(*range.high) : nlohmann::json(nullptr)}}}});
+                               {"range", {{"low", JsonOrNull(range.low)}, {"high", JsonOrNull(range.high)}}}});
   }
   j["ties"] = nlohmann::json::array();
   for (const SolveTie& t : r.ties)
@@ -317,14 +314,14 @@ std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Des
     text += ": the goals cannot all be met; the sum of squares of their relative residuals is least after " + steps;
   // Each line wrapped at 80 columns between words, the lines after the first
   // indented.
-  text = Wrapped(text, kHelpColumns, 2) + "\n";
+  text = Wrapped(text, kListingColumns, 2) + "\n";
   for (std::size_t k = 0; k < r.parameters.size(); ++k) {
     // A flat surface is shown as flat, as every command shows it.
     auto value = [&](Double x) { return r.parameters[k].surface && IsFlat(x) ? std::string("flat") : Length(x, unit); };
     std::string line = ParameterName(r.parameters[k]) + " = " + value(s.written[k]) + " (was " + value(s.start[k]);
     if (const Integer samples = SampleCount(d, r.parameters[k]); samples > 1)
       line += "; sample 0 of " + std::to_string(samples) + ", the others unchanged";
-    text += Wrapped(line + ")", kHelpColumns, 2) + "\n";
+    text += Wrapped(line + ")", kListingColumns, 2) + "\n";
   }
   text += TieLines(r, s, unit);
   for (std::size_t k = 0; k < r.goals.size(); ++k) text += GoalLine(r.goals[k], s.goals[k], d, unit) + "\n";
@@ -358,7 +355,7 @@ int PresentSolve(const SolveOptions& o, const SolveRequest& r, const Design& d, 
     }
   }
   if (o.json)
-    streams.out << SolutionJson(o, r, d, s).dump(2) << "\n";
+    streams.out << JsonText(SolutionJson(o, r, d, s));
   else if (s.Solved())
     streams.out << SolutionText(o, r, d, s);
   if (s.outcome.met) return kCommandDone;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "commands/help_layout.h"
+#include "commands/listing.h"
 #include "model/run_time_error.h"
 #include "solve/solve_goals.h"
 #include "solve/solver.h"
@@ -76,7 +76,7 @@ std::string Warning(const Design& d, const SolveGoal& g, Double value, const Rep
                      ReadableLength(value, unit);
   const std::string better = BetterUnit(g, value);
   text += better.empty() ? "; is the goal in the unit you meant?" : "; did you mean " + better + "?";
-  return Wrapped(text, kHelpColumns, 2) + "\n";
+  return Wrapped(text, kListingColumns, 2) + "\n";
 }
 
 } // namespace

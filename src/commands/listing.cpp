@@ -1,0 +1,54 @@
+#include "commands/listing.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace vitraro {
+
+void ListingLine(std::string& text, const std::string& label, const std::string& value, const std::string& meaning) {
+  std::string line = "  " + label;
+  line.resize(std::max<std::size_t>(line.size() + 1, 28), ' ');
+  line += value;
+  if (!meaning.empty()) {
+    line.resize(std::max<std::size_t>(line.size() + 1, 50), ' ');
+    line += meaning;
+  }
+  text += line + "\n";
+}
+
+std::string Wrapped(const std::string& text, std::size_t columns, std::size_t indent) {
+  std::string wrapped;
+  std::size_t lineStart = 0; // where the line being filled starts in `wrapped`
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::istringstream words(text.substr(at, end - at));
+    std::string word;
+    bool first = true;
+    while (words >> word) {
+      if (!first && wrapped.size() - lineStart + 1 + word.size() > columns) {
+        wrapped += "\n" + std::string(indent, ' ');
+        lineStart = wrapped.size();
+        first = true;
+      }
+      if (!first) wrapped += ' ';
+      wrapped += word;
+      first = false;
+    }
+    if (end >= text.size()) break;
+    wrapped += "\n" + std::string(indent, ' ');
+    lineStart = wrapped.size();
+    at = end + 1;
+  }
+  return wrapped;
+}
+
+std::string RightAligned(const std::string& text, std::size_t width, std::size_t blanks) {
+  return std::string(std::max(width > text.size() ? width - text.size() : 0, blanks), ' ') + text;
+}
+
+std::string JsonText(const nlohmann::json& value) {
+  return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+} // namespace vitraro
