@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/command.h"
@@ -26,11 +27,23 @@ namespace vitraro {
 namespace {
 
 // The text with every control character (C0, DEL and C1, which a terminal
-// may take as the start of a command) as '?'; the text is UTF-8, as the
-// lens-file reader gives it.
-std::string Printable(const std::string& text) {
+// may take as the start of a command) as '?'. The lens-file reader gives
+// UTF-8; a design file's name may hold any bytes, and each byte of it that
+// belongs to no character is U+FFFD, as the JSON of the commands shows it.
+std::string Printable(std::string_view text) {
   std::string out;
-  ForEachUtf8Character(text, [&](char32_t c) { AppendUtf8(out, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U'?' : c); });
+  while (!text.empty()) {
+    std::size_t read = 0; // the bytes of the well-formed characters handed on
+    const bool whole = ForEachUtf8Character(text, [&](char32_t c) {
+      const std::size_t before = out.size();
+      AppendUtf8(out, c);
+      read += out.size() - before;
+      if (c < 0x20 || (c >= 0x7F && c < 0xA0)) out.replace(before, std::string::npos, "?");
+    });
+    if (whole) break;
+    AppendUtf8(out, U'\uFFFD');
+    text.remove_prefix(read + 1);
+  }
   return out;
 }
 
