@@ -101,8 +101,6 @@ double HeightBehind(const ParaxialRays& p, double sign, bool chief, const LensSh
 // where they are drawn.
 Frame ApertureFrame(const LensPicture& pic, const Places& at, const std::vector<ParaxialRays>& rays,
                     const std::vector<double>& beam, const LensShape& lens) {
-  for (double v : {at.left, at.right, lens.track, pic.apertureTop, pic.stop->outer})
-    if (!std::isfinite(v) || !std::isfinite(at.right - at.left)) throw RunTimeError(ErrorKind::Overflow);
   double top = pic.stop->outer;
   for (std::size_t s = 0; s < beam.size(); ++s) top = std::max({top, pic.surfaces[s].semiAperture, beam[s]});
   if (at.object && rays.front().objectHeight) top = std::max(top, std::fabs(*rays.front().objectHeight) * kMillimetres);
@@ -111,7 +109,9 @@ Frame ApertureFrame(const LensPicture& pic, const Places& at, const std::vector<
       top = std::max(top, std::fabs(HeightBehind(rays[w], 1, true, lens, *at.image[w])));
   if (!(top > 0)) top = lens.fallback;
   const double pad = 0.06 * (at.right - at.left);
-  return {at.left - pad, at.right + pad, -1.2 * top, 1.2 * top};
+  const Frame frame{at.left - pad, at.right + pad, -1.2 * top, 1.2 * top};
+  CheckDrawable(frame, {lens.track, pic.apertureTop, pic.stop->outer});
+  return frame;
 }
 
 // One ray as drawn: sign +1 for the traced ray, -1 for its mirror image

@@ -4,7 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/user_error.h"
+
 namespace vitraro {
+
+void CheckDrawable(const Frame& f, std::initializer_list<double> lengths) {
+  const auto finite = [](double v) { return std::isfinite(v); };
+  const double edges[] = {f.left, f.right, f.bottom, f.top, f.Width(), f.Height()};
+  if (!std::ranges::all_of(edges, finite) || !std::ranges::all_of(lengths, finite))
+    throw UserError(UserErrorKind::Command, "the drawing cannot be scaled: the lens or its rays reach beyond the "
+                                            "largest number a length in mm can have");
+}
 
 namespace {
 

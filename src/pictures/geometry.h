@@ -3,6 +3,7 @@
 // picture (millimetres for a lens, the plotted quantity for a plot).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct Frame {
   double Height() const { return top - bottom; }
   bool Holds(Point p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
 };
+
+// A frame a drawing can be scaled to: its edges, its spans and the other
+// lengths the drawing places (mm) finite. A lens or rays whose lengths in mm
+// reach beyond the largest DOUBLE (an object 1E+306 m high) cannot be drawn:
+// a UserError saying so, not a picture of infinite size.
+void CheckDrawable(const Frame& frame, std::initializer_list<double> lengths = {});
 
 // The parts of the polyline that lie inside the frame, each a polyline of
 // its own; a segment leaving and re-entering the frame breaks the line.

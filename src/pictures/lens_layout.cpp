@@ -288,15 +288,15 @@ AxialExtent ExtentAlongAxis(const std::vector<RayAtSurfaces>& rays, const LensSh
 Frame DrawingFrame(const AxialExtent& extent, const std::vector<SurfaceOutline>& surfaces,
                    const std::vector<double>& largest, const LensShape& lens, double apertureTop) {
   const double left = extent.left, right = extent.right;
-  // A design of lengths beyond what a drawing can scale (near the largest
-  // DOUBLE) cannot be drawn.
-  for (double v : {left, right, lens.track, apertureTop})
-    if (!std::isfinite(v) || !std::isfinite(right - left)) throw RunTimeError(ErrorKind::Overflow);
   const double pad = 0.06 * (right - left);
   double top = 0;
   for (std::size_t s = 0; s < surfaces.size(); ++s) top = std::max({top, surfaces[s].semiAperture, largest[s]});
   if (!(top > 0)) top = lens.fallback;
-  return {left - pad, right + pad, -1.2 * top, 1.2 * top};
+  // A design of lengths beyond what a drawing can scale (near the largest
+  // DOUBLE) cannot be drawn.
+  const Frame frame{left - pad, right + pad, -1.2 * top, 1.2 * top};
+  CheckDrawable(frame, {lens.track, apertureTop});
+  return frame;
 }
 
 // One wavelength's ray as drawn: from the left edge at the input angle in

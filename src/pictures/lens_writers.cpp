@@ -263,6 +263,11 @@ CanvasScale CanvasScaleOf(const Frame& frame, const TerminalShape& terminal, int
   return scale;
 }
 
+// A canvas position of a scaled coordinate (a cell or a dot), truncated as
+// a cell index is; a point far outside the canvas (or not a number) is held
+// just outside it, so that no loop over cells runs past the canvas.
+int CellOf(double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1.0, 1e6)) : -1; }
+
 // Whether a point lies inside a closed outline (an odd number of its edges
 // to the point's right).
 bool Inside(const Polyline& poly, Point q) {
@@ -297,19 +302,19 @@ void ApertureDrawingText(TextCanvas& canvas, const LensPicture& p, const CanvasS
   }
   for (std::size_t i = 0; i < p.apertureRays.size(); ++i)
     if (p.apertureRays[i].focus)
-      canvas.Put(static_cast<int>(scale.X(*p.apertureRays[i].focus) / 2), static_cast<int>(scale.Y(0) / 4),
+      canvas.Put(CellOf(scale.X(*p.apertureRays[i].focus) / 2), CellOf(scale.Y(0) / 4),
                  ascii ? std::string(1, styles[i].ascii) : std::string(styles[i].mark),
                  WavelengthColour(p.apertureRays[i].wavelength));
   const StopMark& stop = *p.stop;
-  const int column = static_cast<int>(scale.X(stop.z) / 2);
-  auto row = [&](double y) { return static_cast<int>(std::floor(scale.Y(y) / 4)); };
+  const int column = CellOf(scale.X(stop.z) / 2);
+  auto row = [&](double y) { return CellOf(std::floor(scale.Y(y) / 4)); };
   const std::string bar = ascii ? "H" : "┃";
   const int upperEnd = std::max(row(stop.outer), row(stop.radius) - 1);
   for (int r = row(stop.outer); r <= upperEnd; ++r) canvas.Put(column, r, bar);
   const int lowerStart = std::min(row(-stop.outer), row(-stop.radius) + 1);
   for (int r = lowerStart; r <= row(-stop.outer); ++r) canvas.Put(column, r, bar);
   for (const PupilMark& m : p.pupils)
-    for (double y : {m.radius, -m.radius}) canvas.Put(static_cast<int>(scale.X(m.z) / 2), row(y), "+", kGrey);
+    for (double y : {m.radius, -m.radius}) canvas.Put(CellOf(scale.X(m.z) / 2), row(y), "+", kGrey);
 }
 
 // The row under the aperture drawing: EP, XP and F' under their marks, each
@@ -328,7 +333,7 @@ std::string MarksText(const LensPicture& p, const CanvasScale& scale, int column
   for (const auto& [z, label] : marks) {
     const int width = DisplayWidth(label);
     if (free > columns - width) break;
-    const int at = std::clamp(static_cast<int>(scale.X(z) / 2) - (width - 1) / 2, free, columns - width);
+    const int at = std::clamp(CellOf(scale.X(z) / 2) - (width - 1) / 2, free, columns - width);
     row.Write(at, 0, label);
     free = at + width + 1;
   }
@@ -350,7 +355,7 @@ void DrawLensText(TextCanvas& canvas, const LensPicture& p, const CanvasScale& s
     canvas.Path(scale.Map(p.rays[i].path), {WavelengthColour(p.rays[i].wavelength), styles[i].dashes, styles[i].ascii});
   for (std::size_t i = 0; i < p.rays.size(); ++i)
     if (p.rays[i].focus)
-      canvas.Put(static_cast<int>(scale.X(*p.rays[i].focus) / 2), static_cast<int>(scale.Y(0) / 4),
+      canvas.Put(CellOf(scale.X(*p.rays[i].focus) / 2), CellOf(scale.Y(0) / 4),
                  ascii ? std::string(1, styles[i].ascii) : std::string(styles[i].mark),
                  WavelengthColour(p.rays[i].wavelength));
   for (const MediumShade& m : p.media)
@@ -367,7 +372,7 @@ std::string LabelsText(const LensPicture& p, const CanvasScale& scale, int colum
   TextCanvas labels(columns, 2, characters);
   for (const ElementOutline& e : p.elements) {
     const std::string number = std::to_string(e.number);
-    labels.Write(std::max(0, static_cast<int>(scale.X(e.middle) / 2) - static_cast<int>(number.size()) / 2), 0, number);
+    labels.Write(std::max(0, CellOf(scale.X(e.middle) / 2) - static_cast<int>(number.size()) / 2), 0, number);
   }
   const int cells = std::max(2, static_cast<int>(std::lround(p.scaleBar * scale.k / 2)));
   std::string bar = ascii ? "|" : "├";

@@ -77,6 +77,36 @@ TEST_F(DrawCommandTest, RefusesWhatItCannotDraw) {
   EXPECT_FALSE(testing::Exists(dir / "flat.svg"));
 }
 
+// An object so high that its height in mm is beyond a DOUBLE cannot be
+// scaled: both forms refuse it in words (the terminal's once looped over
+// rows from the smallest int, for minutes), and nothing is written. One just
+// short of that still draws, in both forms, and ends.
+TEST_F(DrawCommandTest, RefusesADrawingBeyondTheLargestNumberAndDrawsOneShortOfIt) {
+  const std::string refused = "vitraro: the drawing cannot be scaled: the lens or its rays reach beyond the largest "
+                              "number a length in mm can have\n";
+  for (const char* height : {"1e306", "1e305", "-1e306"}) {
+    for (const bool svg : {false, true}) {
+      std::vector<std::string> arguments = {"draw", design,  "--epd", "1mm", "--field-height", height,
+                                            "--object-distance", "-1"};
+      if (svg) arguments.insert(arguments.end(), {"-o", dir / "high.svg"});
+      const testing::Outcome a = RunCommand(arguments);
+      EXPECT_EQ(a.status, 1) << height << " " << a.out;
+      EXPECT_EQ(a.err, refused) << height;
+      EXPECT_FALSE(testing::Exists(dir / "high.svg"));
+    }
+  }
+  for (const char* height : {"1e300", "1e200"}) {
+    const testing::Outcome text = RunCommand({"draw", design, "--epd", "1mm", "--field-height", height,
+                                              "--object-distance", "-1", "--width", "60"});
+    EXPECT_EQ(text.status, 0) << height << " " << text.err;
+    const testing::Outcome svg = RunCommand({"draw", design, "--epd", "1mm", "--field-height", height,
+                                             "--object-distance", "-1", "-o", "-"});
+    EXPECT_EQ(svg.status, 0) << height << " " << svg.err;
+    EXPECT_EQ(svg.out.find("nan"), std::string::npos) << height;
+    EXPECT_EQ(svg.out.find("inf"), std::string::npos) << height;
+  }
+}
+
 // The Sasian triplet drawn with its stop on surface 3, as an SVG file and
 // in the terminal: the title says what is drawn, the marks are labelled,
 // every line fits the width; without --stop a note says where the stop is;
