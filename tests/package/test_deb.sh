@@ -22,6 +22,10 @@ names=" $(sed -E 's/ *\([^)]*\)//g; s/,//g' <<<"$depends") "
 for library in libc6 libstdc++6 libtinfo6; do
   [[ "$names" == *" $library "* ]] || fail "Depends lacks $library: $depends"
 done
+# The completion script is loaded by bash-completion, which the package
+# recommends.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ " $recommends " == *" bash-completion "* ]] || fail "Recommends lacks bash-completion: '$recommends'"
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/vitraro ./usr/share/man/man1/vitraro.1.gz ./usr/share/doc/vitraro/copyright \
     ./usr/share/doc/vitraro/changelog.Debian.gz ./usr/share/bash-completion/completions/vitraro \
