@@ -61,6 +61,13 @@ CLI::Validator TermValidator(Parse parse, const char* name) {
 std::string Length(Double metres, const ReportUnit& unit) { return PersonForm(InUnit(metres, unit)) + " " + unit.word; }
 std::string Length(Extended metres, const ReportUnit& unit) { return Length(StoreDouble(metres), unit); }
 
+// A goal's value or residual for a person: a length in the unit asked, an
+// f-number or a magnification as the number it is ("4", "-.5").
+std::string Quantity(const SolveGoal& g, Extended x, const ReportUnit& unit) {
+  if (g.kind == GoalKind::FNumber || g.kind == GoalKind::Magnification) return PersonForm(StoreDouble(x));
+  return Length(x, unit);
+}
+
 // Wavelength w of the design in nanometres: "486.1 nm".
 std::string AtWavelength(const Design& d, long w) {
   return WavelengthNanometres(d.Wavelength(static_cast<Single>(w)), 7) + " nm";
@@ -79,10 +86,10 @@ std::string GoalLine(const SolveGoal& g, const GoalValue& v, const Design& d, co
     return "achromat: residual " + Length(v.residual, unit) + "\n" + indent + "bfd " + Length(v.value, unit) +
            " at wavelength 1 (" + AtWavelength(d, 1) + ")\n" + indent + "bfd " + Length(v.other, unit) +
            " at wavelength " + std::to_string(last) + " (" + AtWavelength(d, last) + ")";
-  std::string line = Typed(g) + " at " + AtWavelength(d, g.wavelength) + ": " + Length(v.value, unit);
+  std::string line = Typed(g) + " at " + AtWavelength(d, g.wavelength) + ": " + Quantity(g, v.value, unit);
   // The residual on a line of its own where the line would pass 80 columns
   // (a long goal name, a long number with its exponent).
-  const std::string residual = "residual " + Length(v.residual, unit);
+  const std::string residual = "residual " + Quantity(g, v.residual, unit);
   line += line.size() + residual.size() + 2 > 80 ? "\n" + indent + residual : ", " + residual;
   if (g.kind == GoalKind::Focal) line += "\n" + indent + "the run writes " + WriteForm(v.focalDistance) + " m";
   return line;
@@ -204,7 +211,7 @@ std::function<void(const SolveStep&)> StepLines(const SolveRequest& r, const Rep
       line += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + Length(step.values[k], unit);
     line += "; residuals";
     for (std::size_t k = 0; k < r.goals.size(); ++k)
-      line += (k ? ", " : " ") + QuantityWords(r.goals[k]) + " " + Length(step.goals[k].residual, unit);
+      line += (k ? ", " : " ") + QuantityWords(r.goals[k]) + " " + Quantity(r.goals[k], step.goals[k].residual, unit);
     err << line << "\n";
   };
 }

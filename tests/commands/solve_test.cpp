@@ -707,6 +707,29 @@ TEST_F(SolveCommand, TheFNumberImageDistanceAndMagnificationGoals) {
       << err;
   EXPECT_LE(Relative(thinFocalLength(Written()), 0.1), 1e-12);
   EXPECT_EQ(nlohmann::json::parse(out)["goals"][0]["quantity"], "magnification");
+
+  // An f-number and a magnification are numbers, not lengths: --units does
+  // not scale them and no unit follows them, in the report or the progress.
+  const std::string number = "(-?[0-9]*\\.?[0-9]+(E[-+]?[0-9]+)?)";
+  for (const char* goal : {"magnification=-1", "fno=4"}) {
+    const bool fno = goal[0] == 'f';
+    std::vector<std::string> arguments = {start, "--vary", "surface:2", "--target", goal, "--units", "mm",
+                                          "--progress", "-o", written};
+    if (fno)
+      arguments.insert(arguments.end(), {"--epd", "20mm"});
+    else
+      arguments.insert(arguments.end(), {"--object-distance", "-.2", "--na", ".05"});
+    ASSERT_EQ(Run(arguments), kCommandDone) << err;
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(out, line, std::regex(std::string(goal) + " at 550 nm: " + number + ", residual " +
+                                                        number + "\n")))
+        << out;
+    EXPECT_NEAR(std::stod(line[1]), fno ? 4 : -1, 1e-9) << out;
+    EXPECT_LT(std::fabs(std::stod(line[3])), 1e-9) << out;
+    EXPECT_TRUE(std::regex_search(err, std::regex("; residuals " + std::string(fno ? "fno" : "magnification") + " " +
+                                                  number + "\n")))
+        << err;
+  }
 }
 
 // What the aperture goals need and do not have is a usage error.
