@@ -68,14 +68,14 @@ TEST(RunTimeErrorPlace, TheGroupIsThatOfTheLayerWhoseCodeRaises) {
          FillRange(d, SampleTables::Curvature, 1);
        },
        "Overflow", "4000"},
-      {"a drawing of a thickness near the largest DOUBLE",
+      {"a drawing of a design without a wavelength",
        [] {
          Design d;
          testing::FillLens(d, 1, 1);
-         d.DistanceSamples(1, 0) = 1e306;
+         d.WavelengthCount = 0;
          LayOutLens(d, false);
        },
-       "Overflow", "9000"},
+       "Subscript out of range", "9000"},
       {"nanometres of the largest DOUBLE", [] { Nanometres(std::numeric_limits<Double>::max()); }, "Overflow", "7000"},
       {"the curvature of a surface value too small for its reciprocal",
        [] {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "model/user_error.h"
 #include "optics/first_order.h"
 #include "optics/optics_support.h"
 #include "optics/sweep.h"
@@ -296,6 +297,23 @@ TEST(LensLayoutTest, ZeroSurfaceValueIsTheEvaluationsError) {
     FAIL() << "no error";
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.Message(), "Division by zero");
+  }
+}
+
+// A thickness near the largest DOUBLE is beyond a drawing's scale in mm: the
+// user's error saying so, whether the ray is typed or chosen.
+TEST(LensLayoutTest, LengthsBeyondTheScaleOfADrawingAreRefusedInWords) {
+  Design d;
+  FillLens(d, 1, 1);
+  d.DistanceSamples(1, 0) = 1e306;
+  for (const bool choose : {false, true}) {
+    Design copy = d;
+    try {
+      LayOutLens(copy, choose);
+      ADD_FAILURE() << "no error";
+    } catch (const UserError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("the drawing cannot be scaled", 0), 0u) << e.what();
+    }
   }
 }
 
