@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       volatile Double n = IndexAt(g, kLineD);
       (void)n;
     }
-  } catch (const CatalogueRefusal& refusal) {
+  } catch (const UserError& refusal) {
     const std::string message = refusal.what();
-    if (message.empty()) std::abort();
+    if (refusal.Kind() != UserErrorKind::Catalogue || message.empty()) std::abort();
   }
   return 0;
 }

@@ -94,8 +94,10 @@ void CheckStrictLoad(const fuzz::MemoryFile& file, std::string_view bytes, int d
   Design d;
   try {
     LoadDesignFileStrictly(file.name(), d);
-  } catch (const StrictRefusal& refusal) {
-    if (refusal.line < 0 || std::string_view(refusal.what()).empty()) std::abort();
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::DesignFile || !refusal.Fault() || refusal.Line() < 0 ||
+        std::string_view(refusal.what()).empty())
+      std::abort();
     return;
   } catch (const RunTimeError&) {
     return;

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Glass g = FindGlass(name);
     if (g.name.empty() && !g.approximate) std::abort();
     if (g.approximate && !(g.nd > 1 && g.nd < 3 && g.vd > 5 && g.vd < 150)) std::abort();
-  } catch (const UnknownGlass& unknown) {
+  } catch (const UserError& unknown) {
+    if (unknown.Kind() != UserErrorKind::Glass) std::abort();
     if (std::string(unknown.what()).rfind("unknown glass \"" + name + "\"; the nearest are ", 0) != 0) std::abort();
   }
   return 0;

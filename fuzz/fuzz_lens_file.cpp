@@ -1,5 +1,5 @@
 // The lens file reader on any bytes: either the file is refused with a
-// message (LensFileError), or it is read and made a design of finite
+// message (a UserError of kind LensFile), or it is read and made a design of finite
 // surface values; that design written as a lens file reads back to a design
 // of as many elements. Never a crash, a hang or an out-of-bounds access.
 #include <cstdint>
@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ImportedLens first;
   try {
     first = DesignOfLensFile(ReadLensFile(bytes));
-  } catch (const LensFileError&) {
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::LensFile) std::abort();
     return 0;
   } catch (const RunTimeError&) {
     return 0; // a value beyond DOUBLE, refused as the commands refuse it
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const ImportedLens again = DesignOfLensFile(ReadLensFile(text));
     if (again.design.ElementCount != first.design.ElementCount) std::abort();
-  } catch (const LensFileError&) {
+  } catch (const UserError&) {
     std::abort(); // a lens file of ours must read
   }
   return 0;

@@ -27,9 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const Design d = LoadDesignForCommand(input.designName());
     sweep = SweepOf(d, ReadResultsTable(d, results));
-  } catch (const CommandRefusal&) {
-    return 0;
-  } catch (const ResultsRefusal&) {
+  } catch (const UserError&) { // the design's, or the results file's
     return 0;
   } catch (const RunTimeError&) {
     return 0;

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Prescription p;
   try {
     p = ReadTable(text);
-  } catch (const TableRefusal& refusal) {
-    if (std::string(refusal.what()).empty()) std::abort();
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::Table || std::string(refusal.what()).empty()) std::abort();
     return 0;
   }
   for (Double w : p.wavelengths) fuzz::MustBeFinite(w);

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Design d;
   try {
     d = LoadDesignForCommand(input.designName());
-  } catch (const CommandRefusal&) {
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::Command) std::abort();
     return 0;
   }
   try {
@@ -48,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::MustBeFinite(row.focalDistance);
       for (Double v : row.values) fuzz::MustBeFinite(v);
     }
-  } catch (const ResultsRefusal& refusal) {
-    if (std::strncmp(refusal.what(), "line ", 5) != 0) std::abort();
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::ResultsFile || std::strncmp(refusal.what(), "line ", 5) != 0) std::abort();
   }
   return 0;
 }

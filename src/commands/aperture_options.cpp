@@ -201,14 +201,15 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
 std::vector<ParaxialRays> TraceAtEveryWavelength(const Design& d, const ApertureSetup& setup, Single reference) {
   Workspace w(d);
   TakeFirstSamples(d, w, ZeroDistance::Contact);
-  const auto refused = [](const ApertureFailure& failure, Single wl) {
-    return CommandRefusal(std::string(failure.what()) + " (at wavelength " + DigitText(wl) + ")");
+  const auto refused = [](const UserError& failure, Single wl) {
+    return UserError(UserErrorKind::Command, std::string(failure.what()) + " (at wavelength " + DigitText(wl) + ")");
   };
   // The reference first: its pupil is the one the others keep.
   std::optional<ParaxialRays> atReference;
   try {
     atReference = TraceParaxialRays(d, w, reference, setup);
-  } catch (const ApertureFailure& failure) {
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Aperture) throw;
     throw refused(failure, reference);
   }
   std::vector<ParaxialRays> all;
@@ -221,7 +222,8 @@ std::vector<ParaxialRays> TraceAtEveryWavelength(const Design& d, const Aperture
     try {
       held.aperture = HeldAperture(setup.aperture, atReference->firstOrder);
       all.push_back(TraceParaxialRays(d, w, wl, held));
-    } catch (const ApertureFailure& failure) {
+    } catch (const UserError& failure) {
+      if (failure.Kind() != UserErrorKind::Aperture) throw;
       throw refused(failure, wl);
     }
   }

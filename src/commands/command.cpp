@@ -23,7 +23,7 @@ std::string FileBytes(const std::string& path) {
     char buffer[65536];
     while (const std::size_t n = file.Read(buffer, sizeof buffer)) bytes.append(buffer, n);
   } catch (const RunTimeError& error) {
-    throw CommandRefusal(FileRefusal(path, error));
+    throw UserError(UserErrorKind::Command, FileRefusal(path, error));
   }
   return bytes;
 }

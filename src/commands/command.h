@@ -1,5 +1,5 @@
 // What every command is: the streams it is given, the refusal that ends it
-// with its message, and the subcommand it adds to the parser.
+// with its message (a UserError), and the subcommand it adds to the parser.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -8,19 +8,13 @@
 #include <iostream>
 #include <istream>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/run_time_error.h"
+#include "model/user_error.h"
 
 namespace vitraro {
-
-// The command cannot go on: the message goes to standard error and the
-// command ends with status 1.
-struct CommandRefusal : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // "FILE: message" of a run-time error met while reading or writing a file,
 // with the reason in words where the message is terse: "out/r.txt: Path not
@@ -44,9 +38,10 @@ struct CommandStreams {
 
 // Each command adds its subcommand to the parser, with its options and the
 // action that runs it once the arguments are parsed; the action returns the
-// exit status, or raises CommandRefusal (a results file's reader raises
-// ResultsRefusal, which ends the command the same way). The commands themselves are listed
-// in command_line.cpp.
+// exit status, or raises a UserError: its message goes to standard error and
+// the command ends with status 1, whatever its kind (a command's own
+// refusals are of kind Command). The commands themselves are listed in
+// command_line.cpp.
 using CommandAction = std::function<int()>;
 using AddCommand = void (*)(CLI::App& app, CommandStreams streams, CommandAction& action);
 void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action);

@@ -270,13 +270,7 @@ int RunAction(const CommandAction& action, std::ostream& err) {
   if (!action) return kCommandUsage;
   try {
     return action();
-  } catch (const CommandRefusal& refusal) {
-    Say(err, refusal.what());
-    return kCommandRefused;
   } catch (const UserError& refusal) {
-    Say(err, refusal.what());
-    return kCommandRefused;
-  } catch (const ResultsRefusal& refusal) {
     Say(err, refusal.what());
     return kCommandRefused;
   } catch (const CLI::ValidationError& error) {

@@ -24,16 +24,18 @@ Design LoadDesignForCommand(const std::string& path, std::istream& in, bool resu
     } else {
       LoadDesignFileStrictly(path, d);
     }
-  } catch (const StrictRefusal& refusal) {
-    std::string message = refusal.For(name);
-    if (resultsFollow && refusal.fault == StrictFault::NotADesignFile &&
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::DesignFile) throw;
+    // "FILE line 7: 'abc' is not a number".
+    std::string message = name + " " + refusal.what();
+    if (resultsFollow && refusal.Fault() == StrictFault::NotADesignFile &&
         message.ends_with("is a results file, not a design file"))
       message += ": give the design first";
-    throw CommandRefusal(message);
+    throw UserError(UserErrorKind::Command, message);
   } catch (const RunTimeError& error) {
-    throw CommandRefusal(FileRefusal(name, error));
+    throw UserError(UserErrorKind::Command, FileRefusal(name, error));
   } catch (const std::bad_alloc&) {
-    throw CommandRefusal(name + ": Out of memory");
+    throw UserError(UserErrorKind::Command, name + ": Out of memory");
   }
   RefuseZeroDivisors(d);
   return d;
@@ -42,14 +44,16 @@ Design LoadDesignForCommand(const std::string& path, std::istream& in, bool resu
 void RefuseZeroDivisors(const Design& d) {
   for (Single s : CountSingle(1, d.SurfaceCount))
     if (d.CurvatureSamples(s, 0) == 0)
-      throw CommandRefusal(ParameterName({true, IndexOf(s)}) +
-                           " has the value 0; a surface value divides the refraction, so it cannot be 0");
+      throw UserError(UserErrorKind::Command,
+                      ParameterName({true, IndexOf(s)}) +
+                          " has the value 0; a surface value divides the refraction, so it cannot be 0");
   for (Single w : CountSingle(1, d.WavelengthCount))
     for (Single m : CountSingle(0, Extended(d.MediumCount) - 1))
       if (d.RefractiveIndex(m, w) == 0)
-        throw CommandRefusal("index of refraction N(" + DigitText(m) + ") is 0: " + MediumName(d, IndexOf(m)) +
-                             " has index 0 at wavelength " + DigitText(w) + " (" +
-                             ReadableNanometres(d.Wavelength(w), 7) + " nm)");
+        throw UserError(UserErrorKind::Command, "index of refraction N(" + DigitText(m) +
+                                                    ") is 0: " + MediumName(d, IndexOf(m)) +
+                                                    " has index 0 at wavelength " + DigitText(w) + " (" +
+                                                    ReadableNanometres(d.Wavelength(w), 7) + " nm)");
 }
 
 } // namespace vitraro

@@ -26,8 +26,9 @@ std::vector<Glass> ReadUserCatalogues(const std::vector<std::string>& paths, std
       const AgfCatalogue catalogue = ReadAgfCatalogue(bytes, std::filesystem::path(path).stem().string());
       for (const std::string& note : catalogue.notes) err << "vitraro: " << path << ": " << note << "\n";
       glasses.insert(glasses.end(), catalogue.glasses.begin(), catalogue.glasses.end());
-    } catch (const CatalogueRefusal& refusal) {
-      throw CommandRefusal(path + ": " + refusal.what());
+    } catch (const UserError& refusal) {
+      if (refusal.Kind() != UserErrorKind::Catalogue) throw;
+      throw UserError(UserErrorKind::Command, path + ": " + refusal.what());
     }
   }
   return glasses;
@@ -36,7 +37,8 @@ std::vector<Glass> ReadUserCatalogues(const std::vector<std::string>& paths, std
 Glass GlassOfArgument(const std::string& name, const std::vector<Glass>& user) {
   try {
     return FindGlass(name, user);
-  } catch (const UnknownGlass& unknown) {
+  } catch (const UserError& unknown) {
+    if (unknown.Kind() != UserErrorKind::Glass) throw;
     throw CLI::ValidationError(unknown.what());
   }
 }

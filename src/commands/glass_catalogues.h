@@ -17,7 +17,7 @@ void AddCatalogOption(CLI::App& command, std::vector<std::string>& paths);
 
 // The glasses of the catalogues in the order given, each glass's maker the
 // file's name without its folder and extension. A file that cannot be read
-// or is no catalogue is refused (CommandRefusal, "FILE: message"); a glass
+// or is no catalogue is refused (UserErrorKind::Command, "FILE: message"); a glass
 // left out for its formula is noted on err ("vitraro: FILE: line 12: ...").
 std::vector<Glass> ReadUserCatalogues(const std::vector<std::string>& paths, std::ostream& err);
 

@@ -83,20 +83,21 @@ int ImportLensFile(const std::string& input, const std::string& output, const st
   std::vector<NamedFile> inputs{{"FILE", "lens file", input}};
   for (const std::string& catalogue : catalogues) inputs.push_back({"--catalog", "glass catalogue", catalogue});
   CheckCommandFiles(inputs, {{"-o", "design file", output}});
-  if (!IsLensFileName(input)) throw CommandRefusal(input + ": not a lens file (FILE.zmx)");
+  if (!IsLensFileName(input)) throw UserError(UserErrorKind::Command, input + ": not a lens file (FILE.zmx)");
   const std::vector<Glass> user = ReadUserCatalogues(catalogues, streams.err);
   LensFile file;
   ImportedLens in;
   try {
     file = ReadLensFile(FileBytes(input));
     in = DesignOfLensFile(file, user);
-  } catch (const LensFileError& e) {
-    throw CommandRefusal(input + " " + e.what());
+  } catch (const UserError& e) {
+    if (e.Kind() != UserErrorKind::LensFile) throw;
+    throw UserError(UserErrorKind::Command, input + " " + e.what());
   }
   try {
     WriteDesignFile(output, in.design);
   } catch (const RunTimeError& error) {
-    throw CommandRefusal(FileRefusal(output, error));
+    throw UserError(UserErrorKind::Command, FileRefusal(output, error));
   }
   Report(output, file, in, streams.out);
   return kCommandDone;
@@ -128,8 +129,9 @@ int ExportLensFile(const std::string& design, const std::string& output, Command
   std::string text;
   try {
     text = WithCrLf(LensFileOfDesign(d, NameOf(design)));
-  } catch (const LensFileError& e) {
-    throw CommandRefusal(design + ": " + e.what());
+  } catch (const UserError& e) {
+    if (e.Kind() != UserErrorKind::LensFile) throw;
+    throw UserError(UserErrorKind::Command, design + ": " + e.what());
   }
   WriteTextOutput(output, "lens file", text, streams.out);
   return kCommandDone;

@@ -46,7 +46,7 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
                         outputs);
       const Design d = LoadDesignForCommand(options->design, std::cin, true);
       const Plot layout = LayOutPlot(SweepOf(d, ReadResultsFile(d, options->results)));
-      if (!layout.nothing.empty()) throw CommandRefusal(options->results + ": " + layout.nothing);
+      if (!layout.nothing.empty()) throw UserError(UserErrorKind::Command, options->results + ": " + layout.nothing);
       const std::string title = PictureTitle(options->results);
       if (options->output)
         WriteTextOutput(*options->output, "SVG picture", PlotSvg(layout, title), streams.out);

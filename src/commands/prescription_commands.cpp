@@ -54,9 +54,10 @@ int RunExport(const ExportOptions& o, CommandStreams streams) {
   Prescription p;
   try {
     p = PrescriptionOf(d);
-  } catch (const PrescriptionRefusal& refusal) {
-    throw CommandRefusal((IsStandardInput(o.design) ? std::string(kStandardInputName) : o.design) + ": " +
-                         refusal.what());
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::Prescription) throw;
+    throw UserError(UserErrorKind::Command,
+                    (IsStandardInput(o.design) ? std::string(kStandardInputName) : o.design) + ": " + refusal.what());
   }
   NameMedia(p);
   const TableFormat format = FormatOf(o);
@@ -74,10 +75,11 @@ std::string TableText(const std::string& path, std::istream& in) {
     char buffer[65536];
     while (const std::size_t n = file.Read(buffer, sizeof buffer)) {
       text.append(buffer, n);
-      if (text.size() > kLongestInput) throw CommandRefusal(path + ": longer than any prescription table");
+      if (text.size() > kLongestInput)
+        throw UserError(UserErrorKind::Command, path + ": longer than any prescription table");
     }
   } catch (const RunTimeError& error) {
-    throw CommandRefusal(FileRefusal(path, error));
+    throw UserError(UserErrorKind::Command, FileRefusal(path, error));
   }
   return text;
 }
@@ -126,16 +128,18 @@ int RunImport(const ImportOptions& o, CommandStreams streams) {
     const Prescription p = ReadTable(text, user);
     d = DesignOf(p);
     glassBesideAir = GlassBesideAir(p, user);
-  } catch (const TableRefusal& refusal) {
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::Table) throw;
     if (IsDesignText(text))
-      throw CommandRefusal(name + " is a design file already, which needs no import ('vitraro export " + name +
-                           "' writes its table)");
-    throw CommandRefusal(name + ": " + refusal.what());
+      throw UserError(UserErrorKind::Command, name +
+                                                  " is a design file already, which needs no import ('vitraro export " +
+                                                  name + "' writes its table)");
+    throw UserError(UserErrorKind::Command, name + ": " + refusal.what());
   }
   try {
     WriteDesignFile(o.output, d);
   } catch (const RunTimeError& error) {
-    throw CommandRefusal(FileRefusal(o.output, error));
+    throw UserError(UserErrorKind::Command, FileRefusal(o.output, error));
   }
   const long elements = static_cast<long>(d.ElementCount);
   streams.out << "written to " << o.output << ": " << elements << (elements == 1 ? " element, " : " elements, ")

@@ -39,7 +39,8 @@ std::string PrescriptionListing(const Design& d, const ReportUnit& unit) {
   Prescription p;
   try {
     p = PrescriptionOf(d);
-  } catch (const PrescriptionRefusal& refusal) {
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::Prescription) throw;
     return std::string("No prescription table: ") + refusal.what() + ".\n";
   }
   NameMedia(p);

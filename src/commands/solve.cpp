@@ -123,23 +123,26 @@ Integer SampleCount(const Design& d, const SolveParameter& p) {
 
 // A refusal of the request is a usage error naming the option it is about;
 // one of the design as it stands a refused input naming the file.
-void Refuse(const std::optional<SolveRefusal>& refusal, const SolveOptions& o) {
+void Refuse(const std::optional<UserError>& refusal, const SolveOptions& o) {
   if (!refusal) return;
-  switch (refusal->fault) {
-  case SolveFault::Parameter:
-    throw CLI::ValidationError("--vary", refusal->message);
-  case SolveFault::Goal:
-    throw CLI::ValidationError("--target", refusal->message);
-  case SolveFault::Ray:
-    throw CLI::ValidationError("--ray", refusal->message + ": give it as --ray ANGLE,HEIGHT");
-  case SolveFault::Tie:
-    throw CLI::ValidationError("--tie", refusal->message);
-  case SolveFault::Aperture:
-    throw CLI::ValidationError("--target", refusal->message);
-  case SolveFault::Colours:
-    throw CLI::ValidationError("--colours", refusal->message);
-  case SolveFault::Design:
-    throw CommandRefusal(o.design + ": " + refusal->message);
+  const std::string message = refusal->what();
+  switch (refusal->Kind()) {
+  case UserErrorKind::SolveParameter:
+    throw CLI::ValidationError("--vary", message);
+  case UserErrorKind::SolveGoal:
+    throw CLI::ValidationError("--target", message);
+  case UserErrorKind::SolveRay:
+    throw CLI::ValidationError("--ray", message + ": give it as --ray ANGLE,HEIGHT");
+  case UserErrorKind::SolveTie:
+    throw CLI::ValidationError("--tie", message);
+  case UserErrorKind::SolveAperture:
+    throw CLI::ValidationError("--target", message);
+  case UserErrorKind::SolveColours:
+    throw CLI::ValidationError("--colours", message);
+  case UserErrorKind::SolveDesign:
+    throw UserError(UserErrorKind::Command, o.design + ": " + message);
+  default:
+    throw *refusal;
   }
 }
 
@@ -358,7 +361,7 @@ int PresentSolve(const SolveOptions& o, const SolveRequest& r, const Design& d, 
     try {
       WriteDesignFile(o.output, s.design);
     } catch (const RunTimeError& error) {
-      throw CommandRefusal(FileRefusal(o.output, error));
+      throw UserError(UserErrorKind::Command, FileRefusal(o.output, error));
     }
   }
   if (o.json)
@@ -367,7 +370,7 @@ int PresentSolve(const SolveOptions& o, const SolveRequest& r, const Design& d, 
     streams.out << SolutionText(o, r, d, s);
   if (s.outcome.met) return kCommandDone;
   if (s.Solved()) return kCommandUnmet;
-  throw CommandRefusal(NoSolutionMessage(r, d, s, ReportUnitOf(o.units)));
+  throw UserError(UserErrorKind::Command, NoSolutionMessage(r, d, s, ReportUnitOf(o.units)));
 }
 
 int RunSolve(const SolveOptions& o, CommandStreams streams) {

@@ -91,7 +91,8 @@ std::vector<std::string> ScaleWarnings(const Design& d, const SolveRequest& r, c
   try {
     GoalEvaluator evaluator(d, r.parameters, goals, r.ray, r.ranges);
     now = evaluator.Evaluate(evaluator.Start());
-  } catch (const EvaluationFailure&) {
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Evaluation) throw;
     return {}; // the solve says why
   } catch (const RunTimeError&) {
     return {};

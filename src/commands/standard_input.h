@@ -16,7 +16,7 @@ inline bool IsStandardInput(const std::string& path) { return path == "-"; }
 // (a device that never ends) is refused instead of filling the memory.
 inline constexpr std::size_t kLongestInput = std::size_t{64} << 20;
 
-// All of `in`, as bytes. Refused (CommandRefusal, naming standard input) when
+// All of `in`, as bytes. Refused (UserErrorKind::Command, naming standard input) when
 // it is the program's standard input and a terminal, where a command would
 // wait for keys, when it fails, or when it is longer than kLongestInput.
 std::string ReadStandardInput(std::istream& in, const std::string& what);

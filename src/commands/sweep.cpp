@@ -92,7 +92,7 @@ private:
     try {
       step();
     } catch (const RunTimeError& error) {
-      throw CommandRefusal(FileRefusal(path_, error));
+      throw UserError(UserErrorKind::Command, FileRefusal(path_, error));
     }
   }
 
@@ -123,7 +123,7 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
   } catch (const RunTimeError& error) {
     results.Abandon();
     // The line the dialogue shows for it.
-    throw CommandRefusal(ErrorLine(error));
+    throw UserError(UserErrorKind::Command, ErrorLine(error));
   } catch (...) {
     results.Abandon();
     throw;
@@ -132,10 +132,11 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
   if (o.csv.empty()) return kCommandDone;
   try {
     WriteTextOutput(o.csv, "CSV table", ResultsCsv(ReadResultsTable(d, results.Text())), streams.out);
-  } catch (const CommandRefusal& refusal) {
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::Command) throw;
     const std::string written = o.results == "-" ? "the results went to standard output"
                                                  : "the results file " + o.results + " is complete";
-    throw CommandRefusal(std::string(refusal.what()) + " (" + written + ")");
+    throw UserError(UserErrorKind::Command, std::string(refusal.what()) + " (" + written + ")");
   }
   return kCommandDone;
 }

@@ -31,8 +31,9 @@ ResultsTable ReadResults(const Design& d, const std::string& path, std::istream&
   const std::string text = ReadStandardInput(in, "results file");
   try {
     return ReadResultsTable(d, text);
-  } catch (const ResultsRefusal& refusal) {
-    throw ResultsRefusal(std::string(kStandardInputName) + ": " + refusal.what());
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::ResultsFile) throw;
+    throw UserError(UserErrorKind::ResultsFile, std::string(kStandardInputName) + ": " + refusal.what());
   }
 }
 

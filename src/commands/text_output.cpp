@@ -52,7 +52,7 @@ void WriteTextOutput(const std::string& path, const std::string& what, std::stri
       left = TakeBackPartOfText(path, existed);
     else
       left = " whole";
-    throw CommandRefusal(FileRefusal(path, error) + "; the " + what + " is not written" + left);
+    throw UserError(UserErrorKind::Command, FileRefusal(path, error) + "; the " + what + " is not written" + left);
   }
 }
 

@@ -213,7 +213,7 @@ LineLook LookAt(const TextLine& line) {
 // table with a header row, or a results file (a parameter line of two
 // numbers first, or the one to three focal distances of a fixed design).
 void RefuseWhatIsNoDesignFile(LineReader& lines) {
-  auto refuse = [](const std::string& what) { throw StrictRefusal(StrictFault::NotADesignFile, 0, "is " + what); };
+  auto refuse = [](const std::string& what) { throw UserError(StrictFault::NotADesignFile, 0, "is " + what); };
   const TextLine* first = lines.Peek();
   if (!first) refuse("empty");
   const LineLook look = LookAt(*first);

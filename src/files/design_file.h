@@ -31,9 +31,10 @@ void LoadDesignFile(const std::string& path, Design& d);
 // seven counts, every other line one number), lines end with CR LF or LF
 // alone, nothing follows the wavelengths, and the option and the sample
 // counts are ones the dialogue can give a design. Anything else is a
-// StrictRefusal naming the line (or a file that is no design file at all);
-// what the design model cannot take is refused as the dialogue's load
-// refuses it. Every file the dialogue saves loads to the same design.
+// UserError of kind DesignFile naming the line (or a file that is no design
+// file at all); what the design model cannot take is refused as the
+// dialogue's load refuses it. Every file the dialogue saves loads to the
+// same design.
 void LoadDesignFileStrictly(const std::string& path, Design& d);
 // The same reading of bytes from elsewhere (standard input read whole).
 void LoadDesignStrictly(ByteSource& source, Design& d);

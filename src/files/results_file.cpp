@@ -62,7 +62,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 std::string LineCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); }
 
 [[noreturn]] void Refuse(std::size_t line, const std::string& what) {
-  throw ResultsRefusal("line " + std::to_string(line) + ": " + what);
+  throw UserError(UserErrorKind::ResultsFile, "line " + std::to_string(line) + ": " + what);
 }
 
 // A line shown in a message: as it stands, cut short when long.
@@ -177,14 +177,15 @@ ResultsTable ReadResultsFile(const Design& d, const std::string& path) {
     char buffer[65536];
     while (const std::size_t got = file.Read(buffer, sizeof buffer)) text.append(buffer, got);
   } catch (const RunTimeError& error) {
-    throw ResultsRefusal(path + ": " + error.Message());
+    throw UserError(UserErrorKind::ResultsFile, path + ": " + error.Message());
   } catch (const std::bad_alloc&) {
-    throw ResultsRefusal(path + ": Out of memory");
+    throw UserError(UserErrorKind::ResultsFile, path + ": Out of memory");
   }
   try {
     return ReadResultsTable(d, text);
-  } catch (const ResultsRefusal& refusal) {
-    throw ResultsRefusal(path + ": " + refusal.what());
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::ResultsFile) throw;
+    throw UserError(UserErrorKind::ResultsFile, path + ": " + refusal.what());
   }
 }
 

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "files/channels.h"
 #include "model/design.h"
 #include "model/slots.h"
+#include "model/user_error.h"
 #include "optics/sweep.h"
 
 namespace vitraro {
@@ -77,12 +77,6 @@ struct ResultsTable {
   std::vector<ResultsRow> rows;             // in the order of the file
 };
 
-// A results file refused: the design's run cannot have written it, or it
-// cannot be read.
-struct ResultsRefusal : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // Reads the text of a results file made by the focal-distance run of design
 // d (unchanged since). A parameter's value is the last one its lines gave,
 // carried forward to the evaluations where no line repeats it; before its
@@ -92,8 +86,9 @@ struct ResultsRefusal : std::runtime_error {
 // A file that does not fit (an item that is no number, a line of the wrong
 // kind, a wavelength other than the pass's, a parameter value other than the
 // sample the run gives that parameter at that line, too few or too many
-// lines) raises ResultsRefusal "line N: what was expected"; a file of no
-// lines fits only a design whose run evaluates nothing.
+// lines) raises a UserError of kind ResultsFile, "line N: what was
+// expected"; a file of no lines fits only a design whose run evaluates
+// nothing.
 ResultsTable ReadResultsTable(const Design& d, std::string_view text);
 
 // The same for the file at path; its refusals read "PATH: line N: ...", and a

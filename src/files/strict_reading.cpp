@@ -95,12 +95,9 @@ private:
 
 } // namespace
 
-StrictRefusal::StrictRefusal(StrictFault kind, int at, const std::string& message)
-    : std::runtime_error(message), fault(kind), line(at) {}
-
 void RefuseLine(StrictFault fault, int line, const std::string& message) {
   const std::string where = "line " + std::to_string(line);
-  throw StrictRefusal(fault, line, where + (message.starts_with("is ") ? " " : ": ") + message);
+  throw UserError(fault, line, where + (message.starts_with("is ") ? " " : ": ") + message);
 }
 
 std::string Quoted(std::string_view text) {
@@ -205,9 +202,9 @@ std::vector<std::string_view> ValuesOf(std::string_view line) {
 void StrictNumbers::StartLine(std::size_t count, const char* what, const char* held) {
   const int last = lines_.LastTaken();
   if (!lines_.Take(line_))
-    throw StrictRefusal(StrictFault::EndsEarly, last + 1,
-                        "ends after line " + std::to_string(last) + ", before the " + what + " due on line " +
-                            std::to_string(last + 1));
+    throw UserError(StrictFault::EndsEarly, last + 1,
+                    "ends after line " + std::to_string(last) + ", before the " + what + " due on line " +
+                        std::to_string(last + 1));
   const int n = line_.number;
   if (line_.tooLong)
     RefuseLine(StrictFault::LineTooLong, n,

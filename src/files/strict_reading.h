@@ -10,43 +10,18 @@
 
 #include <cstddef>
 #include <deque>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/reading_rule.h"
+#include "model/user_error.h"
 #include "text/answer.h"
 
 namespace vitraro {
 
-// What the strict reading refuses.
-enum class StrictFault {
-  NotADesignFile,      // the file as a whole is something else, or empty
-  EmptyLine,           // a line, or one of its values, holds nothing
-  NotANumber,          // a value is no number ("abc", "550nm", "inf")
-  EndsInsideANumber,   // a value stops where a number would go on ("5.5E-")
-  NotWhole,            // a count that is not a whole number
-  ValueCount,          // a line holds more or fewer values than its place
-  NoLineEnd,           // the last line lacks its line end: the file may be cut
-  LineTooLong,         // a line longer than any line of numbers
-  EndsEarly,           // the file ends before the values it announces
-  PastTheEnd,          // a line after the last value
-  DoesNotFitTheDesign, // a value the design cannot have there
-};
-
-// A refusal of the strict reading: its kind, the line it names (0 for the
-// file as a whole) and the message that follows the file's name, such as
-// "line 7: 'abc' is not a number" or "is empty".
-struct StrictRefusal : std::runtime_error {
-  StrictRefusal(StrictFault fault, int line, const std::string& message);
-  StrictFault fault;
-  int line;
-  // "FILE line 7: 'abc' is not a number".
-  std::string For(const std::string& path) const { return path + " " + what(); }
-};
-
-// The refusal "line N: message" (or "line N message" for a message that
+// The refusal of a design file's line (UserError of kind DesignFile, its
+// fault and line): "line N: message" (or "line N message" for a message that
 // begins "is ").
 [[noreturn]] void RefuseLine(StrictFault fault, int line, const std::string& message);
 

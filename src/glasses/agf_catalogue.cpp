@@ -13,7 +13,7 @@ namespace {
 
 // UTF-16 after its byte-order mark, as UTF-8; a lone surrogate becomes U+FFFD.
 std::string FromUtf16(std::string_view bytes, ByteOrder order) {
-  if (bytes.size() % 2 != 0) throw CatalogueRefusal("UTF-16 text of an odd number of bytes");
+  if (bytes.size() % 2 != 0) throw UserError(UserErrorKind::Catalogue, "UTF-16 text of an odd number of bytes");
   std::string out;
   ForEachUtf16Character(bytes.substr(2), order,
                         [&](const Utf16Character& c) { AppendUtf8(out, c.lone ? U'\uFFFD' : c.code); });
@@ -78,7 +78,7 @@ public:
 
 private:
   [[noreturn]] void Refuse(const std::string& what) const {
-    throw CatalogueRefusal("line " + std::to_string(line_) + ": " + what);
+    throw UserError(UserErrorKind::Catalogue, "line " + std::to_string(line_) + ": " + what);
   }
   double NumberOf(std::string_view word, const char* what) const {
     if (const std::optional<double> v = Number(word)) return *v;
@@ -168,7 +168,8 @@ void Reader::Line(std::size_t number, std::string_view line) {
 
 AgfCatalogue Reader::Finish() {
   CloseGlass();
-  if (catalogue_.glasses.empty() && catalogue_.notes.empty()) throw CatalogueRefusal("no glass (no NM line)");
+  if (catalogue_.glasses.empty() && catalogue_.notes.empty())
+    throw UserError(UserErrorKind::Catalogue, "no glass (no NM line)");
   return std::move(catalogue_);
 }
 

@@ -9,7 +9,6 @@
 // byte-order mark.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +17,9 @@
 
 namespace vitraro {
 
-// A catalogue that cannot be read; the message names the line and what is
-// wrong with it ("line 7: CD before any NM").
-struct CatalogueRefusal : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// A catalogue that cannot be read is refused by a UserError of kind
+// Catalogue; the message names the line and what is wrong with it ("line 7:
+// CD before any NM").
 
 struct AgfCatalogue {
   std::vector<Glass> glasses;

@@ -4,12 +4,12 @@
 
 #include <limits>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/kinds.h"
+#include "model/user_error.h"
 
 namespace vitraro {
 
@@ -89,12 +89,6 @@ const std::vector<Glass>& ShippedGlasses();
 // the formula, not of any glass).
 Glass ModelGlass(double nd, double vd);
 
-// A name no glass answers to; the message names it and the nearest names:
-//   unknown glass "NBK-7"; the nearest are N-BK7, N-BK10, BK 7
-struct UnknownGlass : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // The glass a name stands for, searched in this order: the dialogue's three
 // (by DialogueGlassChoice: "BK 7", "bk7", ...), the user's glasses in their
 // order, then the shipped ones; in each, first the name itself (case, blanks
@@ -102,7 +96,9 @@ struct UnknownGlass : std::runtime_error {
 // letters and a hyphen: "N-", "P-", "S-", "H-", ...) taken off either side
 // ("BAK4" finds N-BAK4, "S-BAK4" too). The first match wins. A name "ND/VD"
 // of two numbers (1 < nd < 3, 5 < vd < 150) is the model glass of ModelGlass.
-// No match throws UnknownGlass.
+// No match is a UserError of kind Glass, its message naming the name and the
+// nearest names:
+//   unknown glass "NBK-7"; the nearest are N-BK7, N-BK10, BK 7
 Glass FindGlass(std::string_view name, std::span<const Glass> user = {});
 
 // The names nearest a name (by the edits that make one of the other, on the

@@ -83,7 +83,7 @@ Glass FindGlass(std::string_view name, std::span<const Glass> user) {
   std::string message = "unknown glass \"" + std::string(name) + "\"";
   const std::vector<std::string> nearest = NearestGlassNames(name, user);
   for (std::size_t i = 0; i < nearest.size(); ++i) message += (i == 0 ? "; the nearest are " : ", ") + nearest[i];
-  throw UnknownGlass(message);
+  throw UserError(UserErrorKind::Glass, message);
 }
 
 std::vector<std::string> NearestGlassNames(std::string_view name, std::span<const Glass> user, std::size_t count) {

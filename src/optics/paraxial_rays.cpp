@@ -104,11 +104,11 @@ StopMap MapToStop(const Chain& c, const StopPlace& stop) {
 
 void CheckStop(const Workspace& w, const StopPlace& stop, long surfaces) {
   if (stop.surface < 1 || stop.surface > surfaces)
-    throw ApertureFailure("the design has no surface " + std::to_string(stop.surface));
+    throw UserError(UserErrorKind::Aperture, "the design has no surface " + std::to_string(stop.surface));
   if (stop.offset > 0 && stop.surface < surfaces && stop.offset > w.CurrentDistance(stop.surface))
-    throw ApertureFailure("the stop lies beyond the next vertex");
+    throw UserError(UserErrorKind::Aperture, "the stop lies beyond the next vertex");
   if (stop.offset < 0 && stop.surface > 1 && -stop.offset > w.CurrentDistance(stop.surface - 1))
-    throw ApertureFailure("the stop lies in front of the vertex before");
+    throw UserError(UserErrorKind::Aperture, "the stop lies in front of the vertex before");
 }
 
 // The pupils of the stop: the entrance pupil from the stop map, the exit
@@ -136,18 +136,21 @@ Extended StopRadius(const ApertureSetup& setup, const FirstOrder& f, const StopM
   case ApertureKind::StopDiameter:
     return Extended(a.value) / 2;
   case ApertureKind::ObjectNumericalAperture: {
-    if (!setup.objectDistance) throw ApertureFailure("a numerical aperture needs an object at a finite distance");
-    if (!(a.value < n0)) throw ApertureFailure("a numerical aperture of at least the object's index");
+    if (!setup.objectDistance)
+      throw UserError(UserErrorKind::Aperture, "a numerical aperture needs an object at a finite distance");
+    if (!(a.value < n0))
+      throw UserError(UserErrorKind::Aperture, "a numerical aperture of at least the object's index");
     const Extended k = n0 * m.A + m.B * Extended(*setup.objectDistance);
     return std::fabs(Extended(a.value) / n0 * k);
   }
   case ApertureKind::FNumber:
-    if (f.Afocal()) throw ApertureFailure("an afocal system has no f-number");
+    if (f.Afocal()) throw UserError(UserErrorKind::Aperture, "an afocal system has no f-number");
     pupilDiameter = std::fabs(Extended(*f.efl)) / a.value;
     [[fallthrough]];
   case ApertureKind::EntrancePupilDiameter:
     if (m.telecentricObject)
-      throw ApertureFailure("the entrance pupil lies at infinity: give the aperture as the stop's diameter");
+      throw UserError(UserErrorKind::Aperture,
+                      "the entrance pupil lies at infinity: give the aperture as the stop's diameter");
     return std::fabs(m.B) * pupilDiameter / 2;
   }
   return 0;
@@ -160,14 +163,14 @@ Extended StopRadius(const ApertureSetup& setup, const FirstOrder& f, const StopM
 TracedRay MarginalIn(const ApertureSetup& setup, const StopMap& m, Extended stopRadius, Double n0) {
   if (!setup.objectDistance) {
     if (m.telecentricObject)
-      throw ApertureFailure("the entrance pupil lies at infinity: an object at infinity "
-                            "sends no light through it");
+      throw UserError(UserErrorKind::Aperture, "the entrance pupil lies at infinity: an object at infinity "
+                                               "sends no light through it");
     return Start(0, stopRadius / std::fabs(m.B));
   }
   const Extended z = *setup.objectDistance;
   const Extended k = n0 * m.A + m.B * z;
   if (IsZero(k, n0 * m.ASize + m.BSize * std::fabs(z)))
-    throw ApertureFailure("the object lies in the plane of the entrance pupil");
+    throw UserError(UserErrorKind::Aperture, "the object lies in the plane of the entrance pupil");
   const Extended side = m.telecentricObject || m.B > 0 ? 1 : -1;
   const Extended u = -side * stopRadius / k;
   return Start(-n0 * u, -u * z);
@@ -179,13 +182,15 @@ TracedRay ChiefIn(const ApertureSetup& setup, const StopMap& m, Double n0, Parax
   const Field& field = *setup.field;
   if (field.kind == FieldKind::Angle) {
     if (m.telecentricObject)
-      throw ApertureFailure("the entrance pupil lies at infinity: give the field as the object's height");
+      throw UserError(UserErrorKind::Aperture,
+                      "the entrance pupil lies at infinity: give the field as the object's height");
     const Extended slope = std::tan(Extended(field.value) * std::numbers::pi_v<Extended> / 180);
     const Extended a = -n0 * slope, y = -m.A * a / m.B;
     if (setup.objectDistance) p.objectHeight = StoreDouble(y + slope * *setup.objectDistance);
     return Start(a, y);
   }
-  if (!setup.objectDistance) throw ApertureFailure("an object height needs an object at a finite distance");
+  if (!setup.objectDistance)
+    throw UserError(UserErrorKind::Aperture, "an object height needs an object at a finite distance");
   const Extended z = *setup.objectDistance, h = field.value;
   const Extended slope = m.B * h / (n0 * m.A + m.B * z);
   p.objectHeight = field.value;
@@ -214,7 +219,7 @@ void AtImage(ParaxialRays& p, const ApertureSetup& setup, const TracedRay& m, co
 
 Aperture HeldAperture(const Aperture& aperture, const FirstOrder& reference) {
   if (aperture.kind != ApertureKind::FNumber) return aperture;
-  if (reference.Afocal()) throw ApertureFailure("an afocal system has no f-number");
+  if (reference.Afocal()) throw UserError(UserErrorKind::Aperture, "an afocal system has no f-number");
   return {ApertureKind::EntrancePupilDiameter, StoreDouble(std::fabs(Extended(*reference.efl)) / aperture.value)};
 }
 

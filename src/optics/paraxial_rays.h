@@ -35,6 +35,7 @@
 
 #include "model/design.h"
 #include "model/input_ray.h"
+#include "model/user_error.h"
 #include "optics/first_order.h"
 #include "optics/workspace.h"
 
@@ -124,26 +125,20 @@ struct ParaxialRays {
   std::vector<SurfaceRays> surfaces;
 };
 
-// An aperture or a field the system cannot have: what is wrong, in the
-// user's words.
-struct ApertureFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // The stop, pupils and rays of the design's values in force in w (taken
 // beforehand, TakeFirstSamples with the rule wanted) at `wavelength`, whose
 // indices are taken here and whose system matrix is formed here. A stop or
 // an aperture the system cannot have (a pupil at infinity where the aperture
 // needs it, an object in the plane of the entrance pupil, an f-number of an
 // afocal system, a numerical aperture of at least the object's index) is
-// ApertureFailure; a zero surface value or index the run-time error of the
-// system matrix.
+// a UserError of kind Aperture, what is wrong in the user's words; a zero
+// surface value or index the run-time error of the system matrix.
 ParaxialRays TraceParaxialRays(const Design& d, Workspace& w, Single wavelength, const ApertureSetup& setup);
 
 // The aperture held the same at every wavelength: an f-number is the
 // entrance pupil diameter |EFL| / N at the wavelength of `reference`, the
-// others are kept as given. An afocal reference has no f-number:
-// ApertureFailure.
+// others are kept as given. An afocal reference has no f-number (a
+// UserError of kind Aperture).
 Aperture HeldAperture(const Aperture& aperture, const FirstOrder& reference);
 
 } // namespace vitraro

@@ -12,7 +12,7 @@ namespace vitraro {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& message) { throw LensFileError(message); }
+[[noreturn]] void Refuse(const std::string& message) { throw UserError(UserErrorKind::LensFile, message); }
 [[noreturn]] void RefuseLine(int line, const std::string& message) {
   Refuse("line " + std::to_string(line) + ": " + message);
 }

@@ -8,18 +8,17 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/user_error.h"
+
 namespace vitraro {
 
-// A refusal of a lens file, its message naming the line or the surface:
-// "line 12: 'x' is not a number", "surface 3 is a mirror (GLAS MIRROR) ...".
-struct LensFileError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// A lens file is refused by a UserError of kind LensFile, its message naming
+// the line or the surface: "line 12: 'x' is not a number", "surface 3 is a
+// mirror (GLAS MIRROR) ...".
 
 // The medium after a surface. A name without the model is a catalogue glass
 // to look up; a model glass is given by its index at the d line and its

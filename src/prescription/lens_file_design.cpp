@@ -16,7 +16,7 @@ namespace vitraro {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& message) { throw LensFileError(message); }
+[[noreturn]] void Refuse(const std::string& message) { throw UserError(UserErrorKind::LensFile, message); }
 
 // A length of the file in metres: value * num / den, formed in extended
 // precision and rounded once more to DOUBLE.
@@ -74,7 +74,8 @@ FileMedium MediumAfter(const LensFileSurface& s, const std::vector<Double>& wave
   std::optional<Glass> glass;
   try {
     glass = FindGlass(g.name, user);
-  } catch (const UnknownGlass& e) {
+  } catch (const UserError& e) {
+    if (e.Kind() != UserErrorKind::Glass) throw;
     Refuse(Where(s) + ": " + e.what());
   }
   m.air = false;
@@ -252,7 +253,8 @@ ImportedLens DesignOfLensFile(const LensFile& file, std::span<const Glass> userG
   if (elements > 40) Refuse("makes " + std::to_string(elements) + " elements, and a design holds at most 40");
   try {
     in.design = DesignOf(PrescriptionOfLayout(l, wavelengths));
-  } catch (const PrescriptionRefusal& e) {
+  } catch (const UserError& e) {
+    if (e.Kind() != UserErrorKind::Prescription) throw;
     Refuse(e.what());
   }
   SetOptions(file, l, in);
@@ -379,7 +381,8 @@ std::string CatalogueName(const Design& d, const std::vector<Double>& n) {
         if (c != ' ') name += c;
       try {
         if (GivesBack(d, FindGlass(name), n)) return name;
-      } catch (const UnknownGlass&) {
+      } catch (const UserError& e) {
+        if (e.Kind() != UserErrorKind::Glass) throw;
       }
     }
   return "";

@@ -33,7 +33,7 @@ struct ImportedLens {
 // The design of a lens file, its glasses found by name among the user's
 // glasses and the shipped ones, a model glass from its nd and vd. A glass
 // that is not found, or has no index at a wavelength of the file, is refused
-// (LensFileError) naming the surface.
+// (UserErrorKind::LensFile) naming the surface.
 ImportedLens DesignOfLensFile(const LensFile& file, std::span<const Glass> userGlasses = {});
 
 // The lens file of a design, in millimetres: every surface standard, the
@@ -43,7 +43,8 @@ ImportedLens DesignOfLensFile(const LensFile& file, std::span<const Glass> userG
 // medium of index 1 (or of the dialogue's air) air; two elements spaced 0
 // whose touching surfaces have the same radius become one surface between
 // the two glasses. Sample 0 of a varied parameter is written. name is the
-// NAME line. A wavelength outside 0.01 to 100 um is refused (LensFileError).
+// NAME line. A wavelength outside 0.01 to 100 um is refused
+// (UserErrorKind::LensFile).
 std::string LensFileOfDesign(const Design& design, const std::string& name);
 
 } // namespace vitraro

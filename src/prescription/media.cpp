@@ -83,11 +83,12 @@ Medium NamedMedium(std::string_view name, const std::vector<Double>& wavelengths
   const Glass& g = FindGlass(name, user);
   for (Double w : wavelengths)
     if (!Covers(g, w) && g.formula != DispersionFormula::Dialogue)
-      throw PrescriptionRefusal("glass " + g.name + ": its formula does not hold at " + Nanometres(w) +
-                                " nm (it holds from " + Nanometres(g.shortest) + " to " + Nanometres(g.longest) +
-                                " nm)");
+      throw UserError(UserErrorKind::Prescription, "glass " + g.name + ": its formula does not hold at " +
+                                                       Nanometres(w) + " nm (it holds from " + Nanometres(g.shortest) +
+                                                       " to " + Nanometres(g.longest) + " nm)");
   const std::optional<std::vector<Double>> index = IndicesOf(g, wavelengths);
-  if (!index) throw PrescriptionRefusal("glass " + g.name + " has no index at one of the wavelengths");
+  if (!index)
+    throw UserError(UserErrorKind::Prescription, "glass " + g.name + " has no index at one of the wavelengths");
   return {g.name, *index};
 }
 

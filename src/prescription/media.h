@@ -27,9 +27,10 @@ std::span<const MediumPreset> MediumPresets();
 
 // The medium a name stands for at the wavelengths (metres): a preset (case
 // ignored), else a glass by FindGlass (the dialogue's three, the user's,
-// the shipped ones), its index at each wavelength. An unknown name throws
-// UnknownGlass; a glass without a real index at a wavelength, or whose
-// formula does not hold there, throws PrescriptionRefusal saying so.
+// the shipped ones), its index at each wavelength. An unknown name is
+// refused as FindGlass refuses it (kind Glass); a glass without a real index
+// at a wavelength, or whose formula does not hold there, by a UserError of
+// kind Prescription saying so.
 Medium NamedMedium(std::string_view name, const std::vector<Double>& wavelengths, std::span<const Glass> user = {});
 
 // The name of a medium of these indices at the wavelengths: a preset whose

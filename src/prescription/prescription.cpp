@@ -15,7 +15,7 @@ namespace {
 constexpr long kMostElements = 40;
 constexpr int kMostWavelengths = 3;
 
-[[noreturn]] void Refuse(const std::string& what) { throw PrescriptionRefusal(what); }
+[[noreturn]] void Refuse(const std::string& what) { throw UserError(UserErrorKind::Prescription, what); }
 
 Samples SamplesOf(const Table<Double, 2>& samples, const Table<Integer, 1>& counts, long slot) {
   Samples s;

@@ -22,11 +22,11 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/design.h"
+#include "model/user_error.h"
 
 namespace vitraro {
 
@@ -79,10 +79,8 @@ struct Prescription {
 };
 
 // A design that has no prescription, or a prescription that makes no
-// design; the message says why and names the surface or distance.
-struct PrescriptionRefusal : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// design, is refused by a UserError of kind Prescription; the message says
+// why and names the surface or distance.
 
 // The prescription of a design: every sample of every surface and distance,
 // every index, the wavelengths and the option, with no medium named (see

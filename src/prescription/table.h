@@ -41,7 +41,6 @@
 #pragma once
 
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -53,11 +52,9 @@ namespace vitraro {
 
 enum class TableFormat { Json, Csv };
 
-// A table that cannot be read: the message names where it went wrong (a
-// line of the CSV, the key of the JSON) and why.
-struct TableRefusal : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// A table that cannot be read is refused by a UserError of kind Table: the
+// message names where it went wrong (a line of the CSV, the key of the JSON)
+// and why.
 
 // The table of the prescription, lengths in the unit given (metres by
 // default), media by their names where they have one.

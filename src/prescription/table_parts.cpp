@@ -43,7 +43,7 @@ Samples Spread(const GivenSamples& s, int option) {
 } // namespace
 
 void RefuseTable(const std::string& where, const std::string& why) {
-  throw TableRefusal(where.empty() ? why : where + ": " + why);
+  throw UserError(UserErrorKind::Table, where.empty() ? why : where + ": " + why);
 }
 
 std::string NumberText(Double x, int shift) {
@@ -114,9 +114,8 @@ Medium MediumNamed(std::string_view name, const std::vector<Double>& wavelengths
                    const std::string& where) {
   try {
     return NamedMedium(name, wavelengths, user);
-  } catch (const UnknownGlass& unknown) {
-    RefuseTable(where, unknown.what());
-  } catch (const PrescriptionRefusal& refusal) {
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::Glass && refusal.Kind() != UserErrorKind::Prescription) throw;
     RefuseTable(where, refusal.what());
   }
 }
@@ -149,7 +148,8 @@ Prescription Gathered(GivenTable&& t) {
   }
   try {
     DesignOf(p);
-  } catch (const PrescriptionRefusal& refusal) {
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::Prescription) throw;
     RefuseTable("", refusal.what());
   }
   return p;

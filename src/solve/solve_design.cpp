@@ -123,7 +123,8 @@ void TakeWrittenValues(const SolveRequest& r, DesignSolution& s, GoalEvaluator& 
   for (Double& x : s.written) x = AsWritten(x);
   try {
     s.goals = evaluator.Evaluate(s.written);
-  } catch (const EvaluationFailure& failure) {
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Evaluation) throw;
     outcome.met = outcome.leastSquares = false;
     outcome.why = std::string("the values in write form cannot be evaluated: ") + failure.what();
     s.goals = evaluator.Evaluate(outcome.x);
@@ -159,7 +160,8 @@ SolveStart SolveFrom(const std::vector<Double>& u, int number, GoalEvaluator& ev
         SolveResiduals([&](const std::vector<Double>& v) { return evaluator.Residuals(evaluator.Values(v)); }, u,
                        settings, report);
     start.outcome.x = evaluator.Values(start.outcome.x);
-  } catch (const EvaluationFailure& failure) {
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Evaluation) throw;
     // Only a start can fail so: every later point the solver accepts has
     // been evaluated.
     start.failure = failure.what();
@@ -169,22 +171,22 @@ SolveStart SolveFrom(const std::vector<Double>& u, int number, GoalEvaluator& ev
 }
 
 // The ties among themselves and against the parameters varied.
-std::optional<SolveRefusal> CheckTies(const SolveRequest& r) {
+std::optional<UserError> CheckTies(const SolveRequest& r) {
   for (std::size_t a = 0; a < r.ties.size(); ++a) {
     const SolveTie& t = r.ties[a];
     const std::string words = "--tie " + TieWords(t) + ": ";
     if (std::find(r.parameters.begin(), r.parameters.end(), t.parameter) != r.parameters.end())
-      return SolveRefusal{SolveFault::Tie, words + ParameterName(t.parameter) +
-                                               " is varied, and a tied parameter follows its master instead"};
+      return UserError(UserErrorKind::SolveTie, words + ParameterName(t.parameter) +
+                                                    " is varied, and a tied parameter follows its master instead");
     for (std::size_t b = 0; b < a; ++b)
       if (r.ties[b].parameter == t.parameter)
-        return SolveRefusal{SolveFault::Tie, words + ParameterName(t.parameter) + " is tied twice"};
+        return UserError(UserErrorKind::SolveTie, words + ParameterName(t.parameter) + " is tied twice");
     // Follow the masters from t: a chain that comes back to t's parameter is
     // a circle (a longer chain than there are ties is one too).
     SolveParameter p = t.master;
     for (std::size_t step = 0; step <= r.ties.size(); ++step) {
       if (p == t.parameter)
-        return SolveRefusal{SolveFault::Tie, words + "the ties go round in a circle, and no parameter leads them"};
+        return UserError(UserErrorKind::SolveTie, words + "the ties go round in a circle, and no parameter leads them");
       const auto next = std::find_if(r.ties.begin(), r.ties.end(), [&](const SolveTie& u) { return u.parameter == p; });
       if (next == r.ties.end()) break;
       p = next->master;
@@ -195,63 +197,64 @@ std::optional<SolveRefusal> CheckTies(const SolveRequest& r) {
 
 } // namespace
 
-std::optional<SolveRefusal> CheckAperture(const SolveRequest& r) {
+std::optional<UserError> CheckAperture(const SolveRequest& r) {
   for (const SolveGoal& g : r.goals) {
     if (!IsSeidelGoal(g.kind)) continue;
     if (!r.aperture)
-      return SolveRefusal{SolveFault::Aperture, QuantityWords(g) +
-                                                    " is a third-order sum of the marginal ray: give the aperture "
-                                                    "as --epd, --fno, --na or --stop-diameter"};
+      return UserError(UserErrorKind::SolveAperture, QuantityWords(g) +
+                                                         " is a third-order sum of the marginal ray: give the aperture "
+                                                         "as --epd, --fno, --na or --stop-diameter");
     if (NeedsField(g.kind) && !r.aperture->field)
-      return SolveRefusal{SolveFault::Aperture, QuantityWords(g) +
-                                                    " is a third-order sum of the chief ray too: give the field "
-                                                    "as --field-angle or --field-height"};
+      return UserError(UserErrorKind::SolveAperture, QuantityWords(g) +
+                                                         " is a third-order sum of the chief ray too: give the field "
+                                                         "as --field-angle or --field-height");
   }
   return std::nullopt;
 }
 
-std::optional<SolveRefusal> CheckTerms(const SolveRequest& r) {
+std::optional<UserError> CheckTerms(const SolveRequest& r) {
   const std::vector<SolveParameter>& parameters = r.parameters;
   const std::vector<SolveGoal>& goals = r.goals;
   for (std::size_t a = 0; a < parameters.size(); ++a)
     for (std::size_t b = a + 1; b < parameters.size(); ++b)
       if (parameters[a] == parameters[b])
-        return SolveRefusal{SolveFault::Parameter, ParameterName(parameters[a]) + " is named twice"};
+        return UserError(UserErrorKind::SolveParameter, ParameterName(parameters[a]) + " is named twice");
   for (std::size_t a = 0; a < goals.size(); ++a)
     for (std::size_t b = a + 1; b < goals.size(); ++b)
       if (SameQuantity(goals[a], goals[b]))
-        return SolveRefusal{SolveFault::Goal, QuantityWords(goals[a]) + " is asked for twice"};
+        return UserError(UserErrorKind::SolveGoal, QuantityWords(goals[a]) + " is asked for twice");
   if (goals.size() < parameters.size())
-    return SolveRefusal{SolveFault::Goal, std::to_string(parameters.size()) + " parameters and " +
-                                              std::to_string(goals.size()) + (goals.size() == 1 ? " goal" : " goals") +
-                                              ": the goals would not fix the parameters; give at least as many "
-                                              "goals as parameters"};
+    return UserError(UserErrorKind::SolveGoal, std::to_string(parameters.size()) + " parameters and " +
+                                                   std::to_string(goals.size()) +
+                                                   (goals.size() == 1 ? " goal" : " goals") +
+                                                   ": the goals would not fix the parameters; give at least as many "
+                                                   "goals as parameters");
   return CheckTies(r);
 }
 
-std::optional<SolveRefusal> CheckRay(const SolveRequest& r) {
+std::optional<UserError> CheckRay(const SolveRequest& r) {
   for (const SolveGoal& g : r.goals)
     if (g.kind == GoalKind::Focal && !r.ray)
-      return SolveRefusal{SolveFault::Ray, QuantityWords(g) + " is the focal distance of the input ray"};
+      return UserError(UserErrorKind::SolveRay, QuantityWords(g) + " is the focal distance of the input ray");
   return std::nullopt;
 }
 
-std::optional<SolveRefusal> CheckAgainstDesign(const Design& d, const SolveRequest& r) {
+std::optional<UserError> CheckAgainstDesign(const Design& d, const SolveRequest& r) {
   for (const SolveParameter& p : r.parameters)
     if (std::string missing = MissingParameter(d, p); !missing.empty())
-      return SolveRefusal{SolveFault::Parameter, missing};
+      return UserError(UserErrorKind::SolveParameter, missing);
   for (const SolveTie& t : r.ties)
     for (const SolveParameter& p : {t.parameter, t.master})
       if (std::string missing = MissingParameter(d, p); !missing.empty())
-        return SolveRefusal{SolveFault::Tie, "--tie " + TieWords(t) + ": " + missing};
+        return UserError(UserErrorKind::SolveTie, "--tie " + TieWords(t) + ": " + missing);
   for (const SolveGoal& g : r.goals)
-    if (std::string missing = MissingGoal(d, g); !missing.empty()) return SolveRefusal{SolveFault::Goal, missing};
+    if (std::string missing = MissingGoal(d, g); !missing.empty()) return UserError(UserErrorKind::SolveGoal, missing);
   if (r.colours)
     for (long w : {r.colours->first, r.colours->second})
       if (w > Extended(d.WavelengthCount))
-        return SolveRefusal{SolveFault::Colours, "wavelength " + std::to_string(w) + " is named, and the design has " +
-                                                     WriteForm(d.WavelengthCount) +
-                                                     (d.WavelengthCount == 1 ? " wavelength" : " wavelengths")};
+        return UserError(UserErrorKind::SolveColours,
+                         "wavelength " + std::to_string(w) + " is named, and the design has " +
+                             WriteForm(d.WavelengthCount) + (d.WavelengthCount == 1 ? " wavelength" : " wavelengths"));
   return std::nullopt;
 }
 
@@ -276,12 +279,13 @@ DesignSolution SolveDesign(const Design& d, const SolveRequest& r,
   try {
     startValues = evaluator.Evaluate(s.start);
     startUnknowns = evaluator.StartUnknowns();
-  } catch (const EvaluationFailure& failure) {
-    s.refusal = SolveRefusal{SolveFault::Design,
-                             std::string("the design as it stands cannot be evaluated: ") + failure.what()};
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Evaluation) throw;
+    s.refusal = UserError(UserErrorKind::SolveDesign,
+                          std::string("the design as it stands cannot be evaluated: ") + failure.what());
     return s;
   } catch (const RunTimeError& error) { // a curvature beyond a DOUBLE
-    s.refusal = SolveRefusal{SolveFault::Design, "the design as it stands cannot be solved: " + error.Message()};
+    s.refusal = UserError(UserErrorKind::SolveDesign, "the design as it stands cannot be solved: " + error.Message());
     return s;
   }
   SolverSettings settings;
@@ -297,9 +301,9 @@ DesignSolution SolveDesign(const Design& d, const SolveRequest& r,
   const SolveStart& chosen = s.starts.back().outcome.Solved() ? s.starts.back() : s.starts.front();
   if (!chosen.failure.empty()) {
     const std::string ends = AtRangeEnds(r, chosen.values, settings);
-    s.refusal = SolveRefusal{SolveFault::Design, "the design with its parameters moved into their ranges" +
-                                                     (ends.empty() ? "" : " (" + ends + ")") +
-                                                     " cannot be evaluated: " + chosen.failure};
+    s.refusal = UserError(UserErrorKind::SolveDesign, "the design with its parameters moved into their ranges" +
+                                                          (ends.empty() ? "" : " (" + ends + ")") +
+                                                          " cannot be evaluated: " + chosen.failure);
     return s;
   }
   s.outcome = chosen.outcome;

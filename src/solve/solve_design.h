@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/design.h"
+#include "model/user_error.h"
 #include "solve/solve_goals.h"
 #include "solve/solve_terms.h"
 #include "solve/solver.h"
@@ -38,32 +39,28 @@ struct SolveRequest {
 // The range of parameter k: the one given, or its default.
 SolveRange RangeOf(const SolveRequest& r, std::size_t k);
 
-// What a refusal is about: the parameters, the goals, the input ray, the
-// ties, the aperture or field, the colour wavelengths, or the design as it
+// A request is refused by a UserError returned, not raised: each check
+// gives the first thing wrong, or none. Its kind says what it is about, so
+// the command can name the option: SolveParameter, SolveGoal, SolveRay,
+// SolveTie, SolveAperture, SolveColours; SolveDesign for the design as it
 // stands.
-enum class SolveFault { Parameter, Goal, Ray, Design, Tie, Aperture, Colours };
-
-struct SolveRefusal {
-  SolveFault fault = SolveFault::Parameter;
-  std::string message;
-};
 
 // The parameters and goals among themselves: no parameter named twice, no
 // quantity asked for twice, at least as many goals as parameters; no tie of
 // a parameter that is varied or tied already, none in a circle.
-std::optional<SolveRefusal> CheckTerms(const SolveRequest& r);
+std::optional<UserError> CheckTerms(const SolveRequest& r);
 
 // An aperture for the third-order goals and a field for those that need the
-// chief ray (fault Aperture).
-std::optional<SolveRefusal> CheckAperture(const SolveRequest& r);
+// chief ray (kind SolveAperture).
+std::optional<UserError> CheckAperture(const SolveRequest& r);
 
 // A focal goal has the input ray it needs (the message names the goal and
 // what it is the focal distance of).
-std::optional<SolveRefusal> CheckRay(const SolveRequest& r);
+std::optional<UserError> CheckRay(const SolveRequest& r);
 
 // The design has every parameter (varied or tied) and every wavelength the
 // goals and the colour sums ask for.
-std::optional<SolveRefusal> CheckAgainstDesign(const Design& d, const SolveRequest& r);
+std::optional<UserError> CheckAgainstDesign(const Design& d, const SolveRequest& r);
 
 // Whether the goal's relative residual is within the solver's tolerance.
 bool GoalMet(const GoalValue& v);
@@ -91,9 +88,9 @@ struct SolveStart {
 };
 
 struct DesignSolution {
-  // The design as it stands cannot be evaluated (fault Design); nothing
+  // The design as it stands cannot be evaluated (kind SolveDesign); nothing
   // else is set.
-  std::optional<SolveRefusal> refusal;
+  std::optional<UserError> refusal;
   // The solver's outcome, its point as parameter values; met only when the
   // goals are met at the values as written.
   SolverOutcome outcome;

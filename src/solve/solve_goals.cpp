@@ -49,7 +49,7 @@ std::map<long, AtWavelength> EvaluateWavelengths(const Design& d, Workspace& wor
     try {
       a = EvaluateAtWavelength(d, work, Single(w), input, {.determinant = trace, .trace = trace});
     } catch (const RunTimeError& error) {
-      throw EvaluationFailure(error.Message() + " at " + WavelengthWords(w));
+      throw UserError(UserErrorKind::Evaluation, error.Message() + " at " + WavelengthWords(w));
     }
   }
   return at;
@@ -59,7 +59,8 @@ std::map<long, AtWavelength> EvaluateWavelengths(const Design& d, Workspace& wor
 const FirstOrder& FocalData(const std::map<long, AtWavelength>& at, long w, const char* what) {
   const FirstOrder& f = at.at(w).firstOrder;
   if (f.Afocal())
-    throw EvaluationFailure(std::string("the system is afocal at ") + WavelengthWords(w) + ": no " + what);
+    throw UserError(UserErrorKind::Evaluation,
+                    std::string("the system is afocal at ") + WavelengthWords(w) + ": no " + what);
   return f;
 }
 
@@ -83,7 +84,7 @@ GoalValue GoalValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at
     try {
       v.value = StoreDouble(Divide(e.output.height, e.output.angle));
     } catch (const RunTimeError& error) {
-      throw EvaluationFailure(error.Message() + " at " + WavelengthWords(g.wavelength));
+      throw UserError(UserErrorKind::Evaluation, error.Message() + " at " + WavelengthWords(g.wavelength));
     }
     v.focalDistance = e.focalDistance;
     break;
@@ -118,14 +119,14 @@ GoalValue ApertureValueOf(const SolveGoal& g, const ParaxialRays& p) {
   Extended scale = std::fabs(Extended(g.target));
   if (g.kind == GoalKind::FNumber) {
     value = p.fNumber;
-    if (!value) throw EvaluationFailure("the system has no f-number" + where + " (afocal)");
+    if (!value) throw UserError(UserErrorKind::Evaluation, "the system has no f-number" + where + " (afocal)");
   } else if (g.kind == GoalKind::ImageDistance) {
     value = p.imageDistance;
-    if (!value) throw EvaluationFailure("the image lies at infinity" + where);
+    if (!value) throw UserError(UserErrorKind::Evaluation, "the image lies at infinity" + where);
     if (scale == 0) scale = p.firstOrder.Afocal() ? 1 : std::fabs(Extended(*p.firstOrder.efl));
   } else {
     value = p.magnification;
-    if (!value) throw EvaluationFailure("the image lies at infinity" + where + ": no magnification");
+    if (!value) throw UserError(UserErrorKind::Evaluation, "the image lies at infinity" + where + ": no magnification");
     if (scale == 0) scale = 1;
   }
   GoalValue v;
@@ -206,15 +207,17 @@ void GoalEvaluator::SeidelValues(std::vector<GoalValue>& values) {
     if (!IsSeidelGoal(g.kind) && !IsApertureGoal(g.kind)) continue;
     auto found = traced.find(g.wavelength);
     if (found == traced.end()) {
-      if (!setting_.aperture) throw EvaluationFailure(QuantityWords(g) + " needs an aperture");
+      if (!setting_.aperture) throw UserError(UserErrorKind::Evaluation, QuantityWords(g) + " needs an aperture");
       try {
         found = traced
                     .emplace(g.wavelength, TraceParaxialRays(design_, work_, Single(g.wavelength), *setting_.aperture))
                     .first;
-      } catch (const ApertureFailure& failure) {
-        throw EvaluationFailure(std::string(failure.what()) + " at " + WavelengthWords(g.wavelength));
+      } catch (const UserError& failure) {
+        if (failure.Kind() != UserErrorKind::Aperture) throw;
+        throw UserError(UserErrorKind::Evaluation,
+                        std::string(failure.what()) + " at " + WavelengthWords(g.wavelength));
       } catch (const RunTimeError& error) {
-        throw EvaluationFailure(error.Message() + " at " + WavelengthWords(g.wavelength));
+        throw UserError(UserErrorKind::Evaluation, error.Message() + " at " + WavelengthWords(g.wavelength));
       }
     }
     if (IsApertureGoal(g.kind)) {
@@ -263,7 +266,7 @@ Design GoalEvaluator::WithValues(const std::vector<Double>& x) const {
 std::vector<GoalValue> GoalEvaluator::Evaluate(const std::vector<Double>& x) {
   for (std::size_t k = 0; k < parameters_.size(); ++k)
     if (parameters_[k].surface && x[k] == 0)
-      throw EvaluationFailure(ParameterName(parameters_[k]) + " would be 0, a division by zero");
+      throw UserError(UserErrorKind::Evaluation, ParameterName(parameters_[k]) + " would be 0, a division by zero");
 
   // The first-order goals with a distance of 0 as contact; the focal goals
   // as the run forms its focal distance, a distance of 0 as
@@ -321,11 +324,13 @@ std::vector<Double> GoalEvaluator::Values(const std::vector<Double>& unknowns) c
     if (k < startUnknowns_.size() && unknowns[k] == startUnknowns_[k]) {
       x[k] = start_[k];
     } else if (unknowns[k] == 0) {
-      throw EvaluationFailure(ParameterName(parameters_[k]) + " would be flat, a value beyond every number");
+      throw UserError(UserErrorKind::Evaluation,
+                      ParameterName(parameters_[k]) + " would be flat, a value beyond every number");
     } else {
       const Extended value = 1 / Extended(unknowns[k]);
       if (!(std::fabs(value) <= std::numeric_limits<Double>::max()))
-        throw EvaluationFailure(ParameterName(parameters_[k]) + " would be beyond a DOUBLE (Overflow)");
+        throw UserError(UserErrorKind::Evaluation,
+                        ParameterName(parameters_[k]) + " would be beyond a DOUBLE (Overflow)");
       x[k] = static_cast<Double>(value);
       if (k < ranges_.size()) {
         const SolveRange& r = ranges_[k];

@@ -65,7 +65,7 @@ public:
 
   // The goals with the parameters at x. A point the optics cannot evaluate
   // (a surface value of 0, an afocal system where a goal needs a focal
-  // length, an overflow) raises EvaluationFailure saying which.
+  // length, an overflow) raises a UserError of kind Evaluation saying which.
   std::vector<GoalValue> Evaluate(const std::vector<Double>& x);
 
   // The relative residuals alone.
@@ -84,9 +84,9 @@ public:
   std::vector<Double> StartUnknowns();
   // The parameter values of the unknowns: the start's unknowns give the
   // start's values exactly. A surface whose unknown is 0 would be flat, with
-  // no value the design can hold: EvaluationFailure. A surface's value that
-  // the rounding of the reciprocal takes past an end of its range (its
-  // unknown lying inside the range's reciprocals) is that end.
+  // no value the design can hold: a UserError of kind Evaluation. A
+  // surface's value that the rounding of the reciprocal takes past an end of
+  // its range (its unknown lying inside the range's reciprocals) is that end.
   std::vector<Double> Values(const std::vector<Double>& unknowns) const;
 
   // The design as loaded with sample 0 of each parameter set to x and of

@@ -189,7 +189,8 @@ private:
           return false;
         }
       return true;
-    } catch (const EvaluationFailure& failure) {
+    } catch (const UserError& failure) {
+      if (failure.Kind() != UserErrorKind::Evaluation) throw;
       why = failure.what();
     } catch (const RunTimeError& error) {
       why = error.Message();

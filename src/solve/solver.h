@@ -11,21 +11,17 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/kinds.h"
+#include "model/user_error.h"
 
 namespace vitraro {
 
-// The function cannot be evaluated at the point tried (a zero surface value,
-// an afocal system where a focal length is needed, an overflow); the message
-// says which.
-struct EvaluationFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
+// The function raises a UserError of kind Evaluation where it cannot be
+// evaluated at the point tried (a zero surface value, an afocal system where
+// a focal length is needed, an overflow); the message says which.
 using ResidualFunction = std::function<std::vector<Extended>(const std::vector<Double>& x)>;
 
 enum class SolverMethod { Newton, LeastSquares };
@@ -79,8 +75,8 @@ std::vector<Double> IntoBox(std::vector<Double> x, const SolverSettings& setting
 
 // Solves from the start point; the method follows from the number of
 // residuals against the number of parameters (at least as many residuals).
-// A start at which the function cannot be evaluated raises its
-// EvaluationFailure; a failure at a point tried later only rejects that
+// A start at which the function cannot be evaluated raises its UserError of
+// kind Evaluation; a failure at a point tried later only rejects that
 // point.
 SolverOutcome SolveResiduals(const ResidualFunction& f, std::vector<Double> start, const SolverSettings& settings,
                              const std::function<void(const SolverProgress&)>& progress = {});

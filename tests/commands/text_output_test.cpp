@@ -46,7 +46,8 @@ TEST(TextOutput, AFailedWriteLeavesNoPartOfTheText) {
       testing::SmallFileLimit limit(4096);
       try {
         WriteTextOutput(c.path, "CSV table", text, out);
-      } catch (const CommandRefusal& refusal) {
+      } catch (const UserError& refusal) {
+        EXPECT_EQ(refusal.Kind(), UserErrorKind::Command);
         message = refusal.what();
       }
     }

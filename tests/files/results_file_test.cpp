@@ -226,7 +226,8 @@ TEST(ResultsTableTest, AFileThatDoesNotFitIsRefusedAtItsFirstWrongLine) {
     try {
       ReadResultsTable(c.design, c.text);
       ADD_FAILURE() << "accepted";
-    } catch (const ResultsRefusal& refusal) {
+    } catch (const UserError& refusal) {
+      EXPECT_EQ(refusal.Kind(), UserErrorKind::ResultsFile);
       EXPECT_EQ(std::string(refusal.what()).substr(0, c.message.size()), c.message) << refusal.what();
     }
   }
@@ -310,7 +311,8 @@ TEST(ResultsTableTest, AParameterValueOtherThanTheRunsSampleIsRefusedAtItsLine) 
         try {
           ReadResultsTable(d, join(changed));
           ADD_FAILURE() << "accepted";
-        } catch (const ResultsRefusal& refusal) {
+        } catch (const UserError& refusal) {
+          EXPECT_EQ(refusal.Kind(), UserErrorKind::ResultsFile);
           std::string expected = "line " + std::to_string(k + 1) + ": \"";
           expected += line;
           expected += "\" holds " + found + ", but this design's run gives ";
@@ -354,14 +356,16 @@ TEST(ResultsTableTest, TheFileIsNamedInItsRefusals) {
   try {
     ReadResultsFile(d, dir / "results");
     ADD_FAILURE() << "accepted";
-  } catch (const ResultsRefusal& refusal) {
+  } catch (const UserError& refusal) {
+    EXPECT_EQ(refusal.Kind(), UserErrorKind::ResultsFile);
     EXPECT_EQ(std::string(refusal.what()),
               dir / "results" + ": line 2: the design's run writes only 1 line, but the file goes on");
   }
   try {
     ReadResultsFile(d, dir / "missing");
     ADD_FAILURE() << "accepted";
-  } catch (const ResultsRefusal& refusal) {
+  } catch (const UserError& refusal) {
+    EXPECT_EQ(refusal.Kind(), UserErrorKind::ResultsFile);
     EXPECT_EQ(std::string(refusal.what()), dir / "missing" + ": File not found");
   }
 }

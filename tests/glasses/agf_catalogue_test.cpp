@@ -158,7 +158,8 @@ TEST(AgfCatalogue, RefusalsNameTheLineAndWhatIsWrong) {
     try {
       ReadAgfCatalogue(c.text, "T");
       ADD_FAILURE() << c.text << ": read";
-    } catch (const CatalogueRefusal& refusal) {
+    } catch (const UserError& refusal) {
+      EXPECT_EQ(refusal.Kind(), UserErrorKind::Catalogue);
       EXPECT_EQ(std::string(refusal.what()), c.message);
     }
   }

@@ -4,6 +4,7 @@
 
 #include "glasses/dialogue_glasses.h"
 #include "glasses/preset_wavelengths.h"
+#include "support/user_errors.h"
 
 namespace vitraro {
 namespace {
@@ -25,7 +26,7 @@ TEST(DialogueGlasses, FoundByName) {
   EXPECT_EQ(FindGlass("BK 7").dialogueChoice, 1);
   EXPECT_EQ(FindGlass("sf11").dialogueChoice, 2);
   EXPECT_EQ(FindGlass("LaSF 9").dialogueChoice, 3);
-  EXPECT_THROW(FindGlass("BK 8"), UnknownGlass);
+  EXPECT_EQ(testing::KindRaised([&] { FindGlass("BK 8"); }), UserErrorKind::Glass);
 }
 
 } // namespace
@@ -106,7 +107,8 @@ TEST(GlassNames, AnUnknownNameIsRefusedWithTheNearestNames) {
     try {
       FindGlass(c.typed);
       ADD_FAILURE() << c.typed << " found";
-    } catch (const UnknownGlass& e) {
+    } catch (const UserError& e) {
+      EXPECT_EQ(e.Kind(), UserErrorKind::Glass);
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }

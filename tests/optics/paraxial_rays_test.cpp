@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "optics/optics_support.h"
+#include "support/user_errors.h"
 
 namespace vitraro {
 namespace {
@@ -139,7 +140,7 @@ TEST(ParaxialRaysTest, AThinLensTelescopeIsAfocalWithItsExitPupilBehindTheEyepie
   ExpectNear(p.exitPupil.diameter, 0.004L, 1e-15, "exit pupil diameter");
   EXPECT_NEAR(p.chiefOut.angle / p.chiefIn.angle, -5, 1e-12);
   EXPECT_NEAR(p.marginalOut.height, -0.002, 1e-15);
-  EXPECT_THROW(Trace(d, {1, 0}, {ApertureKind::FNumber, 4}), ApertureFailure);
+  EXPECT_EQ(testing::KindRaised([&] { Trace(d, {1, 0}, {ApertureKind::FNumber, 4}); }), UserErrorKind::Aperture);
 }
 
 // A thin lens of 100 mm at 1:1: the object 200 mm in front, the image 200
@@ -268,21 +269,34 @@ TEST(ParaxialRaysTest, TheSasianTripletReproducesItsPublishedFirstOrderDataAndRa
 TEST(ParaxialRaysTest, AnApertureTheSystemCannotHaveIsRefused) {
   const Design d = Lens({{0.1L, -0.1L, 0.01L, 1.5L}});
   ApertureSetup na = MakeSetup({1, 0}, {ApertureKind::ObjectNumericalAperture, 0.1});
-  EXPECT_THROW(Trace(d, na), ApertureFailure) << "a numerical aperture at infinity";
+  EXPECT_EQ(testing::KindRaised([&] { Trace(d, na); }), UserErrorKind::Aperture) << "a numerical aperture at infinity";
   na.objectDistance = -0.1;
   na.aperture.value = 1;
-  EXPECT_THROW(Trace(d, na), ApertureFailure) << "a numerical aperture of the object's index";
+  EXPECT_EQ(testing::KindRaised([&] { Trace(d, na); }), UserErrorKind::Aperture)
+      << "a numerical aperture of the object's index";
   ApertureSetup inPupil = MakeSetup({1, 0}, {ApertureKind::StopDiameter, 0.01});
   inPupil.objectDistance = 0; // the object on the stop
-  EXPECT_THROW(Trace(d, inPupil), ApertureFailure);
-  EXPECT_THROW(Trace(d, {3, 0}, {ApertureKind::StopDiameter, 0.01}), ApertureFailure) << "no surface 3";
-  EXPECT_THROW(Trace(d, {1, 0.02}, {ApertureKind::StopDiameter, 0.01}), ApertureFailure) << "beyond surface 2";
+  EXPECT_EQ(testing::KindRaised([&] { Trace(d, inPupil); }), UserErrorKind::Aperture);
+  EXPECT_EQ(testing::KindRaised([&] {
+              Trace(d, {3, 0}, {ApertureKind::StopDiameter, 0.01});
+            }),
+            UserErrorKind::Aperture)
+      << "no surface 3";
+  EXPECT_EQ(testing::KindRaised([&] {
+              Trace(d, {1, 0.02}, {ApertureKind::StopDiameter, 0.01});
+            }),
+            UserErrorKind::Aperture)
+      << "beyond surface 2";
   EXPECT_NO_THROW(Trace(d, {1, 0.01}, {ApertureKind::StopDiameter, 0.01})) << "on surface 2";
   EXPECT_NO_THROW(Trace(d, {2, 0.5}, {ApertureKind::StopDiameter, 0.01})) << "behind the last surface";
   EXPECT_NO_THROW(Trace(d, {1, -0.5}, {ApertureKind::StopDiameter, 0.01})) << "in front of the first";
-  EXPECT_THROW(Trace(d, {2, -0.02}, {ApertureKind::StopDiameter, 0.01}), ApertureFailure) << "in front of 1";
+  EXPECT_EQ(testing::KindRaised([&] {
+              Trace(d, {2, -0.02}, {ApertureKind::StopDiameter, 0.01});
+            }),
+            UserErrorKind::Aperture)
+      << "in front of 1";
   ApertureSetup height = MakeSetup({1, 0}, {ApertureKind::StopDiameter, 0.01}, Field{FieldKind::ObjectHeight, 0.01});
-  EXPECT_THROW(Trace(d, height), ApertureFailure) << "an object height at infinity";
+  EXPECT_EQ(testing::KindRaised([&] { Trace(d, height); }), UserErrorKind::Aperture) << "an object height at infinity";
 }
 
 } // namespace

@@ -128,7 +128,8 @@ TEST(LensFile, RefusesWhatIsNoRefractingCentredSystemNamingTheSurface) {
     try {
       ReadLensFile(Numbered(Lens(surfaces)));
       ADD_FAILURE() << surfaces << " was read";
-    } catch (const LensFileError& e) {
+    } catch (const UserError& e) {
+      EXPECT_EQ(e.Kind(), UserErrorKind::LensFile);
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
   }
@@ -155,7 +156,8 @@ TEST(LensFile, RefusesWhatItCannotReadNamingTheLine) {
     try {
       ReadLensFile(text);
       ADD_FAILURE() << text << " was read";
-    } catch (const LensFileError& e) {
+    } catch (const UserError& e) {
+      EXPECT_EQ(e.Kind(), UserErrorKind::LensFile);
       EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
   }
@@ -184,7 +186,8 @@ TEST(LensFile, ReadsUtf16CharactersAndRefusesBrokenOnes) {
       try {
         const std::string text = LensFileText(bytes);
         EXPECT_TRUE(c.text && text == c.text) << c.message << ": read as " << text;
-      } catch (const LensFileError& e) {
+      } catch (const UserError& e) {
+        EXPECT_EQ(e.Kind(), UserErrorKind::LensFile);
         EXPECT_EQ(c.message ? std::string(c.message) : "", e.what());
       }
     }
@@ -192,7 +195,8 @@ TEST(LensFile, ReadsUtf16CharactersAndRefusesBrokenOnes) {
   try {
     LensFileText("\xFE\xFFz");
     ADD_FAILURE() << "an odd byte was read";
-  } catch (const LensFileError& e) {
+  } catch (const UserError& e) {
+    EXPECT_EQ(e.Kind(), UserErrorKind::LensFile);
     EXPECT_EQ(std::string(e.what()), "is UTF-16 of an odd number of bytes: the file is cut short");
   }
 }

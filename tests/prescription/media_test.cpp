@@ -5,6 +5,7 @@
 #include "dialogue/media.h"
 #include "glasses/preset_wavelengths.h"
 #include "support/dialogue.h"
+#include "support/user_errors.h"
 
 namespace vitraro {
 namespace {
@@ -40,8 +41,9 @@ TEST(MediumNames, AGlassIsNamedOnlyWhenItGivesEveryIndex) {
   EXPECT_EQ(NameOf({1.5, 1.5, 1.5}, wavelengths), std::nullopt);
   // The dialogue's glass before a maker's of a like name.
   EXPECT_EQ(NameOf(NamedMedium("BK7", wavelengths).index, wavelengths), "BK 7");
-  EXPECT_THROW(NamedMedium("N-BK7", {5e-6}), PrescriptionRefusal); // beyond its formula's range
-  EXPECT_THROW(NamedMedium("no such glass", wavelengths), UnknownGlass);
+  EXPECT_EQ(testing::KindRaised([&] { NamedMedium("N-BK7", {5e-6}); }),
+            UserErrorKind::Prescription); // beyond its formula's range
+  EXPECT_EQ(testing::KindRaised([&] { NamedMedium("no such glass", wavelengths); }), UserErrorKind::Glass);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/flat.h"
 #include "optics/optics_support.h"
 #include "support/dialogue.h"
+#include "support/user_errors.h"
 
 namespace vitraro {
 namespace {
@@ -141,13 +142,14 @@ TEST(Prescription, WhatMakesNoDesignIsRefusedNamingIt) {
     try {
       DesignOf(p);
       ADD_FAILURE() << c.what << ": not refused";
-    } catch (const PrescriptionRefusal& refusal) {
+    } catch (const UserError& refusal) {
+      EXPECT_EQ(refusal.Kind(), UserErrorKind::Prescription);
       EXPECT_EQ(std::string(refusal.what()), c.message) << c.what;
     }
   }
   Design half;
   SizeNewDesign(half, 1.5f, 1);
-  EXPECT_THROW(PrescriptionOf(half), PrescriptionRefusal);
+  EXPECT_EQ(testing::KindRaised([&] { PrescriptionOf(half); }), UserErrorKind::Prescription);
 }
 
 } // namespace

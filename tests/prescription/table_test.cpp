@@ -214,7 +214,8 @@ TEST(PrescriptionTable, ARefusedTableNamesTheKeyOrLine) {
     try {
       ReadTable(c.table);
       ADD_FAILURE() << c.table << ": not refused";
-    } catch (const TableRefusal& refusal) {
+    } catch (const UserError& refusal) {
+      EXPECT_EQ(refusal.Kind(), UserErrorKind::Table);
       EXPECT_EQ(std::string(refusal.what()), c.message) << c.table;
     }
   }

@@ -176,7 +176,7 @@ TEST(SeidelGoals, RequestsAreRefusedInTheUsersWords) {
   struct Case {
     const char* what;
     SolveRequest request;
-    SolveFault fault;
+    UserErrorKind kind;
     const char* message;
   };
   auto request = [](std::vector<SolveParameter> parameters, std::vector<SolveGoal> goals,
@@ -195,26 +195,29 @@ TEST(SeidelGoals, RequestsAreRefusedInTheUsersWords) {
   const std::vector<SolveGoal> two = {Goal(GoalKind::Efl, 0.1), Goal(GoalKind::Spherical)};
   const Case cases[] = {
       {"a sum without an aperture", request({Surface(1)}, {Goal(GoalKind::Spherical)}, {}, std::nullopt),
-       SolveFault::Aperture,
+       UserErrorKind::SolveAperture,
        "sa is a third-order sum of the marginal ray: give the aperture as --epd, --fno, --na or --stop-diameter"},
-      {"a field sum without a field", request({Surface(1)}, {Goal(GoalKind::Coma)}, {}, noField), SolveFault::Aperture,
+      {"a field sum without a field", request({Surface(1)}, {Goal(GoalKind::Coma)}, {}, noField),
+       UserErrorKind::SolveAperture,
        "coma is a third-order sum of the chief ray too: give the field as --field-angle or --field-height"},
-      {"a colour sum of one wavelength", request({Surface(1)}, {Goal(GoalKind::AxialColour)}), SolveFault::Goal,
+      {"a colour sum of one wavelength", request({Surface(1)}, {Goal(GoalKind::AxialColour)}), UserErrorKind::SolveGoal,
        "axial_colour is a colour sum, from the indices at two wavelengths, and the design has one wavelength"},
       {"colours the design lacks",
-       request({Surface(1)}, {Goal(GoalKind::Spherical)}, {}, FrontStop(), std::pair{1L, 4L}), SolveFault::Colours,
-       "wavelength 4 is named, and the design has 1 wavelength"},
-      {"a tie to an unknown parameter", request({Surface(1)}, two, {{Surface(2), Surface(5), false}}), SolveFault::Tie,
+       request({Surface(1)}, {Goal(GoalKind::Spherical)}, {}, FrontStop(), std::pair{1L, 4L}),
+       UserErrorKind::SolveColours, "wavelength 4 is named, and the design has 1 wavelength"},
+      {"a tie to an unknown parameter", request({Surface(1)}, two, {{Surface(2), Surface(5), false}}),
+       UserErrorKind::SolveTie,
        "--tie surface:2=surface:5: the design has no surface 5 (element 3): it has 2 surfaces"},
       {"a tie of a varied parameter", request({Surface(1), Surface(2)}, two, {{Surface(2), Surface(1), true}}),
-       SolveFault::Tie,
+       UserErrorKind::SolveTie,
        "--tie surface:2=-surface:1: surface 2 (element 1) is varied, and a tied parameter follows its master "
        "instead"},
       {"a parameter tied twice",
-       request({Surface(1)}, two, {{Surface(2), Surface(1), false}, {Surface(2), Surface(1), true}}), SolveFault::Tie,
-       "--tie surface:2=-surface:1: surface 2 (element 1) is tied twice"},
+       request({Surface(1)}, two, {{Surface(2), Surface(1), false}, {Surface(2), Surface(1), true}}),
+       UserErrorKind::SolveTie, "--tie surface:2=-surface:1: surface 2 (element 1) is tied twice"},
       {"ties in a circle",
-       request({Thickness(1)}, two, {{Surface(2), Surface(1), false}, {Surface(1), Surface(2), true}}), SolveFault::Tie,
+       request({Thickness(1)}, two, {{Surface(2), Surface(1), false}, {Surface(1), Surface(2), true}}),
+       UserErrorKind::SolveTie,
        "--tie surface:2=surface:1: the ties go round in a circle, and no parameter leads them"},
   };
   Design d;
@@ -223,12 +226,12 @@ TEST(SeidelGoals, RequestsAreRefusedInTheUsersWords) {
   d.RefractiveIndex(1, 1) = 1.5, d.Wavelength(1) = kLineD;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::optional<SolveRefusal> refusal = CheckTerms(c.request);
+    std::optional<UserError> refusal = CheckTerms(c.request);
     if (!refusal) refusal = CheckAgainstDesign(d, c.request);
     if (!refusal) refusal = CheckAperture(c.request);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->fault, c.fault);
-    EXPECT_EQ(refusal->message, c.message);
+    EXPECT_EQ(refusal->Kind(), c.kind);
+    EXPECT_EQ(std::string(refusal->what()), c.message);
   }
 }
 

@@ -27,45 +27,45 @@ TEST(SolveDesign, ARequestIsRefusedForWhatItIsAbout) {
   struct Case {
     const char* what;
     SolveRequest request;
-    SolveFault fault;
+    UserErrorKind kind;
     const char* message;
   };
   const std::pair<Single, Single> ray{0.01f, 0.002f};
   const Case cases[] = {
       {"a parameter twice",
        {{Surface(1), Surface(1)}, {Goal(GoalKind::Bfd, .1), Goal(GoalKind::Efl, .1)}, {}, {}, {}, {}, {}},
-       SolveFault::Parameter,
+       UserErrorKind::SolveParameter,
        "surface 1 (element 1) is named twice"},
       {"a quantity twice",
        {{Surface(1), Surface(2)}, {Goal(GoalKind::Bfd, .1), Goal(GoalKind::Bfd, .2)}, {}, {}, {}, {}, {}},
-       SolveFault::Goal,
+       UserErrorKind::SolveGoal,
        "bfd is asked for twice"},
       {"fewer goals than parameters",
        {{Surface(1), Surface(2)}, {Goal(GoalKind::Bfd, .1)}, {}, {}, {}, {}, {}},
-       SolveFault::Goal,
+       UserErrorKind::SolveGoal,
        "2 parameters and 1 goal: the goals would not fix the parameters"},
       {"a focal goal without its ray",
        {{Surface(1)}, {Goal(GoalKind::Focal, .1, 2)}, {}, {}, {}, {}, {}},
-       SolveFault::Ray,
+       UserErrorKind::SolveRay,
        "focal@2 is the focal distance of the input ray"},
       {"a surface the design lacks",
        {{Surface(3)}, {Goal(GoalKind::Bfd, .1)}, ray, {}, {}, {}, {}},
-       SolveFault::Parameter,
+       UserErrorKind::SolveParameter,
        "the design has no surface 3 (element 2): it has 2 surfaces"},
       {"a wavelength the design lacks",
        {{Surface(1)}, {Goal(GoalKind::Efl, .1, 2)}, ray, {}, {}, {}, {}},
-       SolveFault::Goal,
+       UserErrorKind::SolveGoal,
        "efl@2 asks for wavelength 2, and the design has 1 wavelength"},
   };
   const Design d = Singlet();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::optional<SolveRefusal> refusal = CheckTerms(c.request);
+    std::optional<UserError> refusal = CheckTerms(c.request);
     if (!refusal) refusal = CheckRay(c.request);
     if (!refusal) refusal = CheckAgainstDesign(d, c.request);
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->fault, c.fault);
-    EXPECT_EQ(refusal->message.rfind(c.message, 0), 0u) << refusal->message;
+    EXPECT_EQ(refusal->Kind(), c.kind);
+    EXPECT_EQ(std::string(refusal->what()).rfind(c.message, 0), 0u) << refusal->what();
   }
   // A request the design can take passes every check.
   const SolveRequest fine{{Surface(2)}, {Goal(GoalKind::Focal, .06)}, ray, {}, {}, {}, {}};
@@ -114,8 +114,9 @@ TEST(SolveDesign, ADesignThatCannotBeEvaluatedAsItStandsIsRefused) {
   d.CurvatureSamples(2, 0) = 0;
   const DesignSolution s = SolveDesign(d, {{Surface(1)}, {Goal(GoalKind::Bfd, .1)}, {}, {}, {}, {}, {}});
   ASSERT_TRUE(s.refusal);
-  EXPECT_EQ(s.refusal->fault, SolveFault::Design);
-  EXPECT_EQ(s.refusal->message, "the design as it stands cannot be evaluated: Division by zero at wavelength 1");
+  EXPECT_EQ(s.refusal->Kind(), UserErrorKind::SolveDesign);
+  EXPECT_EQ(std::string(s.refusal->what()),
+            "the design as it stands cannot be evaluated: Division by zero at wavelength 1");
   EXPECT_FALSE(s.Solved());
 }
 

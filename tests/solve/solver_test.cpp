@@ -1,5 +1,6 @@
 // The solver on functions whose roots are known.
 #include "solve/solver.h"
+#include "support/user_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(Solver, APointThatCannotBeEvaluatedOnlyShortensTheStep) {
   auto f = [&](const std::vector<Double>& v) {
     if (v[0] > 6) {
       ++refused;
-      throw EvaluationFailure("too far");
+      throw UserError(UserErrorKind::Evaluation, "too far");
     }
     const Extended x = v[0];
     return std::vector<Extended>{(x * x * x - 8) / 8};
@@ -39,7 +40,7 @@ TEST(Solver, APointThatCannotBeEvaluatedOnlyShortensTheStep) {
   EXPECT_NEAR(out.x[0], 2, 1e-11);
   EXPECT_GT(refused, 0);
   // A start that cannot be evaluated is the caller's to report.
-  EXPECT_THROW(SolveResiduals(f, {7}, SolverSettings{}), EvaluationFailure);
+  EXPECT_EQ(testing::KindRaised([&] { SolveResiduals(f, {7}, SolverSettings{}); }), UserErrorKind::Evaluation);
 }
 
 TEST(Solver, NoRootStopsWhereNoStepImproves) {
