@@ -11,6 +11,7 @@
 #include "commands/command.h"
 #include "commands/help_layout.h"
 #include "files/results_file.h"
+#include "model/check.h"
 #include "model/user_error.h"
 #include "text/letter_case.h"
 
@@ -18,10 +19,17 @@ namespace vitraro {
 
 namespace {
 
-// The commands, in the order "vitraro --help" lists them.
-const AddCommand kCommands[] = {
-    AddInfoCommand, AddSweepCommand,   AddTableCommand,  AddSolveCommand,  AddDrawCommand,
-    AddPlotCommand, AddGlassesCommand, AddImportCommand, AddExportCommand, AddAberrationsCommand,
+// The commands, in the order "vitraro --help" lists them, each by the name
+// its subcommand takes.
+struct NamedCommand {
+  std::string_view name;
+  AddCommand add;
+};
+const NamedCommand kCommands[] = {
+    {"info", AddInfoCommand},       {"sweep", AddSweepCommand},   {"table", AddTableCommand},
+    {"solve", AddSolveCommand},     {"draw", AddDrawCommand},     {"plot", AddPlotCommand},
+    {"glasses", AddGlassesCommand}, {"import", AddImportCommand}, {"export", AddExportCommand},
+    {"aberrations", AddAberrationsCommand},
 };
 
 const char kHelpCommand[] = "help";
@@ -218,16 +226,36 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
 
 namespace {
 
-// The program's command line: its help and version, every command with its
-// options and the action that runs it once parsed, and the help command.
-void AddCommands(CLI::App& app, CommandStreams streams, CommandAction& action) {
+// Which commands the command line needs built: the one its first word names
+// (a command parsed takes no other: the words after it that name commands
+// are its arguments), none for the version alone, else every command (the
+// program's help lists them, a word that names none is set against them).
+enum class CommandsNeeded { All, First, None };
+CommandsNeeded Needed(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1 && arguments[0] == "--version") return CommandsNeeded::None;
+  if (!arguments.empty() && std::any_of(std::begin(kCommands), std::end(kCommands),
+                                        [&](const NamedCommand& c) { return c.name == arguments[0]; }))
+    return CommandsNeeded::First;
+  return CommandsNeeded::All;
+}
+
+// The program's command line: its help and version, the commands needed with
+// their options and the action that runs each once parsed, and the help
+// command. Building a command's options costs more than running most
+// commands on a small lens, so a command line builds only what it may use.
+void AddCommands(CLI::App& app, const std::vector<std::string>& arguments, CommandStreams streams,
+                 CommandAction& action) {
   app.formatter(HelpLayout());
   app.set_help_flag("-h,--help", "show this help and exit");
   app.set_version_flag("--version", std::string("vitraro ") + VITRARO_VERSION, "show the version and exit");
   app.require_subcommand(1);
   app.fallthrough(false);
-  for (AddCommand add : kCommands)
-    if (add) add(app, streams, action);
+  const CommandsNeeded needed = Needed(arguments);
+  for (const NamedCommand& command : kCommands) {
+    if (needed == CommandsNeeded::None || (needed == CommandsNeeded::First && command.name != arguments[0])) continue;
+    command.add(app, streams, action);
+    VITRARO_CHECK(app.get_subcommands({}).back()->get_name() == command.name);
+  }
   CLI::App* help = app.add_subcommand(kHelpCommand, "Show the help of the program, or of one command");
   help->add_option("COMMAND")->description("the command whose arguments and options to show");
   // Set once the commands are added, which would take it as their own.
@@ -294,7 +322,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, 
                "vitraro");
   CommandStreams streams{out, err, &in};
   CommandAction action;
-  AddCommands(app, streams, action);
+  AddCommands(app, arguments, streams, action);
   if (!arguments.empty() && arguments[0] == kCompletionWords) return CompletionWords(app, arguments, out);
   const bool programOption = !arguments.empty() &&
                              (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "--version");
