@@ -3,7 +3,7 @@
 #include <new>
 
 #include "commands/command.h"
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "commands/standard_input.h"
 #include "files/design_file.h"
 #include "files/strict_reading.h"

@@ -85,7 +85,7 @@ std::string DialogueCoefficients(const std::vector<Glass>& shown) {
     if (text.empty())
       text = "The dialogue's glasses: the Schott formula in single precision, L in um,\n"
              "  n^2 = A0 + A1 L^2 + A2 L^-2 + A3 L^-4 + A4 L^-6 + A5 L^-8\n";
-    std::string line = "  " + g.name + std::string(8 - g.name.size(), ' ');
+    std::string line = "  " + LeftAligned(g.name, 8);
     for (std::size_t i = 0; i < 6; ++i) {
       const std::string term = "A" + std::to_string(i) + " " + SingleText(static_cast<float>(g.coefficients[i]));
       if (i == 3) {
@@ -120,8 +120,7 @@ std::string GlassTable(const std::vector<Glass>& shown, const std::vector<Wavele
   for (std::size_t k = 0; k < shown.size(); ++k) {
     const Glass& g = shown[k];
     if (k == 0 || g.maker != shown[k - 1].maker) text += MakerHeading(g) + "\n";
-    std::string line = g.name.size() > width ? g.name + "\n" + std::string(width, ' ')
-                                             : g.name + std::string(width - g.name.size(), ' ');
+    std::string line = g.name.size() > width ? g.name + "\n" + std::string(width, ' ') : LeftAligned(g.name, width);
     line += RightAligned(Fixed(g.nd, 6), 9) + RightAligned(Fixed(g.vd, 2), 7);
     for (const Wavelength& w : waves) {
       const std::optional<Double> n = IndexOrNone(g, w.metres);

@@ -43,8 +43,21 @@ std::string Wrapped(const std::string& text, std::size_t columns, std::size_t in
   return wrapped;
 }
 
+namespace {
+
+// The blanks that fill the text out to the width, at least `blanks`.
+std::string Padding(const std::string& text, std::size_t width, std::size_t blanks) {
+  return std::string(std::max(width > text.size() ? width - text.size() : 0, blanks), ' ');
+}
+
+} // namespace
+
+std::string LeftAligned(const std::string& text, std::size_t width, std::size_t blanks) {
+  return text + Padding(text, width, blanks);
+}
+
 std::string RightAligned(const std::string& text, std::size_t width, std::size_t blanks) {
-  return std::string(std::max(width > text.size() ? width - text.size() : 0, blanks), ' ') + text;
+  return Padding(text, width, blanks) + text;
 }
 
 std::string JsonText(const nlohmann::json& value) {

@@ -29,8 +29,10 @@ void ListingLine(std::string& text, const std::string& label, const std::string&
 // stands alone on its line. Line breaks in the text are kept.
 std::string Wrapped(const std::string& text, std::size_t columns, std::size_t indent = 0);
 
-// The text right-aligned in a column of the width, with at least `blanks`
-// blanks before it when it fills the column.
+// The text in a column of the width, left-aligned (the blanks after it) or
+// right-aligned (the blanks before it), with at least `blanks` blanks where
+// it fills the column or runs past it.
+std::string LeftAligned(const std::string& text, std::size_t width, std::size_t blanks = 0);
 std::string RightAligned(const std::string& text, std::size_t width, std::size_t blanks = 0);
 
 // The JSON as a command writes it: indented by 2, keys in order, one line

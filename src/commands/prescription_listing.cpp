@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "model/flat.h"
 #include "prescription/media.h"
 
@@ -14,9 +14,7 @@ namespace {
 constexpr std::size_t kSurfaceWidth = 8, kLengthWidth = 12, kMediumWidth = 13, kIndexWidth = 10;
 
 // The text in a column of the width, and at least one blank after it.
-std::string Column(const std::string& text, std::size_t width) {
-  return text + std::string(text.size() < width ? width - text.size() : 1, ' ');
-}
+std::string Column(const std::string& text, std::size_t width) { return LeftAligned(text, width, 1); }
 
 std::string Length(const Samples& s, const ReportUnit& unit) {
   const Double x = s.values.front();

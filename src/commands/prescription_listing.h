@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "model/design.h"
 
 namespace vitraro {

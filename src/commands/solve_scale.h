@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "model/design.h"
 #include "solve/solve_design.h"
 

@@ -12,7 +12,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
 
@@ -117,7 +117,7 @@ std::string ResultsText(const ResultsTable& table, const ReportUnit& unit) {
     std::string line;
     for (std::size_t k = 0; k < columns.size(); ++k) {
       if (k > 0) line += "  ";
-      line += std::string(widths[k] - columns[k][r].size(), ' ') + columns[k][r];
+      line += RightAligned(columns[k][r], widths[k]);
     }
     text += line + "\n";
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "files/results_file.h"
 
 namespace vitraro {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 
 namespace vitraro {
 

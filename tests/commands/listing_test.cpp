@@ -63,6 +63,9 @@ TEST(ListingText, CellsStandInTheirColumnsAndOneTooLongPushesTheNextOn) {
   EXPECT_EQ(RightAligned("nd", 9), "       nd");
   EXPECT_EQ(RightAligned("1.5168000", 9), "1.5168000");
   EXPECT_EQ(RightAligned("1.5168000", 9, 1), " 1.5168000");
+  EXPECT_EQ(LeftAligned("input", 8), "input   ");
+  EXPECT_EQ(LeftAligned("Surface8", 8, 1), "Surface8 ");
+  EXPECT_EQ(LeftAligned("Surface 10", 8), "Surface 10");
   EXPECT_EQ(Wrapped("one two three four", 9, 2), "one two\n  three\n  four");
 }
 
