@@ -17,15 +17,11 @@ std::string FileRefusal(const std::string& path, const RunTimeError& error) {
 }
 
 std::string FileBytes(const std::string& path) {
-  std::string bytes;
   try {
-    InputFile file(path);
-    char buffer[65536];
-    while (const std::size_t n = file.Read(buffer, sizeof buffer)) bytes.append(buffer, n);
+    return ReadWholeFile(path);
   } catch (const RunTimeError& error) {
     throw UserError(UserErrorKind::Command, FileRefusal(path, error));
   }
-  return bytes;
 }
 
 bool StandardErrorIsTerminal(std::ostream& err) { return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1; }

@@ -69,19 +69,15 @@ int RunExport(const ExportOptions& o, CommandStreams streams) {
 // All the bytes of the table file (or of standard input).
 std::string TableText(const std::string& path, std::istream& in) {
   if (IsStandardInput(path)) return ReadStandardInput(in, "prescription table");
-  std::string text;
+  std::optional<std::string> text;
   try {
     InputFile file(path);
-    char buffer[65536];
-    while (const std::size_t n = file.Read(buffer, sizeof buffer)) {
-      text.append(buffer, n);
-      if (text.size() > kLongestInput)
-        throw UserError(UserErrorKind::Command, path + ": longer than any prescription table");
-    }
+    text = ReadWhole(file, kLongestInput);
   } catch (const RunTimeError& error) {
     throw UserError(UserErrorKind::Command, FileRefusal(path, error));
   }
-  return text;
+  if (!text) throw UserError(UserErrorKind::Command, path + ": longer than any prescription table");
+  return *text;
 }
 
 // The first catalogue glass a table names beside the index menu's air

@@ -177,6 +177,11 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
+std::string ReadWholeFile(const std::string& name) {
+  InputFile file(name);
+  return *ReadWhole(file);
+}
+
 OutputFile::OutputFile(const std::string& name, Replacement replacement, std::chrono::milliseconds printerTimeLimit)
     : name_(name), printerTimeLimit_(printerTimeLimit) {
   if (IsPrinterName(name)) {

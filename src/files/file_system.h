@@ -65,6 +65,10 @@ private:
   int fd_ = -1;
 };
 
+// All the bytes of the plain file `name`, opened as InputFile opens it; its
+// run-time errors pass through.
+std::string ReadWholeFile(const std::string& name);
+
 // A file, a device or the printer open for writing.
 class OutputFile {
 public:

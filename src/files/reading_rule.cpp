@@ -14,6 +14,16 @@ constexpr std::size_t kLongestItem = 4096;
 constexpr std::size_t kChunk = 1 << 16;
 } // namespace
 
+std::optional<std::string> ReadWhole(ByteSource& source, std::size_t longest) {
+  std::string bytes;
+  char buffer[kChunk];
+  while (const std::size_t n = source.Read(buffer, sizeof buffer)) {
+    bytes.append(buffer, n);
+    if (bytes.size() > longest) return std::nullopt;
+  }
+  return bytes;
+}
+
 std::size_t TextSource::Read(char* buffer, std::size_t size) {
   const std::size_t n = std::min(size, text_.size() - at_);
   std::memcpy(buffer, text_.data() + at_, n);

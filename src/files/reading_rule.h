@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,12 @@ public:
   // Up to size bytes into buffer; 0 at the end. A failure is a run-time error.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
+
+// All the bytes of a source, read to its end; nothing once they are more
+// than `longest` (a device that never ends, a file far larger than any of its
+// kind), so that such a source cannot fill the memory. The source's run-time
+// errors, and std::bad_alloc, pass through.
+std::optional<std::string> ReadWhole(ByteSource& source, std::size_t longest = std::numeric_limits<std::size_t>::max());
 
 // The bytes of a text held in memory.
 class TextSource : public ByteSource {

@@ -173,9 +173,7 @@ ResultsTable ReadResultsTable(const Design& d, std::string_view text) {
 ResultsTable ReadResultsFile(const Design& d, const std::string& path) {
   std::string text;
   try {
-    InputFile file(path);
-    char buffer[65536];
-    while (const std::size_t got = file.Read(buffer, sizeof buffer)) text.append(buffer, got);
+    text = ReadWholeFile(path);
   } catch (const RunTimeError& error) {
     throw UserError(UserErrorKind::ResultsFile, path + ": " + error.Message());
   } catch (const std::bad_alloc&) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/channels.h"
+#include "files/file_system.h"
 #include "model/run_time_error.h"
 #include "support/dialogue.h"
 #include "support/run_time_errors.h"
@@ -285,6 +286,24 @@ TEST(Channels, AnItemWithoutAnEndReadsItsValueInFixedMemory) {
   EXPECT_EQ(files.ReadDouble(1), 0.5);
   EXPECT_EQ(files.ReadDouble(1), 7.0);
   files.CloseChannel(1);
+}
+
+TEST(Channels, AFileIsReadWholeAndASourceOnlyUpToItsLimit) {
+  ScratchDirectory dir;
+  // Past one read's chunk, with every byte value.
+  std::string bytes;
+  for (int i = 0; i < 3 * 65536 + 17; ++i) bytes += static_cast<char>(i * 7);
+  WriteFile(dir / "whole", bytes);
+  EXPECT_EQ(ReadWholeFile(dir / "whole"), bytes);
+  WriteFile(dir / "empty", "");
+  EXPECT_EQ(ReadWholeFile(dir / "empty"), "");
+  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(dir / "absent"); }), "File not found");
+  EXPECT_EQ(ErrorOf([&] { ReadWholeFile("/dev/zero"); }), "Path/File access error");
+  // A source of exactly the limit is read; one byte more is not.
+  TextSource atLimit(bytes);
+  EXPECT_EQ(ReadWhole(atLimit, bytes.size()), bytes);
+  TextSource past(bytes);
+  EXPECT_EQ(ReadWhole(past, bytes.size() - 1), std::nullopt);
 }
 
 TEST(Channels, AFileWrittenWholeTakesEveryNameTheSystemTakes) {
