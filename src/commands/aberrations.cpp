@@ -55,7 +55,7 @@ struct Aberrations {
 // wavelengths: a usage error naming the option when the design has none of
 // that number.
 Single DesignWavelength(long w, const std::string& option, const std::string& text, const Design& d) {
-  if (w > IndexOf(d.WavelengthCount))
+  if (w > SubscriptOf(d.WavelengthCount))
     throw CLI::ValidationError(option, "\"" + text + "\": the design has " +
                                            (d.WavelengthCount == 1 ? std::string("one wavelength")
                                                                    : DigitText(d.WavelengthCount) + " wavelengths") +

@@ -172,7 +172,7 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
   setup.field = r.field;
   setup.objectDistance = r.objectDistance;
 
-  const long surfaces = IndexOf(d.SurfaceCount);
+  const long surfaces = SubscriptOf(d.SurfaceCount);
   const StopPlace& s = setup.stop;
   const std::string stop = StopWords(s);
   if (s.surface < 1 || s.surface > surfaces)

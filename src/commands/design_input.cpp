@@ -45,13 +45,13 @@ void RefuseZeroDivisors(const Design& d) {
   for (Single s : CountSingle(1, d.SurfaceCount))
     if (d.CurvatureSamples(s, 0) == 0)
       throw UserError(UserErrorKind::Command,
-                      ParameterName({true, IndexOf(s)}) +
+                      ParameterName({true, SubscriptOf(s)}) +
                           " has the value 0; a surface value divides the refraction, so it cannot be 0");
   for (Single w : CountSingle(1, d.WavelengthCount))
     for (Single m : CountSingle(0, Extended(d.MediumCount) - 1))
       if (d.RefractiveIndex(m, w) == 0)
         throw UserError(UserErrorKind::Command, "index of refraction N(" + DigitText(m) +
-                                                    ") is 0: " + MediumName(d, IndexOf(m)) +
+                                                    ") is 0: " + MediumName(d, SubscriptOf(m)) +
                                                     " has index 0 at wavelength " + DigitText(w) + " (" +
                                                     ReadableNanometres(d.Wavelength(w), 7) + " nm)");
 }

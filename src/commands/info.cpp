@@ -131,11 +131,11 @@ Info Gather(const Design& d, const std::optional<std::pair<Single, Single>>& ray
             const std::optional<ApertureSetup>& aperture) {
   Info info;
   for (Single s : CountSingle(1, d.SurfaceCount))
-    if (d.CurvatureSampleCount(s) > 1) info.varied.push_back(ParameterName({true, IndexOf(s)}));
+    if (d.CurvatureSampleCount(s) > 1) info.varied.push_back(ParameterName({true, SubscriptOf(s)}));
   for (Single x : CountSingle(1, d.DistanceCount)) {
-    if (d.DistanceSampleCount(x) > 1) info.varied.push_back(ParameterName({false, IndexOf(x)}));
+    if (d.DistanceSampleCount(x) > 1) info.varied.push_back(ParameterName({false, SubscriptOf(x)}));
     if (d.DistanceSamples(x, 0) == 0)
-      info.notes.push_back(ParameterName({false, IndexOf(x)}) + " is 0 in the design: the surfaces touch");
+      info.notes.push_back(ParameterName({false, SubscriptOf(x)}) + " is 0 in the design: the surfaces touch");
   }
   info.contact = !info.notes.empty();
 

@@ -81,7 +81,7 @@ std::string Typed(const SolveGoal& g) { return g.typed.empty() ? GoalWords(g) : 
 // of their own, indented by `indent`, so that each line fits 80 columns.
 std::string GoalLine(const SolveGoal& g, const GoalValue& v, const Design& d, const ReportUnit& unit,
                      const std::string& indent = "  ") {
-  const long last = IndexOf(d.WavelengthCount);
+  const long last = SubscriptOf(d.WavelengthCount);
   if (g.kind == GoalKind::Achromat)
     return "achromat: residual " + Length(v.residual, unit) + "\n" + indent + "bfd " + Length(v.value, unit) +
            " at wavelength 1 (" + AtWavelength(d, 1) + ")\n" + indent + "bfd " + Length(v.other, unit) +
@@ -103,7 +103,7 @@ nlohmann::json GoalJson(const SolveGoal& g, const GoalValue& v, const Design& d)
                       {"met", GoalMet(v)}};
   if (g.kind == GoalKind::Achromat) {
     j["quantity"] = "achromat";
-    j["wavelengths"] = {1, IndexOf(d.WavelengthCount)};
+    j["wavelengths"] = {1, SubscriptOf(d.WavelengthCount)};
     j["bfd"] = {v.value, v.other};
   } else {
     j["quantity"] = QuantityWords(g).substr(0, QuantityWords(g).find('@'));
@@ -188,7 +188,7 @@ std::pair<SolveRequest, Design> ValidateSolve(const SolveOptions& o) {
   Design d = LoadDesignForCommand(o.design);
   if (!o.wavelength.empty()) {
     const long w = *ParseWavelengthNumber(o.wavelength, why);
-    if (w > IndexOf(d.WavelengthCount))
+    if (w > SubscriptOf(d.WavelengthCount))
       throw CLI::ValidationError("--wavelength", o.wavelength + ": the design has " + WriteForm(d.WavelengthCount) +
                                                      (d.WavelengthCount == 1 ? " wavelength" : " wavelengths"));
     SetReferenceWavelength(request.goals, w);

@@ -40,7 +40,7 @@ Integer StoreInteger(Extended x, SourcePlace where) {
   return static_cast<Integer>(r);
 }
 
-long IndexOf(Extended x, SourcePlace where) {
+long SubscriptOf(Extended x, SourcePlace where) {
   if (!std::isfinite(x)) RaiseSubscriptOutOfRange(where);
   Extended r = NearestWhole(x);
   if (r < -2147483648.0L || r > 2147483647.0L) RaiseSubscriptOutOfRange(where);

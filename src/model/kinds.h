@@ -1,5 +1,5 @@
 // The three number kinds of the design, and the only ways a value is narrowed,
-// divided or turned into a table index.
+// divided or turned into a table subscript.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,8 @@ static_assert(std::numeric_limits<Single>::digits == 24);
 static_assert(std::numeric_limits<Double>::digits == 53);
 static_assert(std::numeric_limits<Extended>::digits == 64, "vitraro needs the x87 80-bit extended format");
 
-// The run-time errors of the arithmetic and of the index rule, raised out of
-// line so that the checked steps stay small.
+// The run-time errors of the arithmetic and of the subscript rule, raised
+// out of line so that the checked steps stay small.
 [[noreturn]] void RaiseOverflow(SourcePlace where);
 [[noreturn]] void RaiseDivisionError(Extended a, Extended b, SourcePlace where);
 [[noreturn]] void RaiseSubscriptOutOfRange(SourcePlace where);
@@ -69,9 +69,9 @@ inline Double StoreDoubleQuotient(Extended a, Extended b, SourcePlace where = So
   return StoreDouble(Divide(a, b, where), where);
 }
 
-// The index rule: a number used as a table index is rounded to the nearest
-// whole number, a half going to the even one. Beyond the range of a table
-// index it is "Subscript out of range".
-long IndexOf(Extended x, SourcePlace where = SourcePlace::current());
+// The subscript rule: a number used as a table subscript is rounded to the
+// nearest whole number, a half going to the even one. Beyond the range of a
+// table subscript it is "Subscript out of range".
+long SubscriptOf(Extended x, SourcePlace where = SourcePlace::current());
 
 } // namespace vitraro

@@ -14,7 +14,7 @@ std::string ParameterName(const ParameterSlot& p) {
 }
 
 std::string MediumName(const Design& d, long medium) {
-  const long last = IndexOf(Extended(d.MediumCount) - 1);
+  const long last = SubscriptOf(Extended(d.MediumCount) - 1);
   if (medium == 0) return "the input medium";
   if (medium == last) return "the output medium";
   if (IsGlassMedium(medium)) return "the glass of element " + std::to_string(ElementOfMedium(medium));

@@ -1,7 +1,8 @@
 // Bounds-checked tables indexed like the design's own notation: every bound
-// runs from 0 to an upper bound, and an index is any number, turned into a
-// whole number by the index rule. An index outside the table is the run-time
-// error "Subscript out of range"; a table not yet created has no entries.
+// runs from 0 to an upper bound, and a subscript is any number, turned into
+// a whole number by the subscript rule (SubscriptOf). A subscript outside the
+// table is the run-time error "Subscript out of range"; a table not yet
+// created has no entries.
 #pragma once
 
 #include <array>
@@ -29,7 +30,7 @@ public:
   template <typename... Bounds>
   void Create(Bounds... bounds) {
     static_assert(sizeof...(Bounds) == Rank);
-    std::array<long, Rank> upper{IndexOf(Extended(bounds), SourcePlace::current(Subsystem::Model))...};
+    std::array<long, Rank> upper{SubscriptOf(Extended(bounds), SourcePlace::current(Subsystem::Model))...};
     std::size_t count = 1;
     for (std::size_t i = 0; i < Rank; ++i) {
       if (upper[i] < 0) RaiseSubscriptOutOfRange(SourcePlace::current(Subsystem::Model));
@@ -75,7 +76,7 @@ private:
     if constexpr (std::is_integral_v<I>)
       return static_cast<long>(i);
     else
-      return IndexOf(Extended(i), SourcePlace::current(Subsystem::Model));
+      return SubscriptOf(Extended(i), SourcePlace::current(Subsystem::Model));
   }
 
 public:

@@ -225,7 +225,7 @@ Aperture HeldAperture(const Aperture& aperture, const FirstOrder& reference) {
 
 ParaxialRays TraceParaxialRays(const Design& d, Workspace& w, Single wavelength, const ApertureSetup& setup) {
   const AtWavelength at = EvaluateAtWavelength(d, w, wavelength, Ray{});
-  const long surfaces = IndexOf(d.SurfaceCount);
+  const long surfaces = SubscriptOf(d.SurfaceCount);
   CheckStop(w, setup.stop, surfaces);
   const Chain c = ChainOf(w, surfaces);
   ParaxialRays p;

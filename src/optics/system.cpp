@@ -145,7 +145,7 @@ Matrix2 SystemMatrixOf(Count count, Matrices& product) {
     if constexpr (std::is_integral_v<Count>)
       return static_cast<long>(count);
     else
-      return IndexOf(count);
+      return SubscriptOf(count);
   }();
   return Matrix2{product(system, 1, 1), product(system, 1, 2), product(system, 2, 1), product(system, 2, 2)};
 }

@@ -352,8 +352,8 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
   LensPicture pic;
   Workspace work(d);
   TakeFirstSamples(d, work, ZeroDistance::Contact);
-  const long surfaces = IndexOf(d.SurfaceCount);
-  const long wavelengths = IndexOf(d.WavelengthCount);
+  const long surfaces = SubscriptOf(d.SurfaceCount);
+  const long wavelengths = SubscriptOf(d.WavelengthCount);
   if (surfaces < 1 || wavelengths < 1) throw RunTimeError(ErrorKind::SubscriptOutOfRange);
   const LensShape lens = ShapeOf(work, surfaces);
   if (chooseRay) ChooseInputRay(d, work, lens, wavelengths, surfaces);

@@ -20,7 +20,7 @@ namespace {
 std::string WavelengthWords(long w) { return "wavelength " + std::to_string(w); }
 
 // The last wavelength in use, as a whole number.
-long LastWavelength(const Design& d) { return IndexOf(d.WavelengthCount); }
+long LastWavelength(const Design& d) { return SubscriptOf(d.WavelengthCount); }
 
 // The wavelengths the goals look at, each once, and whether a focal goal
 // there needs the whole evaluation with the input ray; achromat looks at the
@@ -161,7 +161,7 @@ Double SumOf(const SeidelSums& t, GoalKind kind) {
 std::vector<Double> Dispersions(const Design& d, std::pair<long, long> colours) {
   std::vector<Double> dispersion;
   if (colours.first == colours.second) return dispersion;
-  for (long m = 0; m <= IndexOf(d.SurfaceCount); ++m)
+  for (long m = 0; m <= SubscriptOf(d.SurfaceCount); ++m)
     dispersion.push_back(
         StoreDouble(Extended(d.RefractiveIndex(m, colours.first)) - d.RefractiveIndex(m, colours.second)));
   return dispersion;
@@ -172,7 +172,7 @@ std::vector<Double> Dispersions(const Design& d, std::pair<long, long> colours) 
 std::pair<long, long> ColourWavelengths(const Design& d, const std::optional<std::pair<long, long>>& given) {
   if (given) return *given;
   long shortest = 1, longest = 1;
-  for (long w = 2; w <= IndexOf(d.WavelengthCount); ++w) {
+  for (long w = 2; w <= SubscriptOf(d.WavelengthCount); ++w) {
     if (d.Wavelength(w) < d.Wavelength(shortest)) shortest = w;
     if (d.Wavelength(w) > d.Wavelength(longest)) longest = w;
   }

@@ -142,7 +142,7 @@ TEST(DesignModel, TablesThatDoNotExistYetHaveNoEntries) {
   EXPECT_NO_THROW(d.Wavelength(3)); // the wavelengths exist from the start
 }
 
-// The index rule and StoreInteger round as nearbyint does (a half to the
+// The subscript rule and StoreInteger round as nearbyint does (a half to the
 // even neighbour), over halves, random values of every size, and the edges
 // of the index range and of INTEGER.
 TEST(Arithmetic, WholeNumbersAreTheNearestWithHalvesToEven) {
@@ -171,7 +171,7 @@ TEST(Arithmetic, WholeNumbersAreTheNearestWithHalvesToEven) {
     const std::string index = r < -2147483648.0L || r > 2147483647.0L ? "Subscript out of range"
                                                                       : std::to_string(static_cast<long>(r));
     const std::string integer = r < -32768.0L || r > 32767.0L ? "Overflow" : std::to_string(static_cast<int>(r));
-    EXPECT_EQ(outcome([&] { return IndexOf(x); }), index) << static_cast<double>(x);
+    EXPECT_EQ(outcome([&] { return SubscriptOf(x); }), index) << static_cast<double>(x);
     EXPECT_EQ(outcome([&] { return static_cast<int>(StoreInteger(x)); }), integer) << static_cast<double>(x);
   }
 }
@@ -265,7 +265,7 @@ TEST(Arithmetic, EachRunTimeErrorCarriesItsKindBesideItsMessage) {
       {"0 / 0", [] { Divide(0, 0); }, ErrorKind::Overflow, "Overflow"},
       {"1 / 0 stored", [] { StoreDoubleQuotient(1, 0); }, ErrorKind::DivisionByZero, "Division by zero"},
       {"a quotient beyond DOUBLE", [] { StoreDoubleQuotient(1e300L, 1e-300L); }, ErrorKind::Overflow, "Overflow"},
-      {"an index of no number", [] { IndexOf(std::numeric_limits<Extended>::infinity()); },
+      {"an index of no number", [] { SubscriptOf(std::numeric_limits<Extended>::infinity()); },
        ErrorKind::SubscriptOutOfRange, "Subscript out of range"},
       {"an index past the table", [&] { table(3, 0); }, ErrorKind::SubscriptOutOfRange, "Subscript out of range"},
       {"an index rounded past the table", [&] { table(Single{2}, Single{3.5f}); }, ErrorKind::SubscriptOutOfRange,

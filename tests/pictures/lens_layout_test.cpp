@@ -24,7 +24,7 @@ std::vector<Double> SystemHeights(const Design& d, long w) {
   TakeIndices(d, work, static_cast<Single>(w));
   const Evaluation e = EvaluateSystem(d, work, InputRayOf(d));
   std::vector<Double> heights;
-  for (long s = 1; s <= IndexOf(d.SurfaceCount); ++s) {
+  for (long s = 1; s <= SubscriptOf(d.SurfaceCount); ++s) {
     const long p = 2 * s - 1;
     heights.push_back(StoreDouble(Extended(work.ProductMatrix(p, 2, 1)) * d.InputRayAngle +
                                   Extended(work.ProductMatrix(p, 2, 2)) * d.InputRayHeight));
@@ -41,7 +41,7 @@ std::vector<long double> RuleHeights(const Design& d, long w) {
   TakeIndices(d, work, static_cast<Single>(w));
   long double angle = d.InputRayAngle, height = d.InputRayHeight;
   std::vector<long double> heights;
-  const long surfaces = IndexOf(d.SurfaceCount);
+  const long surfaces = SubscriptOf(d.SurfaceCount);
   for (long s = 1; s <= surfaces; ++s) {
     heights.push_back(height);
     angle += height * (work.CurrentIndex(s) - work.CurrentIndex(s - 1)) / work.CurrentCurvature(s);
@@ -62,8 +62,8 @@ TEST_P(TracedPolylineTest, FollowsTheSystemsHeightsAtEverySurface) {
   GetParam().make(d);
   Design copy = d;
   const LensPicture p = LayOutLens(copy, false);
-  const long surfaces = IndexOf(d.SurfaceCount);
-  ASSERT_EQ(p.rays.size(), static_cast<std::size_t>(IndexOf(d.WavelengthCount)));
+  const long surfaces = SubscriptOf(d.SurfaceCount);
+  ASSERT_EQ(p.rays.size(), static_cast<std::size_t>(SubscriptOf(d.WavelengthCount)));
   for (std::size_t w = 0; w < p.rays.size(); ++w) {
     SCOPED_TRACE("wavelength " + std::to_string(w + 1));
     const TracedRay& r = p.rays[w];
