@@ -28,22 +28,12 @@ namespace {
 
 // The text with every control character (C0, DEL and C1, which a terminal
 // may take as the start of a command) as '?'. The lens-file reader gives
-// UTF-8; a design file's name may hold any bytes, and each byte of it that
-// belongs to no character is U+FFFD, as the JSON of the commands shows it.
+// UTF-8; a design file's name may hold any bytes, and what of it is not
+// UTF-8 is U+FFFD, as the JSON of the commands shows it.
 std::string Printable(std::string_view text) {
   std::string out;
-  while (!text.empty()) {
-    std::size_t read = 0; // the bytes of the well-formed characters handed on
-    const bool whole = ForEachUtf8Character(text, [&](char32_t c) {
-      const std::size_t before = out.size();
-      AppendUtf8(out, c);
-      read += out.size() - before;
-      if (c < 0x20 || (c >= 0x7F && c < 0xA0)) out.replace(before, std::string::npos, "?");
-    });
-    if (whole) break;
-    AppendUtf8(out, U'\uFFFD');
-    text.remove_prefix(read + 1);
-  }
+  ForEachUtf8Character(ReplacingBadUtf8(text),
+                       [&](char32_t c) { AppendUtf8(out, c < 0x20 || (c >= 0x7F && c < 0xA0) ? U'?' : c); });
   return out;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "text/unicode.h"
+
 namespace vitraro {
 
 namespace {
@@ -26,7 +28,8 @@ void StrokeAttributes(std::ostream& out, const Stroke& s) {
 
 std::string XmlEscaped(std::string_view text) {
   std::string out;
-  for (char c : text) switch (c) {
+  // An SVG file is UTF-8, and a title may be a file's name of any bytes.
+  for (char c : ReplacingBadUtf8(text)) switch (c) {
     case '&':
       out += "&amp;";
       break;

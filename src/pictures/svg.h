@@ -46,7 +46,8 @@ private:
   int clips_ = 0;
 };
 
-// Text with the five characters XML reserves written as entities.
+// Text with the five characters XML reserves written as entities, and what
+// of it is not UTF-8 as U+FFFD (ReplacingBadUtf8).
 std::string XmlEscaped(std::string_view text);
 
 } // namespace vitraro

@@ -78,6 +78,53 @@ bool ForEachUtf8Character(std::string_view text, const std::function<void(char32
   return true;
 }
 
+namespace {
+
+// What a lead byte opens: the length of its UTF-8 sequence and the range its
+// second byte lies in, which rules out the overlong forms, the surrogates and
+// the codes beyond U+10FFFF; a length of 0 for a byte that opens none (a
+// continuation byte, C0, C1, F5 to FF).
+struct Utf8Lead {
+  std::size_t length;
+  unsigned low, high;
+};
+
+Utf8Lead LeadOf(unsigned lead) {
+  if (lead < 0x80) return {1, 0, 0};
+  if (lead < 0xC2) return {0, 0, 0};
+  if (lead < 0xE0) return {2, 0x80, 0xBF};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead < 0xF0) return {3, 0x80, 0xBF};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead < 0xF4) return {4, 0x80, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+} // namespace
+
+std::string ReplacingBadUtf8(std::string_view text) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const Utf8Lead lead = LeadOf(byte(i));
+    // The bytes of the sequence that are as they should be.
+    std::size_t k = 1;
+    for (; k < lead.length && i + k < text.size(); ++k) {
+      const unsigned low = k == 1 ? lead.low : 0x80, high = k == 1 ? lead.high : 0xBF;
+      if (byte(i + k) < low || byte(i + k) > high) break;
+    }
+    if (lead.length != 0 && k == lead.length)
+      out.append(text.substr(i, k));
+    else
+      AppendUtf8(out, U'\uFFFD');
+    i += k;
+  }
+  return out;
+}
+
 std::string Latin1AsUtf8(std::string_view bytes) {
   std::string text;
   for (const char c : bytes) AppendUtf8(text, static_cast<unsigned char>(c));

@@ -45,6 +45,12 @@ void AppendUtf8(std::string& text, char32_t code);
 // a surrogate, a code beyond U+10FFFF), after the characters before them.
 bool ForEachUtf8Character(std::string_view text, const std::function<void(char32_t)>& each);
 
+// The text as well-formed UTF-8: each longest run of bytes that opens a
+// character without completing it, and each byte that opens none, as one
+// U+FFFD, the replacement the Unicode standard recommends (the JSON writer's
+// too); well-formed text comes back as it is.
+std::string ReplacingBadUtf8(std::string_view text);
+
 // Latin-1 (ISO 8859-1) bytes as UTF-8: each byte the character of its value.
 std::string Latin1AsUtf8(std::string_view bytes);
 

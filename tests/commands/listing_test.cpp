@@ -8,6 +8,7 @@
 #include "commands/command_support.h"
 #include "commands/listing.h"
 #include "support/lenses.h"
+#include "text/unicode.h"
 
 namespace vitraro {
 namespace {
@@ -30,6 +31,7 @@ TEST(JsonText, EveryByteOfNoCharacterIsReplacedAndTheRestKept) {
       {"\xC3", kReplacement},                                       // cut short
       {"a\xC0\xAFz", "a" + kReplacement + kReplacement + "z"},      // an overlong '/'
       {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement}, // a surrogate
+      {"a\xE2\x82z", "a" + kReplacement + "z"},                     // cut short: one
       {"\xCE\xBCm \xC3\xA9", "\xCE\xBCm \xC3\xA9"},                 // UTF-8 stays as it is, unescaped
       {"tab\tquote\"", "tab\tquote\""},
   };
@@ -38,6 +40,8 @@ TEST(JsonText, EveryByteOfNoCharacterIsReplacedAndTheRestKept) {
     // Valid JSON, read back to the text shown.
     const nlohmann::json back = nlohmann::json::parse(text);
     EXPECT_EQ(back["name"].get<std::string>(), c.shown) << c.text;
+    // As every other text a command writes replaces it.
+    EXPECT_EQ(ReplacingBadUtf8(c.text), c.shown) << c.text;
     EXPECT_EQ(text.back(), '\n');
   }
   EXPECT_EQ(JsonText({{"a", JsonOrNull(std::optional<double>())}, {"b", JsonOrNull(std::optional<double>(0.5))}}),
@@ -129,9 +133,14 @@ TEST_F(NameNotUtf8Test, EveryCommandShowsTheNameAndIsDone) {
       {{"table", design, results}, "", "focal distance (m)", "", ""},
       {{"table", design, results, "--csv"}, "", "\"focal distance (m)\"", "", ""},
       {{"plot", design, results, "--width", "80"}, "", "lens\xFF.res", "", ""},
-      {{"plot", design, results, "-o", out + "p.svg"}, "", "", out + "p.svg", ">lens\xFF.res</text>"},
+      {{"plot", design, results, "-o", out + "p.svg"}, "", "", out + "p.svg", ">lens" + kReplacement + ".res</text>"},
       {{"draw", design, "--width", "80"}, "", "lens\xFF.txt", "", ""},
-      {{"draw", design, "-o", out + "d.svg"}, "", "", out + "d.svg", ">lens\xFF.txt</text>"},
+      {{"draw", design, "-o", out + "d.svg"}, "", "", out + "d.svg", ">lens" + kReplacement + ".txt</text>"},
+      {{"aberrations", design, "--fno", "4", "-o", out + "a.svg"},
+       "",
+       "",
+       out + "a.svg",
+       ">lens" + kReplacement + ".txt</text>"},
       {{"export", design, "-o", out + ".json"}, "", "", out + ".json", ""},
       {{"export", design, "--format", "zmx", "-o", out + ".zmx"},
        "",

@@ -136,5 +136,31 @@ TEST(Unicode, Latin1BytesAsUtf8) {
   EXPECT_EQ(Latin1AsUtf8(""), "");
 }
 
+// Each maximal part that opens a character without completing it, and each
+// byte that opens none, is one U+FFFD; well-formed text stays as it is.
+TEST(Unicode, WhatIsNotUtf8IsReplaced) {
+  const std::string r = "\xEF\xBF\xBD";
+  const struct {
+    std::string text, replaced;
+  } cases[] = {
+      {"", ""},
+      {"plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"lens\xFF.txt", "lens" + r + ".txt"},
+      {"a\xE2\x82z", "a" + r + "z"},       // cut short: one
+      {"a\xF0\x9F\x98", "a" + r},          // cut short at the end
+      {"\x80\x80", r + r},                 // continuation bytes alone
+      {"\xC0\xAF", r + r},                 // an overlong '/'
+      {"\xE0\x80\x80", r + r + r},         // an overlong NUL
+      {"\xED\xA0\x80", r + r + r},         // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r}, // beyond U+10FFFF
+      {"\xF5z", r + "z"},
+      {"\xEF\xBF\xBD", "\xEF\xBF\xBD"}, // U+FFFD itself
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReplacingBadUtf8(c.text), c.replaced) << c.text;
+    EXPECT_TRUE(ForEachUtf8Character(ReplacingBadUtf8(c.text), [](char32_t) {})) << c.text;
+  }
+}
+
 } // namespace
 } // namespace vitraro
