@@ -226,17 +226,16 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
 
 namespace {
 
-// Which commands the command line needs built: the one its first word names
-// (a command parsed takes no other: the words after it that name commands
-// are its arguments), none for the version alone, else every command (the
-// program's help lists them, a word that names none is set against them).
-enum class CommandsNeeded { All, First, None };
-CommandsNeeded Needed(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 1 && arguments[0] == "--version") return CommandsNeeded::None;
-  if (!arguments.empty() && std::any_of(std::begin(kCommands), std::end(kCommands),
-                                        [&](const NamedCommand& c) { return c.name == arguments[0]; }))
-    return CommandsNeeded::First;
-  return CommandsNeeded::All;
+// What "vitraro --version" answers.
+constexpr char kVersion[] = "vitraro " VITRARO_VERSION;
+
+// Whether the command line needs only the command its first word names (a
+// command parsed takes no other: the words after it that name commands are
+// its arguments), else every command (the program's help lists them, a word
+// that names none is set against them).
+bool OnlyTheFirst(const std::vector<std::string>& arguments) {
+  return !arguments.empty() && std::any_of(std::begin(kCommands), std::end(kCommands),
+                                           [&](const NamedCommand& c) { return c.name == arguments[0]; });
 }
 
 // The program's command line: its help and version, the commands needed with
@@ -247,12 +246,12 @@ void AddCommands(CLI::App& app, const std::vector<std::string>& arguments, Comma
                  CommandAction& action) {
   app.formatter(HelpLayout());
   app.set_help_flag("-h,--help", "show this help and exit");
-  app.set_version_flag("--version", std::string("vitraro ") + VITRARO_VERSION, "show the version and exit");
+  app.set_version_flag("--version", kVersion, "show the version and exit");
   app.require_subcommand(1);
   app.fallthrough(false);
-  const CommandsNeeded needed = Needed(arguments);
+  const bool onlyTheFirst = OnlyTheFirst(arguments);
   for (const NamedCommand& command : kCommands) {
-    if (needed == CommandsNeeded::None || (needed == CommandsNeeded::First && command.name != arguments[0])) continue;
+    if (onlyTheFirst && command.name != arguments[0]) continue;
     command.add(app, streams, action);
     VITRARO_CHECK(app.get_subcommands({}).back()->get_name() == command.name);
   }
@@ -316,6 +315,11 @@ int RunAction(const CommandAction& action, std::ostream& err) {
 } // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err) {
+  // The version alone needs no command line built.
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    out << kVersion << "\n";
+    return kCommandDone;
+  }
   CLI::App app("Paraxial design of multi-element lens systems.\n"
                "Without arguments vitraro starts the dialogue at the terminal (80x24 at least); "
                "with a command it answers from the files the dialogue writes.",
