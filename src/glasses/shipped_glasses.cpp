@@ -10,8 +10,7 @@ namespace vitraro {
 
 namespace {
 
-Glass GlassOfRow(const ShippedGlassRow& row, std::span<const double> coefficients) {
-  Glass g;
+void FillFromRow(Glass& g, const ShippedGlassRow& row, std::span<const double> coefficients) {
   g.maker = row.maker;
   g.name = row.name;
   VITRARO_CHECK(row.formula == "sellmeier" || row.formula == "schott");
@@ -23,22 +22,22 @@ Glass GlassOfRow(const ShippedGlassRow& row, std::span<const double> coefficient
   VITRARO_CHECK(row.count >= 2 && row.first + row.count <= coefficients.size());
   const std::span<const double> own = coefficients.subspan(row.first, row.count);
   g.coefficients.assign(own.begin(), own.end());
-  return g;
 }
 
-std::vector<Glass> MakeShippedGlasses() {
+std::vector<Glass>* MakeShippedGlasses() {
   const std::span<const ShippedGlassRow> rows = ShippedGlassRows();
-  std::vector<Glass> glasses;
-  glasses.reserve(rows.size());
-  for (const ShippedGlassRow& row : rows) glasses.push_back(GlassOfRow(row, ShippedCoefficients()));
+  auto* glasses = new std::vector<Glass>(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) FillFromRow((*glasses)[i], rows[i], ShippedCoefficients());
   return glasses;
 }
 
 } // namespace
 
 const std::vector<Glass>& ShippedGlasses() {
-  static const std::vector<Glass> glasses = MakeShippedGlasses();
-  return glasses;
+  // Made once and never taken apart: the end of the program need not free a
+  // thousand glasses one by one.
+  static const std::vector<Glass>* const glasses = MakeShippedGlasses();
+  return *glasses;
 }
 
 } // namespace vitraro
