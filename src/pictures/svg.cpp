@@ -1,5 +1,6 @@
 #include "pictures/svg.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,9 +10,17 @@ namespace vitraro {
 
 namespace {
 
+// x with two decimals as printf's "%.2f" writes it, trailing zeros dropped.
+// std::to_chars writes the same digits at a fraction of printf's cost (a
+// picture has thousands of numbers); a number too long for the room is left
+// to printf, which cuts it to the room.
 std::string Number(double x) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f", x);
+  const auto [end, error] = std::to_chars(text, text + sizeof text - 1, x, std::chars_format::fixed, 2);
+  if (error == std::errc())
+    *end = '\0';
+  else
+    std::snprintf(text, sizeof text, "%.2f", x);
   std::string s = text;
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
