@@ -1,92 +1,94 @@
 #!/usr/bin/env bash
-# Each layer sees the headers of the layers below it and no others: an
-# include that points up does not build, and no folder of the sources
-# includes from a folder that includes from it.
+# Each layer sees the headers of the layers it includes and no others: an
+# include that points up, or into a layer below that the layer does not use,
+# does not build, and no folder of the sources includes from a folder that
+# includes from it.
 #   test_layers.sh COMPILER LAYER_ROOTS SOURCES
 set -u
 compiler=$1 roots=$2 sources=$3
 failures=0
 
-# compiles LAYER HEADER: succeeds when the layer can include the header.
+# The layers each layer sees besides itself: exactly those its files include,
+# directly or through the headers they include. Written out here, not read
+# from the build, so that a permission granted or taken away in the build
+# shows as a failure until this list agrees.
+declare -A sees=(
+  [model]=""
+  [text]="model"
+  [optics]="model"
+  [glasses]="model text"
+  [files]="model text optics"
+  [console]="model text files"
+  [dialogue]="model text files optics console glasses"
+  [pictures]="model text optics"
+  [solve]="model text optics"
+  [prescription]="model text glasses"
+  [commands]="model text files optics pictures solve glasses prescription"
+  [program]="model text files optics console dialogue commands"
+)
+
+# compiles LAYER SOURCE: succeeds when the text compiles in the layer's root.
 compiles() {
-  echo "#include \"$2\"" | "$compiler" -std=c++20 -fsyntax-only -x c++ -I "$roots/$1" - 2>/dev/null
+  echo "$2" | "$compiler" -std=c++20 -fsyntax-only -x c++ -I "$roots/$1" - 2>/dev/null
 }
-must_see() {
-  compiles "$1" "$2" || { echo "FAIL: layer $1 cannot include $2"; failures=$((failures + 1)); }
-}
-must_not_see() {
-  compiles "$1" "$2" && { echo "FAIL: layer $1 can include $2, a layer above it"; failures=$((failures + 1)); }
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
 }
 
-must_see model model/design.h
-must_not_see model text/number_text.h
-must_not_see model files/channels.h
-must_see text text/answer.h
-must_not_see text files/channels.h
-must_see files files/design_file.h
-must_see files optics/sweep.h
-must_not_see files console/console.h
-must_not_see files dialogue/session.h
-must_see optics optics/sweep.h
-must_not_see optics files/channels.h
-must_not_see optics files/results_file.h
-must_not_see optics console/console.h
-must_not_see optics dialogue/session.h
-must_see console files/channels.h
-must_not_see console optics/system.h
-must_not_see console dialogue/session.h
-must_see dialogue optics/sweep.h
-must_see dialogue dialogue/geometry.h
-must_not_see dialogue pictures/lens_layout.h
-must_not_see dialogue commands/command.h
-must_not_see dialogue program/program.h
-must_see pictures pictures/lens_layout.h
-must_see pictures optics/system.h
-must_not_see pictures commands/command.h
-must_not_see pictures console/console.h
-must_not_see optics pictures/geometry.h
-must_see commands pictures/svg.h
-must_not_see commands dialogue/session.h
-must_not_see commands console/console.h
-must_see program dialogue/geometry.h
-must_see program commands/command.h
-must_see commands solve/solver.h
-must_see solve solve/solve_goals.h
-must_see solve optics/system.h
-must_see solve text/answer.h
-must_not_see solve commands/command.h
-must_not_see solve files/channels.h
-must_not_see solve pictures/geometry.h
-must_not_see solve console/console.h
-must_not_see optics solve/solver.h
-must_see glasses glasses/glass.h
-must_see glasses text/number_text.h
-must_not_see glasses optics/system.h
-must_not_see glasses files/channels.h
-must_not_see glasses dialogue/session.h
-must_not_see glasses commands/command.h
-must_not_see model glasses/glass.h
-must_not_see optics glasses/glass.h
-must_see files glasses/glass.h
-must_see dialogue glasses/dialogue_glasses.h
-must_see commands glasses/glass.h
-must_see prescription prescription/prescription.h
-must_see prescription files/design_file.h
-must_see prescription glasses/glass.h
-must_not_see prescription optics/system.h
-must_not_see prescription commands/command.h
-must_not_see files prescription/prescription.h
-must_see commands prescription/prescription.h
-must_see prescription prescription/lens_file.h
-must_not_see glasses prescription/lens_file.h
-must_see commands prescription/lens_file_design.h
+# The headers of other folders that the files of LAYER include.
+included_headers() {
+  sed -n 's|^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_]*/[^"]*\)".*|\1|p' \
+    "$sources/$1"/*.h "$sources/$1"/*.cpp 2>/dev/null | grep -v "^$1/" | sort -u
+}
+
+# The headers of the sources the files of LAYER include, directly or through
+# the headers they include.
+reached_headers() {
+  local -A seen=()
+  local queue=($(included_headers "$1")) header
+  while ((${#queue[@]})); do
+    header=${queue[0]}
+    queue=("${queue[@]:1}")
+    [[ -v seen[$header] || ! -f "$sources/$header" ]] && continue
+    seen[$header]=1
+    queue+=($(sed -n 's|^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_]*/[^"]*\)".*|\1|p' "$sources/$header"))
+  done
+  printf '%s\n' "${!seen[@]}"
+}
+
+folders=$(cd "$sources" && ls -d */ | tr -d /)
+for layer in $folders; do
+  [[ -v sees[$layer] ]] || { fail "layer $layer is not in this test's list"; continue; }
+  # The include root holds the layer and what it sees, and nothing else.
+  want=$(printf '%s\n' "$layer" ${sees[$layer]} | sort | tr '\n' ' ')
+  have=$(ls "$roots/$layer" 2>/dev/null | sort | tr '\n' ' ')
+  [[ "$want" == "$have" ]] || fail "layer $layer sees [${have% }], not [${want% }]"
+  # Every header its files include compiles there, and so does each of its
+  # own; each layer it sees is one of those it includes.
+  included=$(included_headers "$layer")
+  text=$(printf '#include "%s"\n' $included $(cd "$sources" && ls "$layer"/*.h))
+  compiles "$layer" "$text" || fail "what the files of layer $layer include does not compile in its root"
+  reached=$(reached_headers "$layer")
+  for folder in ${sees[$layer]}; do
+    grep -q "^$folder/" <<<"$reached" || fail "layer $layer sees $folder but includes none of it"
+  done
+  # No header of any other layer can be included.
+  for folder in $folders; do
+    [[ " $layer ${sees[$layer]} " == *" $folder "* ]] && continue
+    header=$(cd "$sources" && ls "$folder"/*.h | head -n 1)
+    compiles "$layer" "#include \"$header\"" && fail "layer $layer can include $header"
+  done
+done
+for layer in "${!sees[@]}"; do
+  [[ -d "$sources/$layer" ]] || fail "the list names a layer $layer that is not in the sources"
+done
 
 # The folders whose headers the files of FOLDER include.
 included_folders() {
   sed -n 's|^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([a-z_]*\)/.*|\1|p' "$sources/$1"/*.h "$sources/$1"/*.cpp 2>/dev/null |
     sort -u
 }
-folders=$(cd "$sources" && ls -d */ | tr -d /)
 for a in $folders; do
   for b in $(included_folders "$a"); do
     [[ "$a" < "$b" && -d "$sources/$b" ]] || continue
