@@ -38,7 +38,9 @@ struct Design {
   // Surfaces and distances: samples 0..100 per slot, the step of the last
   // range entered, and the number of meaningful samples (1, 11 or 101).
   // The value of a surface is called its curvature, but it enters the
-  // refraction as a divisor: it acts as the surface's radius of curvature.
+  // refraction as a divisor: it acts as the surface's signed radius of
+  // curvature, and its reciprocal is the curvature proper (the third-order
+  // sums' reciprocal radius).
   Table<Double, 2> CurvatureSamples;
   Table<Double, 2> DistanceSamples;
   Table<Single, 1> CurvatureStep;

@@ -9,7 +9,7 @@ namespace {
 // The angle of a ray after the surface: n'u' = n u - y c (n' - n).
 Extended Refracted(const SeidelSurface& s, Extended height, Extended angle) {
   const Extended n = s.indexBefore, n2 = s.indexAfter;
-  return (n * angle - height * s.curvature * (n2 - n)) / n2;
+  return (n * angle - height * s.reciprocalRadius * (n2 - n)) / n2;
 }
 
 // The sum of the magnitudes of the reduced angle the marginal ray enters with
@@ -18,7 +18,7 @@ Extended Refracted(const SeidelSurface& s, Extended height, Extended angle) {
 Extended AngleChanges(const std::vector<SeidelSurface>& surfaces) {
   Extended sum = std::fabs(Extended(surfaces.front().indexBefore) * surfaces.front().marginalAngle);
   for (const SeidelSurface& s : surfaces)
-    sum += std::fabs(Extended(s.marginalHeight) * s.curvature * (Extended(s.indexAfter) - s.indexBefore));
+    sum += std::fabs(Extended(s.marginalHeight) * s.reciprocalRadius * (Extended(s.indexAfter) - s.indexBefore));
   return sum;
 }
 
@@ -36,7 +36,7 @@ SeidelSums& operator+=(SeidelSums& a, const SeidelSums& b) {
 } // namespace
 
 SeidelSums SurfaceSeidelSums(const SeidelSurface& s, Double lagrangeInvariant) {
-  const Extended n = s.indexBefore, n2 = s.indexAfter, c = s.curvature;
+  const Extended n = s.indexBefore, n2 = s.indexAfter, c = s.reciprocalRadius;
   const Extended y = s.marginalHeight, u = s.marginalAngle;
   const Extended yBar = s.chiefHeight, uBar = s.chiefAngle;
   const Extended h = lagrangeInvariant;
@@ -97,7 +97,7 @@ SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double 
     r.surfaces.push_back(SurfaceSeidelSums(s, r.lagrangeInvariant));
     r.total += r.surfaces.back();
     const Extended n = s.indexBefore, n2 = s.indexAfter;
-    petzval += s.curvature * (n2 - n) / (n * n2);
+    petzval += s.reciprocalRadius * (n2 - n) / (n * n2);
   }
   const SeidelSurface& last = surfaces.back();
   const Extended k = Extended(last.indexAfter) * Refracted(last, last.marginalHeight, last.marginalAngle);

@@ -61,7 +61,9 @@ namespace vitraro {
 // two wavelengths of the colour sums. The angles are those of the rays before
 // the surface: the surface refracts them.
 struct SeidelSurface {
-  Double curvature = 0;
+  // The surface's curvature c: 1 / its value, which acts as the radius (0
+  // for a flat surface).
+  Double reciprocalRadius = 0;
   Double indexBefore = 1, indexAfter = 1;
   Double dispersionBefore = 0, dispersionAfter = 0;
   Double marginalHeight = 0, marginalAngle = 0;

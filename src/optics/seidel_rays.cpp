@@ -10,7 +10,7 @@ std::vector<SeidelSurface> SeidelSurfacesOf(const ParaxialRays& rays, const std:
   for (std::size_t k = 0; k < rays.surfaces.size(); ++k) {
     const SurfaceRays& s = rays.surfaces[k];
     SeidelSurface t;
-    t.curvature = IsFlat(s.value) || s.value == 0 ? 0 : static_cast<Double>(1 / Extended(s.value));
+    t.reciprocalRadius = IsFlat(s.value) || s.value == 0 ? 0 : static_cast<Double>(1 / Extended(s.value));
     t.indexBefore = s.indexBefore;
     t.indexAfter = s.indexAfter;
     t.dispersionBefore = dispersionOf(k);
