@@ -1,7 +1,8 @@
 // A length typed on the command line (--target, a range's ends, the height of
 // --ray): any text is a finite length or refused with a reason, never more; a
-// bare number is what the input rule reads, and a unit gives the value the
-// input rule gives the same number with its decimal point moved.
+// bare number is what the input rule reads of it when it is a number whole,
+// and a unit gives the value the input rule gives the same number with its
+// decimal point moved.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "fuzz_support.h"
 #include "text/answer.h"
 #include "text/length_text.h"
+#include "text/number_shape.h"
 
 using namespace vitraro;
 
@@ -34,11 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(d, why_double);
   Check(s, why_single);
 
-  // A text the input rule reads as one DOUBLE is the same length in metres.
+  // A whole number (blanks around it aside) that the input rule reads as
+  // one DOUBLE is the same length in metres; a text without a unit that is
+  // no whole number ("1 2", "1e") is no length, though the input rule reads
+  // a number from it.
   const ValueKind kinds[] = {ValueKind::Double};
   const ParsedAnswer bare = ParseAnswer(text, kinds);
   const std::size_t extent = NumberExtent(text);
-  if (bare.accepted && extent > 0 && extent == text.size() && d != std::get<Double>(bare.values[0])) std::abort();
+  const std::size_t first = text.find_first_not_of(" \t");
+  const bool whole = first != std::string::npos &&
+                     ShapeOf(std::string_view(text).substr(first, text.find_last_not_of(" \t") - first + 1)) ==
+                         NumberShape::Complete;
+  if (bare.accepted && extent > 0 && extent == text.size() && whole && d != std::get<Double>(bare.values[0]))
+    std::abort();
+  if (d && extent == text.size() && !whole) std::abort();
 
   // Millimetres are metres with the point three places on.
   if (d && extent == text.size() && text.find_first_of("&%!#eEdD") == std::string::npos) {

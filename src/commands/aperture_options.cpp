@@ -11,6 +11,7 @@
 #include "model/slot_names.h"
 #include "optics/workspace.h"
 #include "text/answer.h"
+#include "text/number_shape.h"
 #include "text/length_text.h"
 #include "text/number_text.h"
 
@@ -32,8 +33,7 @@ Double Length(const std::string& option, const std::string& text) {
 // A plain number by the input rule (an f-number, a numerical aperture, an
 // angle in degrees).
 Double Number(const std::string& option, const std::string& text) {
-  const ValueKind kinds[] = {ValueKind::Double};
-  const ParsedAnswer answer = ParseAnswer(text, kinds);
+  const ParsedAnswer answer = ParseStrictNumber(text, ValueKind::Double);
   if (!answer.accepted)
     Refuse(option, text, answer.message.empty() ? "is not a number" : "is too large (" + answer.message + ")");
   return std::get<Double>(answer.values[0]);

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "text/answer.h"
+#include "text/number_shape.h"
 #include "text/length_text.h"
 
 namespace vitraro {
@@ -15,8 +16,10 @@ std::pair<Single, Single> ParseRay(const std::string& text, const std::string& o
   // length, which must be given.
   const std::string_view height = comma == std::string::npos ? "" : std::string_view(text).substr(comma + 1);
   if (height.find_first_not_of(" \t") == std::string_view::npos) throw refuse(expected);
-  const ValueKind kinds[] = {ValueKind::Single};
-  const ParsedAnswer angle = ParseAnswer(std::string_view(text).substr(0, comma), kinds);
+  const std::string_view angleText = std::string_view(text).substr(0, comma);
+  const bool noAngle = angleText.find_first_not_of(" \t") == std::string_view::npos;
+  const ParsedAnswer angle = noAngle ? ParsedAnswer{true, "", false, {Single{0}}}
+                                     : ParseStrictNumber(angleText, ValueKind::Single);
   if (!angle.accepted) throw refuse(angle.message.empty() ? expected : angle.message);
   std::string why;
   const std::optional<Single> h = ReadSingleLength(height, why);

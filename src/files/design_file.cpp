@@ -9,6 +9,7 @@
 #include "files/file_system.h"
 #include "files/strict_reading.h"
 #include "model/run_time_error.h"
+#include "text/number_shape.h"
 #include "text/number_text.h"
 
 namespace vitraro {

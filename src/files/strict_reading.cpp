@@ -4,6 +4,7 @@
 
 #include "model/check.h"
 #include "model/run_time_error.h"
+#include "text/number_shape.h"
 
 namespace vitraro {
 
@@ -14,11 +15,6 @@ constexpr std::size_t kChunk = 1 << 16;
 constexpr std::size_t kQuotedCharacters = 40;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-bool IsMark(char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
-
 // "two", "seven", ... for the counts of values a line may hold.
 std::string CountWord(std::size_t n) {
   static const char* const words[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
@@ -30,68 +26,6 @@ std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
-
-// Reads a number text from its start: the shape of what stands there.
-class ShapeScanner {
-public:
-  explicit ShapeScanner(std::string_view text) : text_(text) {}
-
-  NumberShape Scan() {
-    if (At() == '&') {
-      ++pos_;
-      if (!Radix()) return Stopped();
-    } else if (!Decimal()) {
-      return Stopped();
-    }
-    if (IsMark(At())) ++pos_;
-    return pos_ == text_.size() ? NumberShape::Complete : NumberShape::NotANumber;
-  }
-
-private:
-  char At() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
-  // A number that cannot be finished here: at the end of the text it was
-  // cut short, before another character it is none.
-  NumberShape Stopped() const { return pos_ == text_.size() ? NumberShape::Unfinished : NumberShape::NotANumber; }
-  // Characters while they pass the test; how many.
-  template <typename Test>
-  std::size_t Run(Test test) {
-    const std::size_t from = pos_;
-    while (pos_ < text_.size() && test(text_[pos_])) ++pos_;
-    return pos_ - from;
-  }
-
-  // After "&": "H" and hexadecimal digits, or an optional "O" and octal digits.
-  bool Radix() {
-    if (At() == 'H' || At() == 'h') {
-      ++pos_;
-      return Run(IsHexDigit) > 0;
-    }
-    if (At() == 'O' || At() == 'o') ++pos_;
-    return Run(IsOctalDigit) > 0;
-  }
-
-  // A sign, digits with at most one point (one digit at least), and an
-  // exponent letter with its digits.
-  bool Decimal() {
-    if (At() == '+' || At() == '-') ++pos_;
-    std::size_t digits = Run(IsDigit);
-    if (At() == '.') {
-      ++pos_;
-      digits += Run(IsDigit);
-    }
-    if (digits == 0) return false;
-    const char letter = At();
-    if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
-      ++pos_;
-      if (At() == '+' || At() == '-') ++pos_;
-      return Run(IsDigit) > 0;
-    }
-    return true;
-  }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
 
 } // namespace
 
@@ -125,7 +59,6 @@ std::string Quoted(std::string_view text) {
   return quoted + "'";
 }
 
-NumberShape ShapeOf(std::string_view text) { return ShapeScanner(text).Scan(); }
 
 int LineReader::NextByte() {
   if (at_ == bytes_.size() && !endOfFile_) {

@@ -29,11 +29,6 @@ namespace vitraro {
 // non-ASCII byte as \r, \t or \xNN, a long text cut short with "...".
 std::string Quoted(std::string_view text);
 
-// How much of a number a text is, in the number syntax of the input rule
-// written without blanks inside: a whole number, the beginning of one that
-// stops too early ("-", ".", "1E", "1E+", "&H"), or no number at all.
-enum class NumberShape { Complete, Unfinished, NotANumber };
-NumberShape ShapeOf(std::string_view text);
 
 // One line of a text file, without its line end.
 struct TextLine {

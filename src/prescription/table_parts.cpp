@@ -9,6 +9,7 @@
 #include "model/flat.h"
 #include "prescription/media.h"
 #include "text/answer.h"
+#include "text/number_shape.h"
 #include "text/letter_case.h"
 #include "text/number_text.h"
 
@@ -83,7 +84,7 @@ std::optional<Double> ReadNumber(std::string_view text, int power, std::string& 
     why = "\"" + std::string(text) + "\" is not a number";
     return std::nullopt;
   }
-  const ParsedAnswer answer = ParseScaledNumber(text, ValueKind::Double, power);
+  const ParsedAnswer answer = ParseStrictNumber(text, ValueKind::Double, power);
   if (!answer.accepted) {
     why = "\"" + std::string(text) + "\" " + (answer.overflow ? "is too large for a DOUBLE" : "is not a number");
     return std::nullopt;

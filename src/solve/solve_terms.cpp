@@ -7,6 +7,7 @@
 #include "model/slot_names.h"
 #include "model/slots.h"
 #include "text/answer.h"
+#include "text/number_shape.h"
 #include "text/length_text.h"
 #include "text/letter_case.h"
 #include "text/number_text.h"
@@ -111,8 +112,7 @@ bool PlainGoal(GoalKind kind) { return kind == GoalKind::FNumber || kind == Goal
 
 // The value of a plain goal by the input rule; an f-number more than 0.
 std::optional<Double> PlainValue(std::string_view value, GoalKind kind, std::string& why) {
-  const ValueKind kinds[] = {ValueKind::Double};
-  const ParsedAnswer answer = ParseAnswer(value, kinds);
+  const ParsedAnswer answer = ParseStrictNumber(value, ValueKind::Double);
   if (!answer.accepted) {
     why = answer.message.empty() ? "is not a number" : "is too large (" + answer.message + ")";
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "text/answer.h"
+#include "text/number_shape.h"
 
 namespace vitraro {
 
@@ -67,7 +68,9 @@ std::optional<T> ReadLength(std::string_view text, ValueKind kind, std::string& 
     }
     power = found->power;
   }
-  const ParsedAnswer answer = ParseScaledNumber(number, kind, power);
+  // The number whole, as the command line takes it: "1 2", "1e" and "5D"
+  // are no numbers here, though the dialogue's input rule reads 12, 1 and 5.
+  const ParsedAnswer answer = ParseStrictNumber(number, kind, power);
   if (!answer.accepted) {
     why = answer.overflow          ? "is too large (Overflow)"
           : answer.message.empty() ? "is not a number"

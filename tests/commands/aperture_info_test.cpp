@@ -187,6 +187,14 @@ TEST_F(ApertureInfoTest, WrongApertureOptionsAreRefused) {
       {{"--epd", "1mm", "--field-height", "1mm"}, 2, "--field-height: an object height needs an object"},
       {{"--epd", "-1mm"}, 2, "--epd: \"-1mm\" must be more than 0"},
       {{"--epd", "ten"}, 2, "--epd: \"ten\" is not a number"},
+      // A number whole, as the design files take it: no blank inside, no
+      // exponent without digits, no letter behind it that is not a unit.
+      {{"--epd", "1 2"}, 2, "--epd: \"1 2\" is not a number"},
+      {{"--epd", "1e"}, 2, "--epd: \"1e\" is not a number"},
+      {{"--epd", "1e-"}, 2, "--epd: \"1e-\" is not a number"},
+      {{"--epd", "5D"}, 2, "--epd: \"5D\" is not a number"},
+      {{"--fno", "4 0"}, 2, "--fno: \"4 0\" is not a number"},
+      {{"--epd", "1mm", "--field-angle", "1e"}, 2, "--field-angle: \"1e\" is not a number"},
       {{"--fno", "4mm"}, 2, "--fno: \"4mm\""},
       {{"--epd", "1mm", "--field-angle", "95"}, 2, "must lie between -90 and 90 degrees"},
       {{"--epd", "1mm", "--field-angle", "5", "--field-height", "1mm"}, 2, "give one field, not two"},

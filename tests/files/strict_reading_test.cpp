@@ -19,62 +19,6 @@ using testing::ReadFile;
 using testing::ScratchDirectory;
 using testing::WriteFile;
 
-TEST(StrictReading, TellsANumberFromTheStartOfOneAndFromNone) {
-  const struct {
-    const char* text;
-    NumberShape shape;
-  } cases[] = {
-      // As the program writes numbers.
-      {"1", NumberShape::Complete},
-      {"-.05", NumberShape::Complete},
-      {"1.000300049781799", NumberShape::Complete},
-      {"6.562999877929688D-07", NumberShape::Complete},
-      {"1.234568E+07", NumberShape::Complete},
-      {"1D+100", NumberShape::Complete},
-      {"1.797693134862316D+308", NumberShape::Complete},
-      // As the input rule reads them besides.
-      {"+3", NumberShape::Complete},
-      {"1.", NumberShape::Complete},
-      {"1.5e2", NumberShape::Complete},
-      {"1.5d-2", NumberShape::Complete},
-      {"&H1F", NumberShape::Complete},
-      {"&hff", NumberShape::Complete},
-      {"&O17", NumberShape::Complete},
-      {"&17", NumberShape::Complete},
-      {"12!", NumberShape::Complete},
-      {"7%", NumberShape::Complete},
-      // Cut short.
-      {"", NumberShape::Unfinished},
-      {"-", NumberShape::Unfinished},
-      {"+.", NumberShape::Unfinished},
-      {".", NumberShape::Unfinished},
-      {"1E", NumberShape::Unfinished},
-      {"5.5E-", NumberShape::Unfinished},
-      {"5.5D+", NumberShape::Unfinished},
-      {"&", NumberShape::Unfinished},
-      {"&H", NumberShape::Unfinished},
-      {"&o", NumberShape::Unfinished},
-      // No number.
-      {"abc", NumberShape::NotANumber},
-      {"550nm", NumberShape::NotANumber},
-      {"inf", NumberShape::NotANumber},
-      {"nan", NumberShape::NotANumber},
-      {"-nan", NumberShape::NotANumber},
-      {"1.5.3", NumberShape::NotANumber},
-      {"E5", NumberShape::NotANumber},
-      {"1E5.5", NumberShape::NotANumber},
-      {"1Ex", NumberShape::NotANumber},
-      {"&H1G", NumberShape::NotANumber},
-      {"&O8", NumberShape::NotANumber},
-      {"1!!", NumberShape::NotANumber},
-      {"--1", NumberShape::NotANumber},
-      {"0x10", NumberShape::NotANumber},
-      {"1\r", NumberShape::NotANumber},
-      {" 1", NumberShape::NotANumber},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ShapeOf(c.text), c.shape) << Quoted(c.text);
-}
-
 TEST(StrictReading, LinesEndWithCarriageReturnAndLineFeedOrLineFeedAlone) {
   struct Line {
     std::string text;

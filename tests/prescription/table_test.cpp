@@ -207,6 +207,10 @@ TEST(PrescriptionTable, ARefusedTableNamesTheKeyOrLine) {
        "line 1, column 5: \"index at green\" names no wavelength: \"index at 587.6 nm\" or \"index at YELLOW\""},
       {"surface,radius,distance,medium,index at 550 nm\n1,0.1x,0.01,,1.5\n",
        "line 2, radius: \"0.1x\" is not a number (a radius is a number or flat)"},
+      {"surface,radius,distance,medium,index at 550 nm\n1,5 0,0.01,,1.5\n",
+       "line 2, radius: \"5 0\" is not a number (a radius is a number or flat)"},
+      {"surface,radius,distance,medium,index at 5 00 nm\n",
+       "line 1, column 5: \"index at 5 00 nm\" names no wavelength: \"index at 587.6 nm\" or \"index at YELLOW\""},
       {"surface,radius,distance,medium,index at 550 nm\n1,0.1,0.01,,\n",
        "line 2, index 1: missing: give the medium's name or its index at every wavelength"},
   };

@@ -47,13 +47,21 @@ TEST(SolveTerms, GoalsReadTheirValueByTheInputRule) {
       {"efl=.1", GoalKind::Efl, 1, 0.1},
       {"bfd@3=.05", GoalKind::Bfd, 3, 0.05},
       {"ffd=-2.5D-2", GoalKind::Ffd, 1, -0.025},
-      {"focal@2=1 000", GoalKind::Focal, 2, 1000}, // blanks inside a number are ignored
+      {"focal@2=1000", GoalKind::Focal, 2, 1000},
       {"BFD=5e-2", GoalKind::Bfd, 1, 0.05},
       {"efl=0", GoalKind::Efl, 1, 0},
       {"efl=100mm", GoalKind::Efl, 1, 0.1}, // a length, in metres unless a unit follows
       {"bfd@2=-25 mm", GoalKind::Bfd, 2, -0.025},
       {"achromat", GoalKind::Achromat, 1, 0},
   };
+  // A number is read whole, as the design files are: blanks inside it, an
+  // exponent without digits, a point alone are no number (the dialogue's
+  // input rule would read 1000, 1, 5 and 0).
+  for (const char* refused : {"focal@2=1 000", "efl=1e", "bfd=5D", "efl=.", "magnification=-0. 5", "fno=4e"}) {
+    std::string why;
+    EXPECT_FALSE(ParseSolveGoal(refused, why)) << refused;
+    EXPECT_NE(why.find("is not a number"), std::string::npos) << refused << ": " << why;
+  }
   for (const Case& c : cases) {
     std::string why;
     const auto g = ParseSolveGoal(c.text, why);
