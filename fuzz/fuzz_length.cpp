@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ParsedAnswer bare = ParseAnswer(text, kinds);
   const std::size_t extent = NumberExtent(text);
   const std::size_t first = text.find_first_not_of(" \t");
-  const bool whole = first != std::string::npos &&
-                     ShapeOf(std::string_view(text).substr(first, text.find_last_not_of(" \t") - first + 1)) ==
-                         NumberShape::Complete;
+  const std::string number =
+      first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  const bool whole = ShapeOf(number) == NumberShape::Complete;
   if (bare.accepted && extent > 0 && extent == text.size() && whole && d != std::get<Double>(bare.values[0]))
     std::abort();
   if (d && extent == text.size() && !whole) std::abort();
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Millimetres are metres with the point three places on.
   if (d && extent == text.size() && text.find_first_of("&%!#eEdD") == std::string::npos) {
     std::string again;
-    const std::optional<Double> mm = ReadDoubleLength(text + "mm", again);
-    const std::optional<Double> scaled = ReadDoubleLength(text + "E-3", again);
+    const std::optional<Double> mm = ReadDoubleLength(number + "mm", again);
+    const std::optional<Double> scaled = ReadDoubleLength(number + "E-3", again);
     if (mm != scaled) std::abort();
   }
   return 0;
