@@ -166,7 +166,7 @@ void BM_ArithmeticFloor(benchmark::State& state) {
   floor.Run(&mine);
   FocalDistances sweep;
   Workspace work(d);
-  RunSweep(d, work, sweep);
+  RunSweep(d, work, InputRayOf(d), sweep);
   if (mine.size() != sweep.values.size() ||
       std::memcmp(mine.data(), sweep.values.data(), mine.size() * sizeof(float)) != 0) {
     state.SkipWithError("the floor's focal distances differ from the sweep's");
@@ -202,7 +202,7 @@ void BM_RunSweepAlone(benchmark::State& state) {
   heaviest::FillHeaviestSweep(d);
   Workspace work(d);
   SweepReceiver none;
-  for (auto _ : state) RunSweep(d, work, none);
+  for (auto _ : state) RunSweep(d, work, InputRayOf(d), none);
   state.SetItemsProcessed(state.iterations() * heaviest::kEvaluations);
   state.counters["evaluations"] = heaviest::kEvaluations;
 }
@@ -229,7 +229,7 @@ void BM_ResultsFileAlone(benchmark::State& state) {
   heaviest::FillHeaviestSweep(d);
   RecordedLines run;
   Workspace work(d);
-  RunSweep(d, work, run);
+  RunSweep(d, work, InputRayOf(d), run);
   TempFile results;
   Channels files;
   ResultsWriter writer(files);

@@ -111,14 +111,14 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
   if (o.csvGiven->count() > 0) outputs.push_back({"--csv", "CSV table", o.csv});
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, outputs);
   const auto [angle, height] = ParseRay(o.ray);
-  Design d = LoadDesignForCommand(o.design);
-  SetInputRay(d, angle, height);
+  const Design d = LoadDesignForCommand(o.design);
+  const Ray input = EnteredRay(d, angle, height);
 
   Channels files;
   HeadlessResults results(d, files, o.results, streams.out, !o.csv.empty());
   try {
     Workspace work(d);
-    RunSweep(d, work, results);
+    RunSweep(d, work, input, results);
     results.Close();
   } catch (const RunTimeError& error) {
     results.Abandon();

@@ -1,5 +1,6 @@
 #include "dialogue/focal_run.h"
 
+#include <optional>
 #include <string>
 
 #include "dialogue/input_ray.h"
@@ -12,8 +13,7 @@ namespace vitraro {
 namespace {
 
 // The dialogue's side of the run, beside the results file's lines: the
-// index-0 warning and the index menu, and the system matrix with its
-// determinant on rows 10 to 14.
+// system matrix with its determinant on rows 10 to 14.
 //
 // The five screen lines of an evaluation are the same text whenever they are
 // made, and the next evaluation clears them: so they are held as the numbers
@@ -24,19 +24,6 @@ namespace {
 class DialogueReceiver : public ResultsWriter {
 public:
   explicit DialogueReceiver(Session& s) : ResultsWriter(s.files), s_(s) {}
-
-  void ZeroIndex(Single medium) override {
-    ShowHeldLines();
-    Console& c = s_.console;
-    c.ClearScreen();
-    c.MoveCursor(10, 1);
-    c.Print("Fatal Error. Index of Refraction N(");
-    c.Print(medium);
-    c.Print(")=0", true);
-    c.PrintLine("Press a key to change index and continue...");
-    c.WaitForKey();
-    ChooseIndexToSet(s_);
-  }
 
   void SystemMatrixFormed(const Matrix2& system) override {
     held_ = Held::SystemMatrix;
@@ -87,6 +74,21 @@ private:
   Double determinant_ = 0;
 };
 
+// A medium of index 0 at the first wavelength, where the run stopped: the
+// warning on row 10, and after a key the index menu, whose choice the run
+// goes on with.
+void ChangeZeroIndex(Session& s, Single medium) {
+  Console& c = s.console;
+  c.ClearScreen();
+  c.MoveCursor(10, 1);
+  c.Print("Fatal Error. Index of Refraction N(");
+  c.Print(medium);
+  c.Print(")=0", true);
+  c.PrintLine("Press a key to change index and continue...");
+  c.WaitForKey();
+  ChooseIndexToSet(s);
+}
+
 // Runs the optics with the receiver; whatever way they end, the lines held
 // go on the screen.
 template <typename Optics>
@@ -122,7 +124,13 @@ void CalculateFocalDistance(Session& s) {
   DialogueReceiver receiver(s);
   RunShowingTheLines(receiver, [&] {
     ReplaceZeroFirstDistances(d);
-    RunSweep(d, s.Work(), receiver);
+    // The run only reads the design and stops at a zero index; the dialogue
+    // changes the design there, while the run holds no reference to it.
+    SweepRun run(s.Work(), InputRayOf(d));
+    while (const std::optional<Single> medium = run.Go(d, receiver)) {
+      receiver.ShowHeldLines();
+      ChangeZeroIndex(s, *medium);
+    }
   });
   CloseResultsFile(s.files);
 }

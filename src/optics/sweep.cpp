@@ -1,5 +1,6 @@
 #include "optics/sweep.h"
 
+#include <optional>
 #include <vector>
 
 #include "model/slots.h"
@@ -130,13 +131,55 @@ private:
   bool listed_;
 };
 
-// The index of every medium at wavelength w into CurrentIndex. An index of 0
-// at the first wavelength goes to the receiver first; the value taken
-// afterwards is not looked at again.
-void TakeCheckedIndices(const Design& d, Workspace& work, SweepReceiver& r, Single w) {
-  for (Single m : CountSingle(0, Extended(d.MediumCount) - 1)) {
-    if (d.RefractiveIndex(m, 1) == 0) r.ZeroIndex(m);
+// The index of every medium at wavelength w into CurrentIndex, from medium
+// `from` on. A medium of index 0 at the first wavelength stops the taking
+// before its index and is returned, unless it is `from` and was returned
+// already: its index is then taken as it stands, not looked at again.
+std::optional<Single> TakeCheckedIndices(const Design& d, Workspace& work, Single w, Single from, bool fromReturned) {
+  for (Single m : CountSingle(from, Extended(d.MediumCount) - 1)) {
+    if (!(fromReturned && m == from) && d.RefractiveIndex(m, 1) == 0) return m;
     work.CurrentIndex(m) = d.RefractiveIndex(m, w);
+  }
+  return std::nullopt;
+}
+
+// One wavelength pass, its indices taken: the fixed design or every
+// combination of samples the option asks for, evaluated in turn.
+void RunPass(const Design& d, Workspace& work, const Ray& input, SweepReceiver& r, Single w) {
+  r.WavelengthStarted(w);
+  const Double wavelength = d.Wavelength(w);
+  auto evaluate = [&] { EvaluateSystem(d, work, input, r); };
+
+  // The sweep counters run over samples 0..100 or 0..10 whatever the
+  // parameters' own sample counts.
+  if (d.VariedCount == 0) {
+    evaluate();
+  } else if (d.VariedCount == 1) {
+    PassScan scan(d, work, r, wavelength, true, 0);
+    for (long i = 0; i <= 100; ++i) {
+      scan.GiveSamples(&i);
+      evaluate();
+    }
+  } else if (d.VariedCount == 2) {
+    PassScan scan(d, work, r, wavelength, false, 1);
+    for (long a = 0; a <= 10; ++a) {
+      for (long b = 0; b <= 10; ++b) {
+        const long counters[] = {b, a};
+        scan.GiveSamples(counters);
+        evaluate();
+      }
+    }
+  } else if (d.VariedCount == 3) {
+    PassScan scan(d, work, r, wavelength, false, 2);
+    for (long A = 0; A <= 10; ++A) {
+      for (long B = 0; B <= 10; ++B) {
+        for (long C = 0; C <= 10; ++C) {
+          const long counters[] = {C, B, A};
+          scan.GiveSamples(counters);
+          evaluate();
+        }
+      }
+    }
   }
 }
 
@@ -173,48 +216,31 @@ long SampleAt(Single option, int counter, long evaluation) {
   return evaluation % 11;
 }
 
-void RunSweep(const Design& d, Workspace& work, SweepReceiver& r) {
-  TakeFirstSamples(d, work);
-  auto evaluate = [&] { EvaluateSystem(d, work, InputRayOf(d), r); };
-
-  for (Single pass : CountSingle(0, Extended(d.WavelengthCount) - 1)) {
-    const Single w = StoreSingle(Extended(pass) + 1);
-    TakeCheckedIndices(d, work, r, w);
-    r.WavelengthStarted(w);
-    const Double wavelength = d.Wavelength(w);
-
-    // The sweep counters run over samples 0..100 or 0..10 whatever the
-    // parameters' own sample counts.
-    if (d.VariedCount == 0) {
-      evaluate();
-    } else if (d.VariedCount == 1) {
-      PassScan scan(d, work, r, wavelength, true, 0);
-      for (long i = 0; i <= 100; ++i) {
-        scan.GiveSamples(&i);
-        evaluate();
-      }
-    } else if (d.VariedCount == 2) {
-      PassScan scan(d, work, r, wavelength, false, 1);
-      for (long a = 0; a <= 10; ++a) {
-        for (long b = 0; b <= 10; ++b) {
-          const long counters[] = {b, a};
-          scan.GiveSamples(counters);
-          evaluate();
-        }
-      }
-    } else if (d.VariedCount == 3) {
-      PassScan scan(d, work, r, wavelength, false, 2);
-      for (long A = 0; A <= 10; ++A) {
-        for (long B = 0; B <= 10; ++B) {
-          for (long C = 0; C <= 10; ++C) {
-            const long counters[] = {C, B, A};
-            scan.GiveSamples(counters);
-            evaluate();
-          }
-        }
-      }
-    }
+std::optional<Single> SweepRun::Go(const Design& d, SweepReceiver& r) {
+  if (over_) return std::nullopt;
+  if (!started_) {
+    TakeFirstSamples(d, work_);
+    started_ = true;
   }
+  for (Single pass : CountSingle(pass_, Extended(d.WavelengthCount) - 1)) {
+    pass_ = pass;
+    const Single w = StoreSingle(Extended(pass) + 1);
+    const std::optional<Single> zero = TakeCheckedIndices(d, work_, w, medium_, stopped_);
+    stopped_ = zero.has_value();
+    if (zero) {
+      medium_ = *zero;
+      return zero;
+    }
+    medium_ = 0;
+    RunPass(d, work_, input_, r, w);
+  }
+  over_ = true;
+  return std::nullopt;
+}
+
+void RunSweep(const Design& d, Workspace& w, const Ray& input, SweepReceiver& r) {
+  SweepRun run(w, input);
+  while (const std::optional<Single> medium = run.Go(d, r)) r.ZeroIndex(*medium);
 }
 
 } // namespace vitraro

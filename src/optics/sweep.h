@@ -1,11 +1,15 @@
 // The focal-distance run without its dialogue: the design's values into the
 // workspace, then for every wavelength in use the fixed design or every
 // combination of samples of the varied surfaces and distances, evaluated in
-// turn. What the run meets on its way (a zero index, a parameter taking a
-// sample, each stage of each evaluation) goes to a receiver, which writes the
-// results file, shows the screen or collects the numbers.
+// turn with the input ray given. What the run meets on its way (a parameter
+// taking a sample, each stage of each evaluation) goes to a receiver, which
+// writes the results file, shows the screen or collects the numbers. The run
+// only reads the design; where it meets a medium of index 0 at the first
+// wavelength it stops and says so, and its caller, who owns the design, may
+// set the index before the run goes on.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "model/design.h"
@@ -25,9 +29,8 @@ struct ParameterLine : ParameterSlot {
 
 class SweepReceiver : public EvaluationReceiver {
 public:
-  // Medium m has an index of 0 at the first wavelength, met as the pass of
-  // wavelength w takes its indices. The receiver may set it; the index taken
-  // then is RefractiveIndex(m, w) as it stands afterwards.
+  // RunSweep met a medium with an index of 0 at the first wavelength as a
+  // pass took its indices; the run goes on with the index as it stands.
   virtual void ZeroIndex(Single medium) { (void)medium; }
   virtual void ParameterGiven(const ParameterLine& line) { (void)line; }
   // A wavelength pass starts (w = 1, 2, ...), after its indices are taken.
@@ -61,12 +64,40 @@ Double SampleGiven(const Design& d, ParameterSlot p, long j);
 // counter, counter 0 the fastest.
 long SampleAt(Single option, int counter, long evaluation);
 
-// Runs the whole sweep of the design in the workspace: sample 0 of every
-// surface and distance (a first distance sample of 0 taken as
-// kSmallestDistance), then the wavelength passes. The variation option
+// The whole sweep of a design in a workspace, with the input ray given:
+// sample 0 of every surface and distance (a first distance sample of 0 taken
+// as kSmallestDistance), then the wavelength passes, each taking the index of
+// every medium at its wavelength before its evaluations. The variation option
 // decides the run: 0 one evaluation, 1 101 evaluations, 2 121, 3 1331 per
-// wavelength; any other value none. The sweep only reads the design; an index
-// the receiver sets at ZeroIndex is read as it stands afterwards.
-void RunSweep(const Design& d, Workspace& w, SweepReceiver& receiver);
+// wavelength; any other value none.
+//
+// Where a pass meets a medium whose index at the first wavelength is 0, the
+// run stops before taking that medium's index and Go returns its slot. Each
+// Go reads the design as it stands when called and keeps no hold on it
+// between calls, so that the caller may set indices of the design in between
+// (its counts stay as they were); going on, the run takes the stopped
+// medium's index as it then stands without looking at it again, and the
+// media after it as they come. A run that ended in a run-time error does not
+// go on.
+class SweepRun {
+public:
+  SweepRun(Workspace& w, const Ray& input) : work_(w), input_(input) {}
+
+  // Runs on from where the run stopped (or from its start) to its end, or to
+  // the next medium of index 0 at the first wavelength: then its slot.
+  std::optional<Single> Go(const Design& d, SweepReceiver& receiver);
+
+private:
+  Workspace& work_;
+  Ray input_;
+  bool started_ = false, over_ = false;
+  Single pass_ = 0;      // the wavelength pass the run is in, 0 for the first
+  Single medium_ = 0;    // the medium whose index the pass takes next
+  bool stopped_ = false; // at medium_, whose zero index Go has returned
+};
+
+// The whole run, each medium of index 0 at the first wavelength handed to
+// the receiver's ZeroIndex as it is met and then taken as it stands.
+void RunSweep(const Design& d, Workspace& w, const Ray& input, SweepReceiver& receiver);
 
 } // namespace vitraro

@@ -21,7 +21,7 @@ namespace {
 class Recorder : public SweepReceiver {
 public:
   explicit Recorder(const Design& d) : d_(d), work(d) {}
-  void Run() { RunSweep(d_, work, *this); }
+  void Run() { RunSweep(d_, work, InputRayOf(d_), *this); }
   void WavelengthStarted(Single w) override { wavelength = d_.Wavelength(w); }
   void ParameterGiven(const ParameterLine& line) override {
     AppendWrittenRecord(text, {line.wavelength, line.value});
@@ -341,7 +341,7 @@ TEST(ResultsWriterTest, WritesTheLinesOfTheRunOnItsChannel) {
   OpenResultsFile(files, dir / "results");
   ResultsWriter writer(files);
   Workspace work(d);
-  RunSweep(d, work, writer);
+  RunSweep(d, work, InputRayOf(d), writer);
   CloseResultsFile(files);
   EXPECT_FALSE(files.IsOpen(kResultsChannel));
   EXPECT_EQ(testing::ReadFile(dir / "results"), run.text);

@@ -99,7 +99,7 @@ TEST_P(SweepCoreTest, FindsExactlyTheResultsFileOfTheDialogue) {
   std::string coreError;
   try {
     Workspace work(d);
-    RunSweep(d, work, receiver);
+    RunSweep(d, work, InputRayOf(d), receiver);
   } catch (const RunTimeError& e) {
     coreError = e.Message();
   }
@@ -139,9 +139,54 @@ TEST(SweepCore, AZeroIndexAtTheFirstWavelengthGoesToTheReceiverInEveryPass) {
   d.RefractiveIndex(4, 1) = 0;
   RecordingReceiver receiver;
   Workspace work(d);
-  RunSweep(d, work, receiver);
+  RunSweep(d, work, InputRayOf(d), receiver);
   EXPECT_EQ(receiver.zeroIndices, (std::vector<Single>{4, 4}));
   EXPECT_EQ(receiver.evaluations, 2);
+}
+
+// The run stops at each medium of index 0 at the first wavelength before
+// taking its index, and goes on with the design as its caller leaves it:
+// the stopped medium and those after it as they then stand, those before it
+// as the pass took them; in a later pass, all of them as they stand.
+TEST(SweepRun, StopsAtAZeroIndexAndGoesOnWithTheDesignAsItsCallerLeavesIt) {
+  Design d;
+  testing::FillLens(d, 2, 2);
+  d.VariedCount = 1;
+  testing::VarySlot(d, 'S', 2, 101);
+  for (int w = 1; w <= 2; ++w) d.RefractiveIndex(3, w) = 0, d.RefractiveIndex(4, w) = 0;
+
+  // The indices in force as each pass starts: media 1, 3 and 4.
+  class Indices : public SweepReceiver {
+  public:
+    explicit Indices(const Workspace& w) : work_(w) {}
+    void WavelengthStarted(Single) override {
+      passes.push_back({work_.CurrentIndex(1), work_.CurrentIndex(3), work_.CurrentIndex(4)});
+    }
+    void Evaluated(const Evaluation&) override { ++evaluations; }
+    std::vector<std::vector<Double>> passes;
+    int evaluations = 0;
+
+  private:
+    const Workspace& work_;
+  };
+
+  Workspace work(d);
+  Indices receiver(work);
+  SweepRun run(work, InputRayOf(d));
+  std::vector<std::pair<Single, int>> stops; // the medium, and the evaluations before the stop
+  while (const std::optional<Single> medium = run.Go(d, receiver)) {
+    stops.push_back({*medium, receiver.evaluations});
+    if (*medium != 3) continue; // the output medium left at 0 for the first wavelength
+    d.RefractiveIndex(3, 1) = 1.7, d.RefractiveIndex(3, 2) = 1.72;
+    d.RefractiveIndex(1, 1) = d.RefractiveIndex(1, 2) = 1.6; // already taken in this pass
+    d.RefractiveIndex(4, 2) = 1.2;
+  }
+  EXPECT_EQ(stops, (std::vector<std::pair<Single, int>>{{3, 0}, {4, 0}, {4, 101}}));
+  EXPECT_EQ(receiver.passes, (std::vector<std::vector<Double>>{{1.51, 1.7, 0}, {1.6, 1.72, 1.2}}));
+  EXPECT_EQ(receiver.evaluations, 202);
+  // Over: going on runs nothing more.
+  EXPECT_FALSE(run.Go(d, receiver).has_value());
+  EXPECT_EQ(receiver.evaluations, 202);
 }
 
 } // namespace
