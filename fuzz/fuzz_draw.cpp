@@ -24,11 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (loaded.ElementCount > 4) return 0; // the drawing is the same for more elements, only slower
   for (bool choose : {true, false}) {
-    Design d = loaded;
-    d.InputRayAngle = 0.01;
-    d.InputRayHeight = 0.002;
     try {
-      const LensPicture p = LayOutLens(d, choose);
+      const LensPicture p = choose ? LayOutLens(loaded) : LayOutLens(loaded, Ray{0.01, 0.002});
       for (const TracedRay& r : p.rays)
         for (Point q : r.path) fuzz::MustBeFinite(q.x), fuzz::MustBeFinite(q.y);
       fuzz::MustHaveFiniteNumbers(LensSvg(p, "fuzz"));

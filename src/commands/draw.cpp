@@ -34,9 +34,8 @@ LensPicture ApertureDrawing(const Design& d, const ApertureRequest& request) {
 }
 
 // The lens with its input ray, as typed or chosen to fill the drawing.
-LensPicture RayDrawing(Design& d, const std::optional<std::pair<Single, Single>>& ray) {
-  if (ray) SetInputRay(d, ray->first, ray->second);
-  return LayOutLens(d, !ray);
+LensPicture RayDrawing(const Design& d, const std::optional<std::pair<Single, Single>>& ray) {
+  return ray ? LayOutLens(d, EnteredRay(d, ray->first, ray->second)) : LayOutLens(d);
 }
 
 } // namespace
@@ -79,7 +78,7 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       if (ray && request.Any())
         throw CLI::ValidationError("--ray", "the input ray is not drawn with the stop, aperture and field options: "
                                             "give one or the other");
-      Design d = LoadDesignForCommand(options->design);
+      const Design d = LoadDesignForCommand(options->design);
       const LensPicture picture = request.Any() ? ApertureDrawing(d, request) : RayDrawing(d, ray);
       const std::string title = PictureTitle(options->design);
       if (options->output)

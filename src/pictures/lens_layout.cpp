@@ -152,8 +152,8 @@ struct RayAtSurfaces {
   FirstOrder firstOrder;
 };
 
-RayAtSurfaces TraceWavelength(const Design& d, Workspace& work, long w, long surfaces) {
-  const AtWavelength at = EvaluateAtWavelength(d, work, static_cast<Single>(w), InputRayOf(d), {.rays = true});
+RayAtSurfaces TraceWavelength(const Design& d, Workspace& work, const Ray& input, long w, long surfaces) {
+  const AtWavelength at = EvaluateAtWavelength(d, work, static_cast<Single>(w), input, {.rays = true});
   RayAtSurfaces r;
   for (long m = 0; m <= surfaces; ++m) r.index.push_back(at.index(m));
   r.inputIndex = r.index.front();
@@ -167,9 +167,10 @@ RayAtSurfaces TraceWavelength(const Design& d, Workspace& work, long w, long sur
   return r;
 }
 
-std::vector<RayAtSurfaces> TraceAll(const Design& d, Workspace& work, long wavelengths, long surfaces) {
+std::vector<RayAtSurfaces> TraceAll(const Design& d, Workspace& work, const Ray& input, long wavelengths,
+                                    long surfaces) {
   std::vector<RayAtSurfaces> all;
-  for (long w = 1; w <= wavelengths; ++w) all.push_back(TraceWavelength(d, work, w, surfaces));
+  for (long w = 1; w <= wavelengths; ++w) all.push_back(TraceWavelength(d, work, input, w, surfaces));
   return all;
 }
 
@@ -222,13 +223,12 @@ LensShape ShapeOf(const Workspace& work, long surfaces) {
   return lens;
 }
 
-// The input ray set parallel to the axis at the largest height, rounded
-// down, with which the lens can still be drawn. Heights grow with the input
-// height in proportion: a unit ray is traced and its heights scaled.
-void ChooseInputRay(Design& d, Workspace& work, const LensShape& lens, long wavelengths, long surfaces) {
-  d.InputRayAngle = 0;
-  d.InputRayHeight = 1 / kMillimetres; // 1 mm
-  const std::vector<double> unit = LargestHeights(TraceAll(d, work, wavelengths, surfaces), surfaces);
+// The input ray parallel to the axis at the largest height, rounded down,
+// with which the lens can still be drawn. Heights grow with the input height
+// in proportion: a unit ray is traced and its heights scaled.
+Ray ChosenInputRay(const Design& d, Workspace& work, const LensShape& lens, long wavelengths, long surfaces) {
+  const Ray unitRay{0, 1 / kMillimetres}; // 1 mm
+  const std::vector<double> unit = LargestHeights(TraceAll(d, work, unitRay, wavelengths, surfaces), surfaces);
   auto apertures = [&](double h) {
     std::vector<double> scaled;
     for (double u : unit) scaled.push_back(u * h);
@@ -244,7 +244,7 @@ void ChooseInputRay(Design& d, Workspace& work, const LensShape& lens, long wave
   }
   double chosen = RoundDown(high);
   if (!(chosen > 0)) chosen = 1;
-  d.InputRayHeight = static_cast<Single>(chosen / kMillimetres);
+  return {0, static_cast<Single>(chosen / kMillimetres)};
 }
 
 // The extent along the axis, mm: the lens with room before and behind, and
@@ -348,7 +348,10 @@ double Sag(double y, double r) {
   return y * q / (1 + root);
 }
 
-LensPicture LayOutLens(Design& d, bool chooseRay) {
+namespace {
+
+// The lens with the input ray given, or with one chosen to fill the drawing.
+LensPicture LayOut(const Design& d, const std::optional<Ray>& given) {
   LensPicture pic;
   Workspace work(d);
   TakeFirstSamples(d, work, ZeroDistance::Contact);
@@ -356,11 +359,9 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
   const long wavelengths = SubscriptOf(d.WavelengthCount);
   if (surfaces < 1 || wavelengths < 1) throw RunTimeError(ErrorKind::SubscriptOutOfRange);
   const LensShape lens = ShapeOf(work, surfaces);
-  if (chooseRay) ChooseInputRay(d, work, lens, wavelengths, surfaces);
-  pic.rayAngle = d.InputRayAngle;
-  pic.rayHeight = d.InputRayHeight;
+  pic.ray = given ? *given : ChosenInputRay(d, work, lens, wavelengths, surfaces);
 
-  const std::vector<RayAtSurfaces> rays = TraceAll(d, work, wavelengths, surfaces);
+  const std::vector<RayAtSurfaces> rays = TraceAll(d, work, pic.ray, wavelengths, surfaces);
   const std::vector<double> largest = LargestHeights(rays, surfaces);
   pic.surfaces = OutlineSurfaces(lens, Apertures(largest, lens.fallback), largest, pic.notes);
   for (const SurfaceOutline& s : pic.surfaces) pic.apertureTop = std::max(pic.apertureTop, s.semiAperture);
@@ -377,7 +378,7 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
     t.heights = r.height;
     const std::optional<double> crossing = extent.crossing[w];
     t.crossesAxis = crossing && *crossing <= pic.frame.right;
-    t.path = RayPath(r, d.InputRayAngle, t.crossesAxis ? crossing : std::nullopt, pic.surfaces, lens, pic.frame);
+    t.path = RayPath(r, pic.ray.angle, t.crossesAxis ? crossing : std::nullopt, pic.surfaces, lens, pic.frame);
     t.focus = extent.focus[w];
     if (std::optional<std::string> note = FocusNote(r, t.wavelength, t.focus)) pic.notes.push_back(std::move(*note));
     pic.rays.push_back(std::move(t));
@@ -385,5 +386,11 @@ LensPicture LayOutLens(Design& d, bool chooseRay) {
   pic.media = ShadeMedia(rays.front().inputIndex, rays.front().outputIndex, pic.surfaces, pic.frame);
   return pic;
 }
+
+} // namespace
+
+LensPicture LayOutLens(const Design& d, const Ray& input) { return LayOut(d, input); }
+
+LensPicture LayOutLens(const Design& d) { return LayOut(d, std::nullopt); }
 
 } // namespace vitraro

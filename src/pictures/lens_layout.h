@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/design.h"
+#include "model/input_ray.h"
 #include "optics/paraxial_rays.h"
 #include "pictures/geometry.h"
 
@@ -101,8 +102,7 @@ struct LensPicture {
   std::vector<TracedRay> rays;
   double apertureTop = 0; // the largest semi-aperture, mm
   double scaleBar = 0;    // a round length, mm
-  Double rayAngle = 0;    // the reduced input angle traced
-  Double rayHeight = 0;   // the input height traced, metres
+  Ray ray;                // the input ray traced: reduced angle, height in metres
   std::vector<std::string> notes;
   // The drawing of the aperture (LayOutAperture), in place of the ray.
   std::optional<ApertureSummary> aperture;
@@ -112,13 +112,13 @@ struct LensPicture {
 };
 
 // The design's sample 0, a distance of 0 as contact (the surfaces touch),
-// drawn for every wavelength.
-// With chooseRay the input ray is set here: parallel to the axis at a
-// height that fills the drawing (no surface clipped, no element thinner at
-// its edge than a quarter of its centre); otherwise the design's input ray
-// is traced. A zero surface value or glass index is the run-time error of
-// the evaluation.
-LensPicture LayOutLens(Design& d, bool chooseRay);
+// drawn for every wavelength with the input ray given; without one, with a
+// ray chosen here: parallel to the axis at a height that fills the drawing
+// (no surface clipped, no element thinner at its edge than a quarter of its
+// centre). The picture holds the ray traced; the design is only read. A zero
+// surface value or glass index is the run-time error of the evaluation.
+LensPicture LayOutLens(const Design& d, const Ray& input);
+LensPicture LayOutLens(const Design& d);
 
 // The lens with its aperture stop and the paraxial marginal and chief rays
 // of every wavelength (TraceParaxialRays of the setup, a distance of 0 as contact, the

@@ -23,10 +23,10 @@ std::string Length(double mm) {
 
 std::string RayText(const LensPicture& p) {
   char text[160];
-  if (p.rayAngle == 0)
-    std::snprintf(text, sizeof text, "ray parallel to the axis at %g mm", p.rayHeight * 1000);
+  if (p.ray.angle == 0)
+    std::snprintf(text, sizeof text, "ray parallel to the axis at %g mm", p.ray.height * 1000);
   else
-    std::snprintf(text, sizeof text, "ray at reduced angle %g rad, height %g mm", p.rayAngle, p.rayHeight * 1000);
+    std::snprintf(text, sizeof text, "ray at reduced angle %g rad, height %g mm", p.ray.angle, p.ray.height * 1000);
   return text;
 }
 

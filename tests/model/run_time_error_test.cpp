@@ -57,7 +57,7 @@ TEST(RunTimeErrorPlace, TheGroupIsThatOfTheLayerWhoseCodeRaises) {
          Design d;
          testing::FillLens(d, 1, 1);
          d.CurvatureSamples(2, 0) = 0;
-         LayOutLens(d, false);
+         LayOutLens(d, Ray{0, 0.001});
        },
        "Division by zero", "5000"},
       {"a range of one sample",
@@ -73,7 +73,7 @@ TEST(RunTimeErrorPlace, TheGroupIsThatOfTheLayerWhoseCodeRaises) {
          Design d;
          testing::FillLens(d, 1, 1);
          d.WavelengthCount = 0;
-         LayOutLens(d, false);
+         LayOutLens(d, Ray{0, 0.001});
        },
        "Subscript out of range", "9000"},
       {"nanometres of the largest DOUBLE", [] { Nanometres(std::numeric_limits<Double>::max()); }, "Overflow", "7000"},

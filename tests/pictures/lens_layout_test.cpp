@@ -18,16 +18,16 @@ using testing::FillLens;
 
 // The ray height at every surface as the system gives it: the ray after
 // matrix position 2s-1 is ProductMatrix(2s-1) times the input ray.
-std::vector<Double> SystemHeights(const Design& d, long w) {
+std::vector<Double> SystemHeights(const Design& d, const Ray& ray, long w) {
   Workspace work(d);
   TakeFirstSamples(d, work);
   TakeIndices(d, work, static_cast<Single>(w));
-  const Evaluation e = EvaluateSystem(d, work, InputRayOf(d));
+  const Evaluation e = EvaluateSystem(d, work, ray);
   std::vector<Double> heights;
   for (long s = 1; s <= SubscriptOf(d.SurfaceCount); ++s) {
     const long p = 2 * s - 1;
-    heights.push_back(StoreDouble(Extended(work.ProductMatrix(p, 2, 1)) * d.InputRayAngle +
-                                  Extended(work.ProductMatrix(p, 2, 2)) * d.InputRayHeight));
+    heights.push_back(StoreDouble(Extended(work.ProductMatrix(p, 2, 1)) * ray.angle +
+                                  Extended(work.ProductMatrix(p, 2, 2)) * ray.height));
   }
   // The height at the last surface is the output ray's.
   EXPECT_EQ(heights.back(), e.outputHeight);
@@ -35,11 +35,11 @@ std::vector<Double> SystemHeights(const Design& d, long w) {
 }
 
 // The same heights from the paraxial rules alone, surface by surface.
-std::vector<long double> RuleHeights(const Design& d, long w) {
+std::vector<long double> RuleHeights(const Design& d, const Ray& ray, long w) {
   Workspace work(d);
   TakeFirstSamples(d, work);
   TakeIndices(d, work, static_cast<Single>(w));
-  long double angle = d.InputRayAngle, height = d.InputRayHeight;
+  long double angle = ray.angle, height = ray.height;
   std::vector<long double> heights;
   const long surfaces = SubscriptOf(d.SurfaceCount);
   for (long s = 1; s <= surfaces; ++s) {
@@ -53,6 +53,7 @@ std::vector<long double> RuleHeights(const Design& d, long w) {
 struct TraceCase {
   const char* name;
   std::function<void(Design&)> make;
+  Ray ray{0, 0.001};
 };
 
 class TracedPolylineTest : public ::testing::TestWithParam<TraceCase> {};
@@ -60,16 +61,16 @@ class TracedPolylineTest : public ::testing::TestWithParam<TraceCase> {};
 TEST_P(TracedPolylineTest, FollowsTheSystemsHeightsAtEverySurface) {
   Design d;
   GetParam().make(d);
-  Design copy = d;
-  const LensPicture p = LayOutLens(copy, false);
+  const Ray ray = GetParam().ray;
+  const LensPicture p = LayOutLens(d, ray);
   const long surfaces = SubscriptOf(d.SurfaceCount);
   ASSERT_EQ(p.rays.size(), static_cast<std::size_t>(SubscriptOf(d.WavelengthCount)));
   for (std::size_t w = 0; w < p.rays.size(); ++w) {
     SCOPED_TRACE("wavelength " + std::to_string(w + 1));
     const TracedRay& r = p.rays[w];
     EXPECT_EQ(r.wavelength, d.Wavelength(w + 1));
-    const std::vector<Double> system = SystemHeights(d, w + 1);
-    const std::vector<long double> rules = RuleHeights(d, w + 1);
+    const std::vector<Double> system = SystemHeights(d, ray, w + 1);
+    const std::vector<long double> rules = RuleHeights(d, ray, w + 1);
     ASSERT_EQ(r.heights, system);
     // Entry, one point per surface, exit.
     ASSERT_EQ(r.path.size(), static_cast<std::size_t>(surfaces + 2));
@@ -85,7 +86,7 @@ TEST_P(TracedPolylineTest, FollowsTheSystemsHeightsAtEverySurface) {
     Workspace run(d);
     TakeFirstSamples(d, run);
     TakeIndices(d, run, static_cast<Single>(w + 1));
-    const Evaluation e = EvaluateSystem(d, run, InputRayOf(d));
+    const Evaluation e = EvaluateSystem(d, run, ray);
     const Double outputIndex = run.CurrentIndex(surfaces);
     const double track = p.surfaces.back().vertex;
     const double behind = 1000 * outputIndex * e.outputHeight / e.outputAngle;
@@ -103,7 +104,7 @@ TEST_P(TracedPolylineTest, FollowsTheSystemsHeightsAtEverySurface) {
     }
     // Into the first surface at the input angle in the input medium.
     const double slope = (r.path[1].y - r.path[0].y) / (r.path[1].x - r.path[0].x);
-    EXPECT_NEAR(slope, -d.InputRayAngle / run.CurrentIndex(0), 1e-9);
+    EXPECT_NEAR(slope, -ray.angle / run.CurrentIndex(0), 1e-9);
     // The back focal point of the wavelength marked where first-order data put it.
     const FirstOrder f = FirstOrderOf(e.system, run.CurrentIndex(0), outputIndex);
     ASSERT_TRUE(r.focus.has_value());
@@ -121,18 +122,14 @@ INSTANTIATE_TEST_SUITE_P(Designs, TracedPolylineTest,
                                                        d.RefractiveIndex(1, 1) = 1.5;
                                                        d.CurvatureSamples(1, 0) = 0.1, d.CurvatureSamples(2, 0) = -0.1;
                                                      }},
-                                           TraceCase{"three_elements_oblique_ray",
-                                                     [](Design& d) {
-                                                       FillLens(d, 3, 3);
-                                                       d.InputRayAngle = 0.01;
-                                                       d.InputRayHeight = 0.002;
-                                                     }},
+                                           TraceCase{"three_elements_oblique_ray", [](Design& d) { FillLens(d, 3, 3); },
+                                                     Ray{0.01, 0.002}},
                                            TraceCase{"water_behind_two_elements",
                                                      [](Design& d) {
                                                        FillLens(d, 2, 2);
                                                        for (int w = 1; w <= 2; ++w) d.RefractiveIndex(4, w) = 1.333;
-                                                       d.InputRayHeight = 0.004;
-                                                     }},
+                                                     },
+                                                     Ray{0, 0.004}},
                                            TraceCase{"varied_parameter_at_sample_0",
                                                      [](Design& d) {
                                                        FillLens(d, 1, 2);
@@ -146,10 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Designs, TracedPolylineTest,
 TEST(LensLayoutTest, ChosenRayIsParallelAndFillsTheLensWithoutClipping) {
   Design d;
   FillLens(d, 2, 3);
-  const LensPicture p = LayOutLens(d, true);
-  EXPECT_EQ(p.rayAngle, 0);
-  EXPECT_GT(p.rayHeight, 0);
-  EXPECT_EQ(d.InputRayHeight, p.rayHeight);
+  const LensPicture p = LayOutLens(d);
+  EXPECT_EQ(p.ray.angle, 0);
+  EXPECT_GT(p.ray.height, 0);
+  // The ray chosen is the one traced: every wavelength meets the first
+  // surface at its height.
+  for (const TracedRay& r : p.rays) EXPECT_EQ(r.heights.front(), p.ray.height);
   for (const SurfaceOutline& s : p.surfaces) {
     EXPECT_FALSE(s.clipped) << "surface " << s.slot;
     EXPECT_LT(s.semiAperture, std::fabs(s.radius));
@@ -189,8 +188,7 @@ TEST(LensLayoutTest, SurfaceOfSmallRadiusIsClippedAndNoted) {
     d.CurvatureSamples(1, 0) = c.front;
     d.CurvatureSamples(2, 0) = c.back;
     d.DistanceSamples(1, 0) = 0.003;
-    d.InputRayHeight = 0.006;
-    const LensPicture p = LayOutLens(d, false);
+    const LensPicture p = LayOutLens(d, Ray{0, 0.006});
     for (const SurfaceOutline& s : p.surfaces) {
       const double radius = std::fabs(s.slot == 1 ? c.front : c.back) * 1000;
       if (s.slot != c.clipped) {
@@ -215,7 +213,7 @@ TEST(LensLayoutTest, VeryLargeRadiusIsDrawnAlmostFlat) {
   Design d;
   FillLens(d, 1, 1);
   d.CurvatureSamples(2, 0) = 1e30;
-  const LensPicture p = LayOutLens(d, false);
+  const LensPicture p = LayOutLens(d, Ray{0, 0.001});
   const SurfaceOutline& flat = p.surfaces[1];
   for (Point q : flat.profile) {
     EXPECT_TRUE(std::isfinite(q.x));
@@ -227,10 +225,10 @@ TEST(LensLayoutTest, VeryLargeRadiusIsDrawnAlmostFlat) {
 TEST(LensLayoutTest, MediaOtherThanAirAreShadedUpToTheirSurface) {
   Design d;
   FillLens(d, 2, 1);
-  EXPECT_TRUE(LayOutLens(d, true).media.empty());
+  EXPECT_TRUE(LayOutLens(d).media.empty());
   d.RefractiveIndex(0, 1) = 1.333; // water before the lens
   d.RefractiveIndex(4, 1) = 1;     // vacuum behind it
-  const LensPicture p = LayOutLens(d, true);
+  const LensPicture p = LayOutLens(d);
   ASSERT_EQ(p.media.size(), 1u);
   EXPECT_EQ(p.media[0].slot, 0);
   EXPECT_EQ(p.media[0].index, 1.333);
@@ -239,7 +237,7 @@ TEST(LensLayoutTest, MediaOtherThanAirAreShadedUpToTheirSurface) {
   for (Point q : p.media[0].outline) rightmost = std::max(rightmost, q.x);
   EXPECT_DOUBLE_EQ(rightmost, p.surfaces[0].profile.back().x);
   d.RefractiveIndex(4, 1) = 1.6;
-  const LensPicture both = LayOutLens(d, true);
+  const LensPicture both = LayOutLens(d);
   ASSERT_EQ(both.media.size(), 2u);
   EXPECT_EQ(both.media[1].slot, 4);
 }
@@ -250,7 +248,7 @@ TEST(LensLayoutTest, AfocalSystemHasNoFocalPointAndSaysSo) {
   Design d;
   FillLens(d, 1, 2);
   for (int w = 1; w <= 2; ++w) d.RefractiveIndex(1, w) = d.RefractiveIndex(0, w);
-  const LensPicture p = LayOutLens(d, false);
+  const LensPicture p = LayOutLens(d, Ray{0, 0.001});
   ASSERT_EQ(p.rays.size(), 2u);
   for (const TracedRay& r : p.rays) {
     EXPECT_FALSE(r.focus.has_value());
@@ -283,7 +281,7 @@ TEST(LensLayoutTest, ACementedDoubletIsDrawnInContact) {
     if (s < 2) y += t[s] * u;
   }
   const long double focus = (0.0065L - y / u) * 1000; // mm from the first vertex
-  const LensPicture p = LayOutLens(d, true);
+  const LensPicture p = LayOutLens(d);
   ASSERT_TRUE(p.rays.front().focus.has_value()) << "the back focal point is drawn";
   EXPECT_NEAR(*p.rays.front().focus, static_cast<double>(focus), 1e-9);
 }
@@ -293,7 +291,7 @@ TEST(LensLayoutTest, ZeroSurfaceValueIsTheEvaluationsError) {
   FillLens(d, 1, 1);
   d.CurvatureSamples(2, 0) = 0;
   try {
-    LayOutLens(d, false);
+    LayOutLens(d, Ray{0, 0.001});
     FAIL() << "no error";
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.Message(), "Division by zero");
@@ -307,9 +305,8 @@ TEST(LensLayoutTest, LengthsBeyondTheScaleOfADrawingAreRefusedInWords) {
   FillLens(d, 1, 1);
   d.DistanceSamples(1, 0) = 1e306;
   for (const bool choose : {false, true}) {
-    Design copy = d;
     try {
-      LayOutLens(copy, choose);
+      choose ? LayOutLens(d) : LayOutLens(d, Ray{0, 0.001});
       ADD_FAILURE() << "no error";
     } catch (const UserError& e) {
       EXPECT_EQ(std::string(e.what()).rfind("the drawing cannot be scaled", 0), 0u) << e.what();
@@ -336,7 +333,7 @@ TEST(LensLayoutTest, FrameReachesNearFocalPointsAndLeavesFarOnesOff) {
     FillLens(d, 1, 1);
     d.CurvatureSamples(1, 0) = c.front;
     d.CurvatureSamples(2, 0) = c.back;
-    const LensPicture p = LayOutLens(d, true);
+    const LensPicture p = LayOutLens(d);
     const TracedRay& r = p.rays.at(0);
     ASSERT_EQ(r.focus.has_value(), c.onDrawing);
     if (c.onDrawing) {
@@ -361,8 +358,7 @@ TEST(LensLayoutTest, RayThatWouldRunBackwardsIsDrawnAtTheVertexPlanes) {
   d.CurvatureSamples(1, 0) = 0.005; // its sag at 4 mm is 2 mm
   d.CurvatureSamples(2, 0) = 1e30;
   d.DistanceSamples(1, 0) = 0.001;
-  d.InputRayHeight = 0.004;
-  const LensPicture p = LayOutLens(d, false);
+  const LensPicture p = LayOutLens(d, Ray{0, 0.004});
   const Polyline& path = p.rays.at(0).path;
   ASSERT_EQ(path.size(), 4u);
   EXPECT_DOUBLE_EQ(path[1].x, 0);
@@ -373,7 +369,7 @@ TEST(LensLayoutTest, RayThatWouldRunBackwardsIsDrawnAtTheVertexPlanes) {
 TEST(LensLayoutTest, ScaleBarIsARoundLengthOfAboutAFifthOfTheDrawing) {
   Design d;
   FillLens(d, 1, 1);
-  const LensPicture p = LayOutLens(d, true);
+  const LensPicture p = LayOutLens(d);
   const double mantissa = p.scaleBar / std::pow(10.0, std::floor(std::log10(p.scaleBar)));
   EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
       << p.scaleBar;
@@ -405,9 +401,8 @@ TEST(LensLayoutTest, ImpossibleDesignsStillGiveADrawing) {
     SCOPED_TRACE(c.name);
     Design d;
     testing::FillLens(d, 2, 1);
-    d.InputRayAngle = 0.01;
     c.change(d);
-    const LensPicture p = LayOutLens(d, false);
+    const LensPicture p = LayOutLens(d, Ray{0.01, 0.001});
     EXPECT_GT(p.frame.Width(), 0);
     for (const SurfaceOutline& s : p.surfaces) {
       EXPECT_GE(s.vertex, p.frame.left);

@@ -23,7 +23,7 @@ TEST(LensSvgTest, RaysAppearInTheirColoursWhereTheyRun) {
   Design d;
   FillLens(d, 2, 3);
   d.Wavelength(1) = 6.562999878e-07, d.Wavelength(2) = 5.892999878e-07, d.Wavelength(3) = 4.861000061e-07;
-  const LensPicture p = LayOutLens(d, true);
+  const LensPicture p = LayOutLens(d);
   const std::string svg = LensSvg(p, "two <elements> & air");
   ScratchDirectory dir;
   const Pixels pixels = testing::Render(svg, dir, "lens");
@@ -61,9 +61,8 @@ TEST(LensSvgTest, ClippedSurfaceIsMarkedAndNotedInTheDrawing) {
   FillLens(d, 1, 1);
   d.CurvatureSamples(1, 0) = 0.004;
   d.DistanceSamples(1, 0) = 0.003;
-  d.InputRayHeight = 0.006;
   d.RefractiveIndex(2, 1) = 1.333;
-  const LensPicture p = LayOutLens(d, false);
+  const LensPicture p = LayOutLens(d, Ray{0, 0.006});
   const std::string svg = LensSvg(p, "clipped");
   ScratchDirectory dir;
   const Pixels pixels = testing::Render(svg, dir, "clipped");

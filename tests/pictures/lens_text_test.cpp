@@ -19,7 +19,7 @@ TEST(LensTextTest, FitsTheTerminalAndColoursOnlyWhereAsked) {
   Design d;
   testing::FillLens(d, 2, 3);
   d.Wavelength(1) = 6.562999878e-07;
-  const LensPicture p = LayOutLens(d, true);
+  const LensPicture p = LayOutLens(d);
   for (int columns : {40, 80, 132}) {
     SCOPED_TRACE(columns);
     const TerminalShape terminal{columns, 80, ColourMode::None};
@@ -49,7 +49,7 @@ TEST(LensTextTest, FitsTheTerminalAndColoursOnlyWhereAsked) {
   // mark are drawn differently.
   Design one;
   testing::FillLens(one, 2, 1);
-  const LensPicture single = LayOutLens(one, true);
+  const LensPicture single = LayOutLens(one);
   std::vector<std::string> colourLines = Lines(Plain(LensText(single, "lens", {80, 30, ColourMode::TrueColour})));
   std::vector<std::string> plainLines = Lines(LensText(single, "lens", {80, 30, ColourMode::None}));
   ASSERT_FALSE(colourLines.empty());
@@ -64,8 +64,7 @@ TEST(LensTextTest, ATallLensStaysWithinTheTerminalsRows) {
   testing::FillLens(d, 1, 1);
   d.DistanceSamples(1, 0) = 0.0005;
   d.CurvatureSamples(1, 0) = 5, d.CurvatureSamples(2, 0) = -5; // a thin window, tall
-  d.InputRayHeight = 0.05;
-  const std::string text = LensText(LayOutLens(d, false), "thin", {100, 20, ColourMode::None});
+  const std::string text = LensText(LayOutLens(d, Ray{0, 0.05}), "thin", {100, 20, ColourMode::None});
   EXPECT_LE(Lines(text).size(), 20u);
 }
 

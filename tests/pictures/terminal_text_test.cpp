@@ -26,7 +26,7 @@ LensPicture Lens(int wavelengths) {
   testing::FillLens(d, 1, static_cast<Single>(wavelengths));
   for (int w = 1; w <= wavelengths; ++w)
     d.Wavelength(w) = kWavelengths[w - 1], d.RefractiveIndex(1, w) = 1.5 + 0.05 * (w - 1);
-  return LayOutLens(d, true);
+  return LayOutLens(d);
 }
 
 // The focal distance against one surface value, each wavelength's curve well
