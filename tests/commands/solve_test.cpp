@@ -381,12 +381,11 @@ TEST_F(SolveCommand, TheFocalDistanceOfTheInputRay) {
   ASSERT_EQ(Run({start, "--vary", "surface:2", "--target", "focal=.06", "--ray", "0.01,.002", "-o", written}),
             kCommandDone)
       << err;
-  Design d = Written();
-  SetInputRay(d, 0.01f, 0.002f);
+  const Design d = Written();
   Workspace work(d);
   TakeFirstSamples(d, work);
   TakeIndices(d, work, 1);
-  const Evaluation e = EvaluateSystem(d, work, InputRayOf(d));
+  const Evaluation e = EvaluateSystem(d, work, EnteredRay(d, 0.01f, 0.002f));
   EXPECT_LE(Relative(Extended(e.outputHeight) / e.outputAngle, 0.06), 1e-12);
   EXPECT_EQ(e.focalDistance, 0.06f);
   EXPECT_NE(out.find("\n  the run writes .06 m\n"), std::string::npos) << out;
