@@ -117,8 +117,8 @@ Aberrations Gather(const AberrationOptions& o, const Design& d) {
     const ParaxialRays &first = rays[static_cast<std::size_t>(a.colours->first) - 1],
                        &second = rays[static_cast<std::size_t>(a.colours->second) - 1];
     dispersion = Dispersions(first, second);
-    a.shortWavelength = first.wavelength;
-    a.longWavelength = second.wavelength;
+    a.shortWavelength = first.wavelengthMetres;
+    a.longWavelength = second.wavelengthMetres;
   }
   a.sums = SeidelOf(a.rays, dispersion);
   for (const SurfaceRays& s : a.rays.surfaces) a.surfaces.push_back(DigitText(static_cast<Integer>(s.surface)));
@@ -177,7 +177,7 @@ std::string Json(const std::string& path, const Aberrations& a) {
   const json all = {
       {"design", path},
       {"wavelength", a.reference},
-      {"wavelength_m", a.rays.wavelength},
+      {"wavelength_m", a.rays.wavelengthMetres},
       {"colours", colour ? json({a.colours->first, a.colours->second}) : json(nullptr)},
       {"stop", {{"surface", a.rays.stop.surface}, {"offset", a.rays.stop.offset}}},
       {"field", a.rays.chief},
@@ -244,7 +244,8 @@ std::string Table(const Aberrations& a, const std::vector<std::string>& names, O
 // What the sums are of: wavelengths, stop, aperture and field.
 std::string HeaderText(const std::string& path, const Design& d, const Aberrations& a) {
   std::string text = "Design " + path + "\nThird-order (Seidel) sums, Welford's convention (see the manual)\n";
-  text += "Reference wavelength " + DigitText(a.reference) + ": " + ReadableNanometres(a.rays.wavelength, 7) + " nm\n";
+  text += "Reference wavelength " + DigitText(a.reference) + ": " + ReadableNanometres(a.rays.wavelengthMetres, 7) +
+          " nm\n";
   if (a.colours)
     text += "Colour sums from n(" + ReadableNanometres(a.shortWavelength, 7) + " nm) - n(" +
             ReadableNanometres(a.longWavelength, 7) + " nm)\n";
@@ -284,9 +285,10 @@ std::string Text(const std::string& path, const Design& d, const Aberrations& a,
     }
   }
   if (o.wavefront) {
-    text += "\nWavefront coefficients, waves at " + ReadableNanometres(a.rays.wavelength, 7) + " nm (W220 sagittal):\n";
+    text += "\nWavefront coefficients, waves at " + ReadableNanometres(a.rays.wavelengthMetres, 7) +
+            " nm (W220 sagittal):\n";
     text += Table(a, {"W040", "W131", "W222", "W220", "W311", "W020", "W111"}, [&](const SeidelSums& s) {
-      return WavefrontValues(WavefrontOf(s, a.rays.wavelength), a.colours.has_value());
+      return WavefrontValues(WavefrontOf(s, a.rays.wavelengthMetres), a.colours.has_value());
     });
     text += "W220P, the Petzval field curvature S_IV / 4: " + Readable(a.sums.wavefront.w220p, 4) + " waves\n";
   }

@@ -178,13 +178,13 @@ Info Gather(const Design& d, const std::optional<std::pair<Single, Single>>& ray
     const ShownWavelength* shortest = &info.wavelengths.front();
     const ShownWavelength* longest = shortest;
     for (const ShownWavelength& at : info.wavelengths) {
-      if (at.wavelength < shortest->wavelength) shortest = &at;
-      if (at.wavelength > longest->wavelength) longest = &at;
+      if (at.wavelengthMetres < shortest->wavelengthMetres) shortest = &at;
+      if (at.wavelengthMetres > longest->wavelengthMetres) longest = &at;
     }
     if (shortest != longest && longest->firstOrder.bfd && shortest->firstOrder.bfd) {
       info.chromaticFocalShift = StoreDouble(Extended(*longest->firstOrder.bfd) - *shortest->firstOrder.bfd);
-      info.longest = longest->wavelength;
-      info.shortest = shortest->wavelength;
+      info.longest = longest->wavelengthMetres;
+      info.shortest = shortest->wavelengthMetres;
     }
   }
   return info;
@@ -198,7 +198,7 @@ std::string Json(const std::string& path, const Info& info) {
   for (const ShownWavelength& at : info.wavelengths) {
     const FirstOrder& f = at.firstOrder;
     json w = {
-        {"wavelength_m", at.wavelength},
+        {"wavelength_m", at.wavelengthMetres},
         {"input_index", at.inputIndex},
         {"output_index", at.outputIndex},
         {"system_matrix", {{at.system.a11, at.system.a12}, {at.system.a21, at.system.a22}}},
@@ -336,8 +336,8 @@ void MatrixText(std::string& text, const ShownWavelength& at, const ReportUnit& 
 void WavelengthText(std::string& text, const ShownWavelength& at, const ReportUnit& unit, bool stopGiven) {
   const FirstOrder& f = at.firstOrder;
   const auto length = [&unit](Double x) { return ReadableLength(x, unit); };
-  text += "\nWavelength " + DigitText(at.w) + ": " + WavelengthNanometres(at.wavelength, 7) + " nm (input index " +
-          ReadableHeld(at.inputIndex) + ", output index " + ReadableHeld(at.outputIndex) + ")\n";
+  text += "\nWavelength " + DigitText(at.wavelengthNumber) + ": " + WavelengthNanometres(at.wavelengthMetres, 7) +
+          " nm (input index " + ReadableHeld(at.inputIndex) + ", output index " + ReadableHeld(at.outputIndex) + ")\n";
   MatrixText(text, at, unit);
   ListingLine(text, "Determinant", Readable(at.determinant));
   ListingLine(text, "Power", Readable(PerUnit(f.power, unit)) + " 1/" + unit.word);

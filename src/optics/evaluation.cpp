@@ -30,12 +30,12 @@ Ray AtWavelength::RayAfter(long position) const {
   return {StoreDouble(r.angle), StoreDouble(r.height)};
 }
 
-AtWavelength EvaluateAtWavelength(const Design& d, Workspace& w, Single wavelength, const Ray& input,
+AtWavelength EvaluateAtWavelength(const Design& d, Workspace& w, Single wavelengthNumber, const Ray& input,
                                   EvaluationParts parts) {
   AtWavelength at;
-  at.w = wavelength;
-  at.wavelength = d.Wavelength(wavelength);
-  TakeIndices(d, w, wavelength);
+  at.wavelengthNumber = wavelengthNumber;
+  at.wavelengthMetres = d.Wavelength(wavelengthNumber);
+  TakeIndices(d, w, wavelengthNumber);
   at.index = w.CurrentIndex;
   at.system = FormSystemMatrix(d, w, parts.flats);
   if (parts.determinant) at.determinant = DeterminantOf(at.system);

@@ -26,8 +26,8 @@ struct EvaluationParts {
 };
 
 struct AtWavelength {
-  Single w = 0;          // 1, 2 or 3
-  Double wavelength = 0; // metres
+  Single wavelengthNumber = 0; // 1, 2 or 3
+  Double wavelengthMetres = 0;
   // The index of every medium slot at the wavelength, as taken.
   Table<Double, 1> index;
   Double inputIndex = 0, outputIndex = 0; // medium slots 0 and MediumCount-1
@@ -58,7 +58,7 @@ struct AtWavelength {
 // (FormSystemMatrix, flat surfaces as parts.flats), the determinant, the
 // trace (the output ray's angle, then its height, then the focal distance,
 // as EvaluateSystem forms them), the rays, the first-order data.
-AtWavelength EvaluateAtWavelength(const Design& d, Workspace& w, Single wavelength, const Ray& input,
+AtWavelength EvaluateAtWavelength(const Design& d, Workspace& w, Single wavelengthNumber, const Ray& input,
                                   EvaluationParts parts = {});
 
 } // namespace vitraro

@@ -223,13 +223,13 @@ Aperture HeldAperture(const Aperture& aperture, const FirstOrder& reference) {
   return {ApertureKind::EntrancePupilDiameter, StoreDouble(std::fabs(Extended(*reference.efl)) / aperture.value)};
 }
 
-ParaxialRays TraceParaxialRays(const Design& d, Workspace& w, Single wavelength, const ApertureSetup& setup) {
-  const AtWavelength at = EvaluateAtWavelength(d, w, wavelength, Ray{});
+ParaxialRays TraceParaxialRays(const Design& d, Workspace& w, Single wavelengthNumber, const ApertureSetup& setup) {
+  const AtWavelength at = EvaluateAtWavelength(d, w, wavelengthNumber, Ray{});
   const long surfaces = SubscriptOf(d.SurfaceCount);
   CheckStop(w, setup.stop, surfaces);
   const Chain c = ChainOf(w, surfaces);
   ParaxialRays p;
-  p.wavelength = at.wavelength;
+  p.wavelengthMetres = at.wavelengthMetres;
   p.stop = setup.stop;
   p.objectIndex = c.index.front();
   p.imageIndex = c.index.back();

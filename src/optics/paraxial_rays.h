@@ -101,7 +101,7 @@ struct Pupil {
 };
 
 struct ParaxialRays {
-  Double wavelength = 0; // metres
+  Double wavelengthMetres = 0;
   StopPlace stop;
   Double stopDiameter = 0;
   Double objectIndex = 0, imageIndex = 0;
@@ -126,14 +126,15 @@ struct ParaxialRays {
 };
 
 // The stop, pupils and rays of the design's values in force in w (taken
-// beforehand, TakeFirstSamples with the rule wanted) at `wavelength`, whose
+// beforehand, TakeFirstSamples with the rule wanted) at the wavelength of
+// that number (1, 2 or 3), whose
 // indices are taken here and whose system matrix is formed here. A stop or
 // an aperture the system cannot have (a pupil at infinity where the aperture
 // needs it, an object in the plane of the entrance pupil, an f-number of an
 // afocal system, a numerical aperture of at least the object's index) is
 // a UserError of kind Aperture, what is wrong in the user's words; a zero
 // surface value or index the run-time error of the system matrix.
-ParaxialRays TraceParaxialRays(const Design& d, Workspace& w, Single wavelength, const ApertureSetup& setup);
+ParaxialRays TraceParaxialRays(const Design& d, Workspace& w, Single wavelengthNumber, const ApertureSetup& setup);
 
 // The aperture held the same at every wavelength: an f-number is the
 // entrance pupil diameter |EFL| / N at the wavelength of `reference`, the

@@ -27,7 +27,7 @@ std::vector<SeidelSurface> SeidelSurfacesOf(const ParaxialRays& rays, const std:
 }
 
 SeidelAnalysis SeidelOf(const ParaxialRays& rays, const std::vector<Double>& dispersion) {
-  return AnalyseSeidel(SeidelSurfacesOf(rays, dispersion), rays.wavelength);
+  return AnalyseSeidel(SeidelSurfacesOf(rays, dispersion), rays.wavelengthMetres);
 }
 
 } // namespace vitraro

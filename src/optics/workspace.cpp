@@ -17,8 +17,9 @@ void TakeFirstSamples(const Design& d, Workspace& w, ZeroDistance rule) {
   for (Single x : CountSingle(1, d.DistanceCount)) w.CurrentDistance(x) = FirstDistance(d.DistanceSamples(x, 0), rule);
 }
 
-void TakeIndices(const Design& d, Workspace& w, Single wavelength) {
-  for (Single m : CountSingle(0, Extended(d.MediumCount) - 1)) w.CurrentIndex(m) = d.RefractiveIndex(m, wavelength);
+void TakeIndices(const Design& d, Workspace& w, Single wavelengthNumber) {
+  for (Single m : CountSingle(0, Extended(d.MediumCount) - 1))
+    w.CurrentIndex(m) = d.RefractiveIndex(m, wavelengthNumber);
 }
 
 } // namespace vitraro

@@ -48,7 +48,8 @@ inline Double FirstDistance(Double sample, ZeroDistance rule = ZeroDistance::AsT
 // taken by the rule (by default as the run takes it, kSmallestDistance).
 void TakeFirstSamples(const Design& d, Workspace& w, ZeroDistance rule = ZeroDistance::AsTheRun);
 
-// The index of every medium at wavelength w into CurrentIndex, unchecked.
-void TakeIndices(const Design& d, Workspace& w, Single wavelength);
+// The index of every medium at the wavelength of that number (1, 2 or 3)
+// into CurrentIndex, unchecked.
+void TakeIndices(const Design& d, Workspace& w, Single wavelengthNumber);
 
 } // namespace vitraro

@@ -155,7 +155,7 @@ std::string OffTheDrawing(const std::string& what, double mm, const char* from) 
 
 // The pupils marked where they fall, and the notes of those that do not.
 void MarkPupils(LensPicture& pic, const ParaxialRays& p, const Places& at, bool several) {
-  const std::string colour = several ? " at " + NanometreLabel(p.wavelength) : "";
+  const std::string colour = several ? " at " + NanometreLabel(p.wavelengthMetres) : "";
   const struct {
     const char *label, *name, *from;
     const Pupil& pupil;
@@ -171,12 +171,12 @@ void MarkPupils(LensPicture& pic, const ParaxialRays& p, const Places& at, bool 
       pic.notes.push_back(OffTheDrawing(x.name + colour, *x.pupil.distance * kMillimetres, x.from));
   }
   if (several && !pic.pupils.empty())
-    pic.notes.push_back("the pupils drawn are those at " + NanometreLabel(p.wavelength));
+    pic.notes.push_back("the pupils drawn are those at " + NanometreLabel(p.wavelengthMetres));
 }
 
 // The notes of a wavelength's back focal point and image off the drawing.
 void NoteFocusAndImage(LensPicture& pic, const ParaxialRays& p, const Places& at, std::size_t w) {
-  const std::string colour = "at " + NanometreLabel(p.wavelength);
+  const std::string colour = "at " + NanometreLabel(p.wavelengthMetres);
   if (p.firstOrder.Afocal())
     pic.notes.push_back(colour + " the system is afocal: no back focal point");
   else if (!at.focus[w])
@@ -213,7 +213,7 @@ LensPicture LayOutAperture(const std::vector<ParaxialRays>& rays, const Aperture
   for (std::size_t w = 0; w < rays.size(); ++w) {
     const ParaxialRays& p = rays[w];
     ApertureRays r;
-    r.wavelength = p.wavelength;
+    r.wavelength = p.wavelengthMetres;
     r.upper = PathOf(p, 1, false, pic, lens, at, at.image[w]);
     r.lower = PathOf(p, -1, false, pic, lens, at, at.image[w]);
     if (p.chief) r.chief = PathOf(p, 1, true, pic, lens, at, at.image[w]);

@@ -43,8 +43,8 @@ TEST(EvaluateAtWavelength, GivesWhatItsStagesGiveAtEveryWavelength) {
     TakeFirstSamples(d, other);
     TakeIndices(d, other, w);
     const Evaluation e = EvaluateSystem(d, other, input);
-    EXPECT_EQ(at.w, w);
-    EXPECT_EQ(at.wavelength, d.Wavelength(w));
+    EXPECT_EQ(at.wavelengthNumber, w);
+    EXPECT_EQ(at.wavelengthMetres, d.Wavelength(w));
     EXPECT_EQ(at.inputIndex, d.RefractiveIndex(0, w));
     EXPECT_EQ(at.outputIndex, d.RefractiveIndex(6, w));
     for (int m = 0; m <= 6; ++m) EXPECT_EQ(at.index(m), d.RefractiveIndex(m, w)) << m;
