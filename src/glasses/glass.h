@@ -89,13 +89,14 @@ const std::vector<Glass>& ShippedGlasses();
 // the formula, not of any glass).
 Glass ModelGlass(double nd, double vd);
 
-// The glass a name stands for, searched in this order: the dialogue's three
-// (by DialogueGlassChoice: "BK 7", "bk7", ...), the user's glasses in their
-// order, then the shipped ones; in each, first the name itself (case, blanks
-// and hyphens ignored), then the name with a maker's prefix (one or two
-// letters and a hyphen: "N-", "P-", "S-", "H-", ...) taken off either side
-// ("BAK4" finds N-BAK4, "S-BAK4" too). The first match wins. A name "ND/VD"
-// of two numbers (1 < nd < 3, 5 < vd < 150) is the model glass of ModelGlass.
+// The glass a name stands for, searched in this order: the user's glasses
+// in their order, then the dialogue's three (by DialogueGlassChoice: "BK 7",
+// "bk7", ...), then the shipped ones; in the user's and in the program's,
+// first the name itself (case, blanks and hyphens ignored), then the name
+// with a maker's prefix (one or two letters and a hyphen: "N-", "P-", "S-",
+// "H-", ...) taken off either side ("BAK4" finds N-BAK4, "S-BAK4" too). The
+// first match wins. A name "ND/VD" of two numbers (1 < nd < 3, 5 < vd < 150)
+// that no user's glass is named is the model glass of ModelGlass.
 // No match is a UserError of kind Glass, its message naming the name and the
 // nearest names:
 //   unknown glass "NBK-7"; the nearest are N-BK7, N-BK10, BK 7

@@ -70,16 +70,24 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 } // namespace
 
 Glass FindGlass(std::string_view name, std::span<const Glass> user) {
+  const std::string key = Key(name);
+  const std::string stem = Stem(name);
+  // In the lists in order, first by the name itself, then by its stem.
+  const auto search = [&](const std::vector<std::span<const Glass>>& lists) -> std::optional<Glass> {
+    for (const auto& list : lists)
+      for (const Glass& g : list)
+        if (Key(g.name) == key) return g;
+    for (const auto& list : lists)
+      for (const Glass& g : list)
+        if (Stem(g.name) == stem) return g;
+    return std::nullopt;
+  };
+  // The user's catalogues come first: a glass of theirs answers to its name
+  // before any of the program's (their own BK7 before the dialogue's BK 7).
+  if (std::optional<Glass> g = search({user})) return *g;
   if (const int choice = DialogueGlassChoice(name)) return DialogueGlasses()[static_cast<std::size_t>(choice - 1)];
   if (std::optional<Glass> model = ModelOfName(name)) return *model;
-  const std::string key = Key(name);
-  for (const auto& list : Lists(user))
-    for (const Glass& g : list)
-      if (Key(g.name) == key) return g;
-  const std::string stem = Stem(name);
-  for (const auto& list : Lists(user))
-    for (const Glass& g : list)
-      if (Stem(g.name) == stem) return g;
+  if (std::optional<Glass> g = search({DialogueGlasses(), ShippedGlasses()})) return *g;
   std::string message = "unknown glass \"" + std::string(name) + "\"";
   const std::vector<std::string> nearest = NearestGlassNames(name, user);
   for (std::size_t i = 0; i < nearest.size(); ++i) message += (i == 0 ? "; the nearest are " : ", ") + nearest[i];

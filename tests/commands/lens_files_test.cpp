@@ -130,6 +130,28 @@ TEST(LensFileCommands, FindsAGlassOfTheUsersCatalogue) {
   EXPECT_NEAR(d["efl"].get<double>(), 0.05 / 0.5168, 0.05 / 0.5168 * 2e-5);
 }
 
+// The user's catalogue comes first: their own BK7 (index 1.6 at every
+// wavelength, by the Schott formula's first term alone) is the glass a lens
+// file and a table name, not the dialogue's BK 7 nor the shipped N-BK7.
+TEST(LensFileCommands, TheUsersCatalogueComesBeforeTheProgramsGlasses) {
+  ScratchDirectory dir;
+  WriteFile(dir / "own.agf", "NM BK7 1 517642 1.6 50 0 1\nCD 2.56 0 0 0 0 0\nLD 0.3 2.5\n");
+  WriteFile(dir / "lens.zmx", "MODE SEQ\nWAVM 1 0.5875618 1\nSURF 0\n DISZ INFINITY\nSURF 1\n CURV 0.02\n DISZ 5\n"
+                              " GLAS BK7 0 0 1.5 40\nSURF 2\n DISZ 90\nSURF 3\n");
+  WriteFile(dir / "lens.csv", "surface,radius (mm),distance (mm),medium,index at 587.6 nm\n1,50,5,BK7,\n2,flat,,air,\n");
+  // The lens file's object space is the medium 1, the table's the index
+  // menu's air, 1.0003 as a SINGLE.
+  const std::pair<const char*, double> sources[] = {{"lens.zmx", 1}, {"lens.csv", 1.000300049781799}};
+  for (const auto& [source, before] : sources) {
+    const testing::Outcome o =
+        RunCommand({"import", dir / source, "-o", dir / "own.txt", "--catalog", dir / "own.agf"});
+    ASSERT_EQ(o.status, 0) << source << ": " << o.err;
+    // A flat back: the power is that of the first surface, (n - n0) / r.
+    EXPECT_NEAR(InfoOf(dir / "own.txt")["wavelengths"][0]["efl"].get<double>(), 0.05 / (1.6 - before), 1e-12)
+        << source;
+  }
+}
+
 TEST(LensFileCommands, RefusesALensFileNamingWhereItWentWrong) {
   ScratchDirectory dir;
   const std::string head = "MODE SEQ\nWAVM 1 0.55 1\nSURF 0\n DISZ INFINITY\n";
