@@ -8,8 +8,6 @@
 // stop, the pupils, the f-numbers, the conjugates and the paraxial marginal
 // and chief rays.
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -26,11 +24,8 @@
 #include "commands/ray_option.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
-#include "model/flat.h"
-#include "model/input_ray.h"
+#include "analysis/analysis.h"
 #include "model/slot_names.h"
-#include "optics/evaluation.h"
-#include "optics/paraxial_rays.h"
 #include "text/answer.h"
 #include "text/number_text.h"
 
@@ -45,147 +40,28 @@ struct InfoOptions {
   ApertureOptionTexts aperture;
 };
 
-// The input ray through the system, as shown.
-struct ShownRay {
-  Single angle = 0, height = 0; // as typed
-  Double reducedAngle = 0;      // as entry 9 stores it
-  Double outputAngle = 0, outputHeight = 0;
-  // Absent when the ray leaves parallel to the axis (or on it), or when
-  // height / reduced angle is beyond a SINGLE.
-  std::optional<Single> focalDistance;    // the results-file value, height / reduced angle
-  std::optional<Double> crossingDistance; // where it crosses the axis, from the last vertex
-  // The run-time error entry 6 stops on at this ray, as its trace forms the
-  // output height and the focal distance: "Division by zero" for a height
-  // divided by an angle of 0, "Overflow" for 0 divided by 0, a height or a
-  // focal distance beyond its kind. Absent when the run goes on.
-  std::optional<std::string> runError;
-  bool heightBeyond = false; // the run stops on the output height itself
-};
-
-// The evaluation at one wavelength (with its determinant), the total track
-// and the ray.
-struct ShownWavelength : AtWavelength {
-  Double totalTrack = 0;
-  std::optional<ShownRay> ray;
-  std::optional<ParaxialRays> paraxial; // with an aperture
-};
-
-struct Info {
+// The analysis with what the listing says of the design: the notes on the
+// values taken, what it varies, and whether --stop placed the stop.
+struct Info : Analysis {
   std::vector<std::string> notes; // what the values are taken from
-  bool contact = false;           // a distance of 0: the surfaces touch
   std::vector<std::string> varied;
-  std::vector<ShownWavelength> wavelengths;
-  std::optional<Double> chromaticFocalShift;
-  Double longest = 0, shortest = 0; // the wavelengths of the shift, metres
   bool stopGiven = false;
 };
 
-// The input ray through the system as entry 6 traces it, the focal
-// distance formed as the run forms it: where the run would stop, what it
-// stops on is kept and the ray is reported without a focal distance. Should
-// its height not fit a DOUBLE while its angle is 0, the output height traced
-// before it stands (0 at the first wavelength).
-ShownRay Trace(const AtWavelength& at, const Ray& input, Single angle, Single height, Double& lastHeight) {
-  ShownRay ray;
-  ray.angle = angle;
-  ray.height = height;
-  ray.reducedAngle = input.angle;
-  ray.outputAngle = OutputAngleOf(at.system, input);
-  if (ray.outputAngle == 0) {
-    try {
-      lastHeight = OutputHeightOf(at.system, input);
-    } catch (const RunTimeError& error) {
-      ray.runError = error.Message();
-      ray.heightBeyond = true;
-    }
-    ray.outputHeight = lastHeight;
-  } else {
-    ray.outputHeight = lastHeight = OutputHeightOf(at.system, input);
-  }
-  if (ray.runError) return ray;
-  try {
-    ray.focalDistance = FocalDistanceOf(ray.outputAngle, ray.outputHeight);
-  } catch (const RunTimeError& error) {
-    ray.runError = error.Message();
-  }
-  // A crossing beyond a DOUBLE (an output angle below the smallest normal
-  // DOUBLE, as the run's flat surfaces can leave) is shown as none.
-  const Extended crossing = ray.outputAngle != 0 ? Extended(at.outputIndex) * ray.outputHeight / ray.outputAngle : 0;
-  if (ray.outputAngle != 0 && std::fabs(crossing) <= std::numeric_limits<Double>::max())
-    ray.crossingDistance = static_cast<Double>(crossing);
-  return ray;
-}
-
-// The ray's output and its axis crossing with the surfaces in contact, where
-// a distance of 0 makes them differ from the run's; its focal distance and
-// what the run stops on stay the run's.
-void InContact(ShownRay& ray, const AtWavelength& at, const Ray& input) {
-  ray.outputAngle = OutputAngleOf(at.system, input);
-  ray.outputHeight = OutputHeightOf(at.system, input);
-  ray.crossingDistance.reset();
-  if (ray.outputAngle != 0)
-    ray.crossingDistance = StoreDouble(Extended(at.outputIndex) * ray.outputHeight / ray.outputAngle);
-}
-
 Info Gather(const Design& d, const std::optional<std::pair<Single, Single>>& ray,
             const std::optional<ApertureSetup>& aperture) {
+  AnalysisRequest request;
+  if (ray) request.ray = TypedRay{ray->first, ray->second};
+  request.aperture = aperture;
+  request.parts = {.ray = ray.has_value(), .pupils = aperture.has_value()};
   Info info;
+  static_cast<Analysis&>(info) = Analyse(d, request);
   for (Single s : CountSingle(1, d.SurfaceCount))
     if (d.CurvatureSampleCount(s) > 1) info.varied.push_back(ParameterName({true, SubscriptOf(s)}));
   for (Single x : CountSingle(1, d.DistanceCount)) {
     if (d.DistanceSampleCount(x) > 1) info.varied.push_back(ParameterName({false, SubscriptOf(x)}));
     if (d.DistanceSamples(x, 0) == 0)
       info.notes.push_back(ParameterName({false, SubscriptOf(x)}) + " is 0 in the design: the surfaces touch");
-  }
-  info.contact = !info.notes.empty();
-
-  // The first-order data with a distance of 0 as contact; the ray's focal
-  // distance as the run forms it, a distance of 0 as kSmallestDistance.
-  Workspace work(d), run(d);
-  TakeFirstSamples(d, work, ZeroDistance::Contact);
-  TakeFirstSamples(d, run, ZeroDistance::AsTheRun);
-  const Ray input = ray ? EnteredRay(d, ray->first, ray->second) : InputRayOf(d);
-  Double lastHeight = 0;
-  for (Single w : CountSingle(1, d.WavelengthCount)) {
-    ShownWavelength at{EvaluateAtWavelength(d, work, w, input, {.determinant = true}), 0, std::nullopt, std::nullopt};
-    Extended track = 0;
-    for (Single x : CountSingle(1, d.DistanceCount)) track += work.CurrentDistance(x);
-    at.totalTrack = StoreDouble(track);
-    if (ray) {
-      // The run's ray: a distance of 0 as kSmallestDistance and a flat
-      // surface as its value's quotient, which differs from no refraction
-      // only where the flat surfaces' quotients are all the power there is.
-      const bool flat = HasFlatSurface(d);
-      AtWavelength asRun = at;
-      if (info.contact || flat) {
-        TakeIndices(d, run, w);
-        asRun.system = FormSystemMatrix(d, run, FlatSurfaces::AsValues);
-      }
-      at.ray = Trace(asRun, input, ray->first, ray->second, lastHeight);
-      if (info.contact) InContact(*at.ray, at, input);
-    }
-    info.wavelengths.push_back(at);
-  }
-  if (aperture) {
-    const std::vector<ParaxialRays> rays = TraceAtEveryWavelength(d, *aperture);
-    for (std::size_t k = 0; k < rays.size(); ++k) info.wavelengths[k].paraxial = rays[k];
-  }
-
-  // The back focal distance at the longest wavelength less that at the
-  // shortest: positive when the longer wavelength comes to focus farther
-  // behind the last vertex.
-  if (info.wavelengths.size() > 1) {
-    const ShownWavelength* shortest = &info.wavelengths.front();
-    const ShownWavelength* longest = shortest;
-    for (const ShownWavelength& at : info.wavelengths) {
-      if (at.wavelengthMetres < shortest->wavelengthMetres) shortest = &at;
-      if (at.wavelengthMetres > longest->wavelengthMetres) longest = &at;
-    }
-    if (shortest != longest && longest->firstOrder.bfd && shortest->firstOrder.bfd) {
-      info.chromaticFocalShift = StoreDouble(Extended(*longest->firstOrder.bfd) - *shortest->firstOrder.bfd);
-      info.longest = longest->wavelengthMetres;
-      info.shortest = shortest->wavelengthMetres;
-    }
   }
   return info;
 }
@@ -195,7 +71,7 @@ nlohmann::json Number(const std::optional<Double>& x) { return x ? nlohmann::jso
 std::string Json(const std::string& path, const Info& info) {
   using nlohmann::json;
   json wavelengths = json::array();
-  for (const ShownWavelength& at : info.wavelengths) {
+  for (const WavelengthAnalysis& at : info.wavelengths) {
     const FirstOrder& f = at.firstOrder;
     json w = {
         {"wavelength_m", at.wavelengthMetres},
@@ -215,14 +91,14 @@ std::string Json(const std::string& path, const Info& info) {
         {"back_principal_plane", Number(f.backPrincipalPlane)},
         {"front_nodal_point", Number(f.frontNodalPoint)},
         {"back_nodal_point", Number(f.backNodalPoint)},
-        {"total_track", at.totalTrack},
+        {"total_track", info.totalTrack},
     };
     if (at.paraxial) AddApertureJson(w, *at.paraxial);
     if (at.ray) {
-      const ShownRay& r = *at.ray;
+      const InputRayTrace& r = *at.ray;
       w["ray"] = {
-          {"angle", r.angle},
-          {"height", r.height},
+          {"angle", r.typed->angle},
+          {"height", r.typed->height},
           {"reduced_angle", r.reducedAngle},
           {"output_reduced_angle", r.outputAngle},
           {"output_height", r.outputHeight},
@@ -237,7 +113,8 @@ std::string Json(const std::string& path, const Info& info) {
       {"design", path},
       {"varied", info.varied},
       {"wavelengths", wavelengths},
-      {"chromatic_focal_shift", Number(info.chromaticFocalShift)},
+      {"chromatic_focal_shift",
+       info.chromaticFocalShift ? json(info.chromaticFocalShift->shift) : json(nullptr)},
   };
   // A file name need not be UTF-8: bytes that are not are shown as U+FFFD.
   return all.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
@@ -279,8 +156,8 @@ std::string HeaderText(const std::string& path, const Design& d, const Info& inf
 
 // The input ray traced through the system, and where it meets the axis or
 // why entry 6 would stop on it.
-void RayText(std::string& text, const ShownRay& r, const ReportUnit& unit) {
-  text += "  Ray of angle " + ShortestSingle(r.angle) + " rad at height " + SingleLength(r.height, unit) +
+void RayText(std::string& text, const InputRayTrace& r, const ReportUnit& unit) {
+  text += "  Ray of angle " + ShortestSingle(r.typed->angle) + " rad at height " + SingleLength(r.typed->height, unit) +
           " (reduced angle " + Readable(r.reducedAngle) + " rad)\n";
   ListingLine(text, "  Output reduced angle", Readable(r.outputAngle) + " rad");
   ListingLine(text, "  Output height", ReadableLength(r.outputHeight, unit));
@@ -317,7 +194,7 @@ void RayText(std::string& text, const ShownRay& r, const ReportUnit& unit) {
 // The system matrix with its rows and columns named: it takes the column
 // (reduced angle, height) before the first surface to the one after the
 // last. Its upper right element is a power, its lower left a length.
-void MatrixText(std::string& text, const ShownWavelength& at, const ReportUnit& unit) {
+void MatrixText(std::string& text, const WavelengthAnalysis& at, const ReportUnit& unit) {
   const std::string cell[2][2] = {{Readable(at.system.a11), Readable(PerUnit(at.system.a12, unit)) + " 1/" + unit.word},
                                   {ReadableLength(at.system.a21, unit), Readable(at.system.a22)}};
   const std::string heads[2] = {"reduced angle in", "height in"};
@@ -333,7 +210,8 @@ void MatrixText(std::string& text, const ShownWavelength& at, const ReportUnit& 
 
 // One wavelength: the system matrix, its determinant, the first-order data,
 // the total track and the ray.
-void WavelengthText(std::string& text, const ShownWavelength& at, const ReportUnit& unit, bool stopGiven) {
+void WavelengthText(std::string& text, const WavelengthAnalysis& at, Double totalTrack, const ReportUnit& unit,
+                    bool stopGiven) {
   const FirstOrder& f = at.firstOrder;
   const auto length = [&unit](Double x) { return ReadableLength(x, unit); };
   text += "\nWavelength " + DigitText(at.wavelengthNumber) + ": " + WavelengthNanometres(at.wavelengthMetres, 7) +
@@ -357,7 +235,7 @@ void WavelengthText(std::string& text, const ShownWavelength& at, const ReportUn
     ListingLine(text, "Front nodal point", length(*f.frontNodalPoint), "from the first vertex");
     ListingLine(text, "Back nodal point", length(*f.backNodalPoint), "from the last vertex");
   }
-  ListingLine(text, "Total track", length(at.totalTrack), "first vertex to the last");
+  ListingLine(text, "Total track", length(totalTrack), "first vertex to the last");
   if (at.paraxial) text += ApertureText(*at.paraxial, stopGiven, unit);
   if (at.ray) RayText(text, *at.ray, unit);
 }
@@ -368,12 +246,12 @@ std::string Text(const std::string& path, const Design& d, const Info& info, con
   const std::string header = HeaderText(path, d, info, unit);
   const std::size_t named = header.find('\n') + 1;
   std::string text = header.substr(0, named) + "\n" + PrescriptionListing(d, unit) + "\n" + header.substr(named);
-  for (const ShownWavelength& at : info.wavelengths) WavelengthText(text, at, unit, info.stopGiven);
+  for (const WavelengthAnalysis& at : info.wavelengths) WavelengthText(text, at, info.totalTrack, unit, info.stopGiven);
   text += "\n";
   if (info.chromaticFocalShift)
-    text += "Chromatic focal shift: " + ReadableLength(*info.chromaticFocalShift, unit) +
-            "\n  (the back focal distance at " + WavelengthNanometres(info.longest, 7) + " nm less that at " +
-            WavelengthNanometres(info.shortest, 7) + " nm)\n";
+    text += "Chromatic focal shift: " + ReadableLength(info.chromaticFocalShift->shift, unit) +
+            "\n  (the back focal distance at " + WavelengthNanometres(info.chromaticFocalShift->longestMetres, 7) +
+            " nm less that at " + WavelengthNanometres(info.chromaticFocalShift->shortestMetres, 7) + " nm)\n";
   else if (info.wavelengths.size() == 1)
     text += "Chromatic focal shift: none (one wavelength)\n";
   else

@@ -20,6 +20,7 @@ enum class Subsystem : unsigned {
   Solve = 0xA000,
   Glasses = 0xB000,
   Prescription = 0xC000,
+  Analysis = 0xD000,
   Other = 0x0F00,
 };
 

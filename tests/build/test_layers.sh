@@ -21,9 +21,10 @@ declare -A sees=(
   [console]="model text files"
   [dialogue]="model text files optics console glasses"
   [pictures]="model text optics"
+  [analysis]="model text optics"
   [solve]="model text optics"
   [prescription]="model text glasses"
-  [commands]="model text files optics pictures solve glasses prescription"
+  [commands]="model text files optics analysis pictures solve glasses prescription"
   [program]="model text files optics console dialogue commands"
 )
 
