@@ -86,7 +86,7 @@ std::string GoalLine(const SolveGoal& g, const GoalValue& v, const Design& d, co
     return "achromat: residual " + Length(v.residual, unit) + "\n" + indent + "bfd " + Length(v.value, unit) +
            " at wavelength 1 (" + AtWavelength(d, 1) + ")\n" + indent + "bfd " + Length(v.other, unit) +
            " at wavelength " + std::to_string(last) + " (" + AtWavelength(d, last) + ")";
-  std::string line = Typed(g) + " at " + AtWavelength(d, g.wavelength) + ": " + Quantity(g, v.value, unit);
+  std::string line = Typed(g) + " at " + AtWavelength(d, g.wavelengthNumber) + ": " + Quantity(g, v.value, unit);
   // The residual on a line of its own where the line would pass 80 columns
   // (a long goal name, a long number with its exponent).
   const std::string residual = "residual " + Quantity(g, v.residual, unit);
@@ -107,8 +107,8 @@ nlohmann::json GoalJson(const SolveGoal& g, const GoalValue& v, const Design& d)
     j["bfd"] = {v.value, v.other};
   } else {
     j["quantity"] = QuantityWords(g).substr(0, QuantityWords(g).find('@'));
-    j["wavelength"] = g.wavelength;
-    j["wavelength_m"] = d.Wavelength(static_cast<Single>(g.wavelength));
+    j["wavelength"] = g.wavelengthNumber;
+    j["wavelength_m"] = d.Wavelength(static_cast<Single>(g.wavelengthNumber));
     j["target"] = g.target;
   }
   if (g.kind == GoalKind::Focal) j["focalDistance"] = v.focalDistance;

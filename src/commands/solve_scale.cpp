@@ -70,7 +70,7 @@ const char* QuantityName(GoalKind kind) {
 }
 
 std::string Warning(const Design& d, const SolveGoal& g, Double value, const ReportUnit& unit) {
-  const std::string nm = WavelengthNanometres(d.Wavelength(static_cast<Single>(g.wavelength)), 7);
+  const std::string nm = WavelengthNanometres(d.Wavelength(static_cast<Single>(g.wavelengthNumber)), 7);
   std::string text = "vitraro: warning: " + g.typed + " asks for " + ReadableLength(g.target, unit) +
                      ", and the design's " + QuantityName(g.kind) + " at " + nm + " nm is " +
                      ReadableLength(value, unit);

@@ -32,7 +32,7 @@ std::map<long, bool> WavelengthsAsked(const std::vector<SolveGoal>& goals, long 
       traced.try_emplace(1, false);
       traced.try_emplace(last, false);
     } else {
-      traced[g.wavelength] = traced[g.wavelength] || g.kind == GoalKind::Focal;
+      traced[g.wavelengthNumber] = traced[g.wavelengthNumber] || g.kind == GoalKind::Focal;
     }
   }
   return traced;
@@ -71,20 +71,20 @@ GoalValue GoalValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at
   Extended scale = std::fabs(Extended(g.target));
   switch (g.kind) {
   case GoalKind::Efl:
-    v.value = *FocalData(at, g.wavelength, "efl").efl;
+    v.value = *FocalData(at, g.wavelengthNumber, "efl").efl;
     break;
   case GoalKind::Bfd:
-    v.value = *FocalData(at, g.wavelength, "bfd").bfd;
+    v.value = *FocalData(at, g.wavelengthNumber, "bfd").bfd;
     break;
   case GoalKind::Ffd:
-    v.value = *FocalData(at, g.wavelength, "ffd").ffd;
+    v.value = *FocalData(at, g.wavelengthNumber, "ffd").ffd;
     break;
   case GoalKind::Focal: {
-    const AtWavelength& e = at.at(g.wavelength);
+    const AtWavelength& e = at.at(g.wavelengthNumber);
     try {
       v.value = StoreDouble(Divide(e.output.height, e.output.angle));
     } catch (const RunTimeError& error) {
-      throw UserError(UserErrorKind::Evaluation, error.Message() + " at " + WavelengthWords(g.wavelength));
+      throw UserError(UserErrorKind::Evaluation, error.Message() + " at " + WavelengthWords(g.wavelengthNumber));
     }
     v.focalDistance = e.focalDistance;
     break;
@@ -103,7 +103,7 @@ GoalValue GoalValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at
   } else {
     v.residual = Extended(v.value) - g.target;
     if (scale == 0) {
-      const FirstOrder& f = at.at(g.wavelength).firstOrder;
+      const FirstOrder& f = at.at(g.wavelengthNumber).firstOrder;
       scale = f.Afocal() ? 1 : std::fabs(Extended(*f.efl));
     }
   }
@@ -114,7 +114,7 @@ GoalValue GoalValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at
 // An aperture goal's value from the traces of its wavelength, or why it has
 // none.
 GoalValue ApertureValueOf(const SolveGoal& g, const ParaxialRays& p) {
-  const std::string where = " at " + WavelengthWords(g.wavelength);
+  const std::string where = " at " + WavelengthWords(g.wavelengthNumber);
   std::optional<Double> value;
   Extended scale = std::fabs(Extended(g.target));
   if (g.kind == GoalKind::FNumber) {
@@ -205,27 +205,28 @@ void GoalEvaluator::SeidelValues(std::vector<GoalValue>& values) {
   for (std::size_t k = 0; k < goals_.size(); ++k) {
     const SolveGoal& g = goals_[k];
     if (!IsSeidelGoal(g.kind) && !IsApertureGoal(g.kind)) continue;
-    auto found = traced.find(g.wavelength);
+    auto found = traced.find(g.wavelengthNumber);
     if (found == traced.end()) {
       if (!setting_.aperture) throw UserError(UserErrorKind::Evaluation, QuantityWords(g) + " needs an aperture");
       try {
         found = traced
-                    .emplace(g.wavelength, TraceParaxialRays(design_, work_, Single(g.wavelength), *setting_.aperture))
+                    .emplace(g.wavelengthNumber,
+                             TraceParaxialRays(design_, work_, Single(g.wavelengthNumber), *setting_.aperture))
                     .first;
       } catch (const UserError& failure) {
         if (failure.Kind() != UserErrorKind::Aperture) throw;
         throw UserError(UserErrorKind::Evaluation,
-                        std::string(failure.what()) + " at " + WavelengthWords(g.wavelength));
+                        std::string(failure.what()) + " at " + WavelengthWords(g.wavelengthNumber));
       } catch (const RunTimeError& error) {
-        throw UserError(UserErrorKind::Evaluation, error.Message() + " at " + WavelengthWords(g.wavelength));
+        throw UserError(UserErrorKind::Evaluation, error.Message() + " at " + WavelengthWords(g.wavelengthNumber));
       }
     }
     if (IsApertureGoal(g.kind)) {
       values[k] = ApertureValueOf(g, found->second);
       continue;
     }
-    if (!sums.contains(g.wavelength)) sums.emplace(g.wavelength, SeidelOf(found->second, dispersion_));
-    const SeidelAnalysis& a = sums.at(g.wavelength);
+    if (!sums.contains(g.wavelengthNumber)) sums.emplace(g.wavelengthNumber, SeidelOf(found->second, dispersion_));
+    const SeidelAnalysis& a = sums.at(g.wavelengthNumber);
     GoalValue& v = values[k];
     v.value = SumOf(a.total, g.kind);
     v.residual = Extended(v.value) - g.target;

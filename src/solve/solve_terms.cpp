@@ -279,7 +279,7 @@ std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why)
       why = quoted + "a wavelength number from 1 up is expected after @";
       return std::nullopt;
     }
-    goal.wavelength = *w;
+    goal.wavelengthNumber = *w;
     goal.wavelengthGiven = true;
   }
   const char* unit = PlainGoal(goal.kind) ? "as a number" : "in metres";
@@ -311,9 +311,9 @@ std::optional<long> ParseWavelengthNumber(std::string_view text, std::string& wh
   return w;
 }
 
-void SetReferenceWavelength(std::vector<SolveGoal>& goals, long wavelength) {
+void SetReferenceWavelength(std::vector<SolveGoal>& goals, long wavelengthNumber) {
   for (SolveGoal& g : goals)
-    if (g.kind != GoalKind::Achromat && !g.wavelengthGiven) g.wavelength = wavelength;
+    if (g.kind != GoalKind::Achromat && !g.wavelengthGiven) g.wavelengthNumber = wavelengthNumber;
 }
 
 std::string MissingParameter(const Design& d, const SolveParameter& p) {
@@ -335,18 +335,18 @@ std::string MissingGoal(const Design& d, const SolveGoal& g) {
   if (IsColourGoal(g.kind) && d.WavelengthCount < 2)
     return QuantityWords(g) + " is a colour sum, from the indices at two wavelengths, and the design has one "
                               "wavelength";
-  if (g.wavelength <= Extended(d.WavelengthCount)) return "";
-  return QuantityWords(g) + " asks for wavelength " + std::to_string(g.wavelength) + ", and the design has " +
+  if (g.wavelengthNumber <= Extended(d.WavelengthCount)) return "";
+  return QuantityWords(g) + " asks for wavelength " + std::to_string(g.wavelengthNumber) + ", and the design has " +
          WriteForm(d.WavelengthCount) + (d.WavelengthCount == 1 ? " wavelength" : " wavelengths");
 }
 
 bool SameQuantity(const SolveGoal& a, const SolveGoal& b) {
-  return a.kind == b.kind && (a.kind == GoalKind::Achromat || a.wavelength == b.wavelength);
+  return a.kind == b.kind && (a.kind == GoalKind::Achromat || a.wavelengthNumber == b.wavelengthNumber);
 }
 
 std::string QuantityWords(const SolveGoal& g) {
   std::string words = WordOf(g.kind);
-  if (g.kind != GoalKind::Achromat && g.wavelength != 1) words += "@" + std::to_string(g.wavelength);
+  if (g.kind != GoalKind::Achromat && g.wavelengthNumber != 1) words += "@" + std::to_string(g.wavelengthNumber);
   return words;
 }
 

@@ -67,7 +67,7 @@ bool IsColourGoal(GoalKind kind);
 
 struct SolveGoal {
   GoalKind kind = GoalKind::Efl;
-  long wavelength = 1;          // not used by achromat
+  long wavelengthNumber = 1;    // 1, 2 or 3; not used by achromat
   Double target = 0;            // metres; not used by achromat
   bool wavelengthGiven = false; // written as NAME@W=V
   std::string typed = {};       // the goal as typed ("efl=100mm"), when it was
@@ -133,7 +133,7 @@ std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why)
 std::optional<long> ParseWavelengthNumber(std::string_view text, std::string& why);
 
 // The wavelength of every goal written without @W (achromat aside).
-void SetReferenceWavelength(std::vector<SolveGoal>& goals, long wavelength);
+void SetReferenceWavelength(std::vector<SolveGoal>& goals, long wavelengthNumber);
 
 // Whether the design has the parameter: the reason it has not, or "".
 std::string MissingParameter(const Design& d, const SolveParameter& p);

@@ -280,7 +280,7 @@ TEST(SeidelGoals, TiesAndColoursAreReadOrRefusedInTheUsersWords) {
   const std::optional<SolveGoal> g = ParseSolveGoal("lateral_colour@3=-2um", why);
   ASSERT_TRUE(g) << why;
   EXPECT_EQ(g->kind, GoalKind::LateralColour);
-  EXPECT_EQ(g->wavelength, 3);
+  EXPECT_EQ(g->wavelengthNumber, 3);
   EXPECT_DOUBLE_EQ(g->target, -2e-6);
 }
 

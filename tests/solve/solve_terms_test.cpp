@@ -67,7 +67,7 @@ TEST(SolveTerms, GoalsReadTheirValueByTheInputRule) {
     const auto g = ParseSolveGoal(c.text, why);
     ASSERT_TRUE(g) << c.text << ": " << why;
     EXPECT_EQ(g->kind, c.kind) << c.text;
-    EXPECT_EQ(g->wavelength, c.wavelength) << c.text;
+    EXPECT_EQ(g->wavelengthNumber, c.wavelength) << c.text;
     EXPECT_EQ(g->target, c.target) << c.text;
     EXPECT_EQ(g->typed, c.text); // echoed as typed
   }
@@ -76,8 +76,8 @@ TEST(SolveTerms, GoalsReadTheirValueByTheInputRule) {
   std::vector<SolveGoal> goals = {*ParseSolveGoal("efl=.1", reason), *ParseSolveGoal("bfd@3=.05", reason),
                                   *ParseSolveGoal("achromat", reason)};
   SetReferenceWavelength(goals, 2);
-  EXPECT_EQ(goals[0].wavelength, 2);
-  EXPECT_EQ(goals[1].wavelength, 3);
+  EXPECT_EQ(goals[0].wavelengthNumber, 2);
+  EXPECT_EQ(goals[1].wavelengthNumber, 3);
   EXPECT_EQ(QuantityWords(goals[0]), "efl@2");
   EXPECT_EQ(ParseWavelengthNumber("2", reason), 2);
   for (const char* refused : {"0", "-1", "2.5", "", "two", " 2"}) {
