@@ -1,6 +1,7 @@
 // A glass name of the command line: a glass of the dialogue's, the shipped
 // catalogue or a model glass of ND/VD, or a refusal that names it with the
-// nearest names; never anything else.
+// nearest names, or names the nd or vd of ND/VD out of a glass's range;
+// never anything else.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (g.approximate && !(g.nd > 1 && g.nd < 3 && g.vd > 5 && g.vd < 150)) std::abort();
   } catch (const UserError& unknown) {
     if (unknown.Kind() != UserErrorKind::Glass) std::abort();
-    if (std::string(unknown.what()).rfind("unknown glass \"" + name + "\"; the nearest are ", 0) != 0) std::abort();
+    const std::string message = unknown.what();
+    if (message.rfind("unknown glass \"" + name + "\"; the nearest are ", 0) != 0 &&
+        message.rfind("the model glass \"" + name + "\" has ", 0) != 0)
+      std::abort();
   }
   return 0;
 }

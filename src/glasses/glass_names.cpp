@@ -30,7 +30,9 @@ std::string Stem(std::string_view name) {
   return Key(prefixed ? name.substr(hyphen + 1) : name);
 }
 
-// "ND/VD" of two numbers in the ranges of optical glasses.
+// "ND/VD" of two numbers in the ranges of optical glasses; two numbers
+// outside them are refused naming the one that is, rather than searched for
+// as a name.
 std::optional<Glass> ModelOfName(std::string_view name) {
   const std::size_t slash = name.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
@@ -40,7 +42,12 @@ std::optional<Glass> ModelOfName(std::string_view name) {
   const auto second = std::from_chars(name.data() + slash + 1, end, vd);
   if (first.ec != std::errc() || first.ptr != name.data() + slash || second.ec != std::errc() || second.ptr != end)
     return std::nullopt;
-  if (!(nd > 1 && nd < 3 && vd > 5 && vd < 150)) return std::nullopt;
+  const std::string quoted = "the model glass \"" + std::string(name) + "\" has ";
+  const std::string ranges = ": a model glass is ND/VD with nd above 1 and below 3, vd above 5 and below 150";
+  if (!(nd > 1 && nd < 3))
+    throw UserError(UserErrorKind::Glass, quoted + "nd " + std::string(name.substr(0, slash)) + ranges);
+  if (!(vd > 5 && vd < 150))
+    throw UserError(UserErrorKind::Glass, quoted + "vd " + std::string(name.substr(slash + 1)) + ranges);
   Glass g = ModelGlass(nd, vd);
   g.name = name;
   return g;

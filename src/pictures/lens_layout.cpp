@@ -69,8 +69,10 @@ Point ToEdge(Point p, double slope, int dir, double limit, double top) {
 double Slope(Double a, Double n) { return n != 0 ? -static_cast<double>(a) / n : 0; }
 
 // Each surface's profile at its semi-aperture; a surface whose aperture
-// would be larger than its radius is cut back to the radius, and a note
-// says so.
+// would be larger than its radius is cut back to the radius. Where the rays
+// need more than the radius (their height with the margin), the surface is
+// marked clipped and a note says so; where only the least size a surface is
+// drawn at passes it, it is drawn whole to its radius without a word.
 std::vector<SurfaceOutline> OutlineSurfaces(const LensShape& lens, const std::vector<double>& aperture,
                                             const std::vector<double>& largest, std::vector<std::string>& notes) {
   std::vector<SurfaceOutline> outlines;
@@ -80,12 +82,12 @@ std::vector<SurfaceOutline> OutlineSurfaces(const LensShape& lens, const std::ve
     o.vertex = lens.vertex[s];
     o.radius = lens.radius[s];
     o.semiAperture = aperture[s];
-    if (aperture[s] > std::fabs(lens.radius[s])) {
+    const double needed = std::max(largest[s] * kApertureMargin, 0.0);
+    if (aperture[s] > std::fabs(lens.radius[s])) o.semiAperture = std::fabs(lens.radius[s]);
+    if (needed > std::fabs(lens.radius[s])) {
       o.clipped = true;
-      o.semiAperture = std::fabs(lens.radius[s]);
       notes.push_back("surface " + std::to_string(s + 1) + " clipped: its radius " +
-                      Millimetres(std::fabs(lens.radius[s])) + " is smaller than the aperture " +
-                      Millimetres(std::max(largest[s] * kApertureMargin, 0.0)));
+                      Millimetres(std::fabs(lens.radius[s])) + " is smaller than the aperture " + Millimetres(needed));
     }
     o.profile = Profile(lens.vertex[s], lens.radius[s], o.semiAperture);
     outlines.push_back(std::move(o));

@@ -102,6 +102,12 @@ TEST(GlassNames, AnUnknownNameIsRefusedWithTheNearestNames) {
       {"N-BK8", "unknown glass \"N-BK8\"; the nearest are BK 7, N-BK7, P-BK7"},
       {"NSF-111", "unknown glass \"NSF-111\"; the nearest are N-SF11, SF 11, N-SF1"},
       {"LASF 99", "unknown glass \"LASF 99\"; the nearest are LaSF 9, LASFN9, N-LASF9"},
+      // Two numbers are a model glass's nd and vd: one out of its range is
+      // named, not searched for among the names.
+      {"1.5/0", "the model glass \"1.5/0\" has vd 0: a model glass is ND/VD with nd above 1 and below 3, vd above 5 "
+                "and below 150"},
+      {"0.5/30", "the model glass \"0.5/30\" has nd 0.5: a model glass is ND/VD with nd above 1 and below 3, vd above "
+                 "5 and below 150"},
   };
   for (const Case& c : cases) {
     try {

@@ -209,6 +209,34 @@ TEST(LensLayoutTest, SurfaceOfSmallRadiusIsClippedAndNoted) {
   }
 }
 
+// A small element near the focus of a large one: the ray crosses it far
+// inside its radius, though a surface is drawn no smaller than a third of
+// the largest aperture, which is more than that radius. It is drawn whole,
+// to its radius, and neither marked clipped nor said to be smaller than an
+// aperture the ray does not need.
+TEST(LensLayoutTest, ASurfaceTheRayPassesWellInsideItsRadiusIsNotClipped) {
+  Design d;
+  FillLens(d, 2, 1);
+  d.CurvatureSamples(1, 0) = 0.05;
+  d.CurvatureSamples(2, 0) = -0.05;
+  d.DistanceSamples(1, 0) = 0.003;
+  d.DistanceSamples(2, 0) = 0.047;
+  d.CurvatureSamples(3, 0) = 0.001;
+  d.CurvatureSamples(4, 0) = -0.001;
+  d.DistanceSamples(3, 0) = 0.0005;
+  const LensPicture p = LayOutLens(d, Ray{0, 0.006});
+  ASSERT_EQ(p.surfaces.size(), 4u);
+  for (const SurfaceOutline& s : p.surfaces) {
+    EXPECT_FALSE(s.clipped) << "surface " << s.slot;
+    if (s.slot >= 3) {
+      EXPECT_DOUBLE_EQ(s.semiAperture, 1) << "surface " << s.slot;
+      // The ray passes well inside the radius there.
+      EXPECT_LT(std::fabs(p.rays[0].path[static_cast<std::size_t>(s.slot)].y), 0.8) << "surface " << s.slot;
+    }
+  }
+  EXPECT_TRUE(p.notes.empty()) << p.notes.front();
+}
+
 TEST(LensLayoutTest, VeryLargeRadiusIsDrawnAlmostFlat) {
   Design d;
   FillLens(d, 1, 1);
