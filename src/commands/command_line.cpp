@@ -205,6 +205,14 @@ std::string ParseMessage(const CLI::ParseError& error, const std::vector<CLI::Ap
   // (sweep -ray 0,.001: --ray is missing because -ray is no option).
   for (const std::string& word : command.remaining())
     if (IsOptionWord(word)) return Unexpected(command, word, arguments);
+  // An option of one value given more than once (--epd 1mm --epd 2mm),
+  // named as it was typed.
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error))
+    for (const CLI::Option* option : command.get_options())
+      if (!option->get_positional() && option->get_items_expected_max() == 1 && option->count() > 1)
+        return TypedName(*option, arguments) + " is given " +
+               (option->count() == 2 ? std::string("twice") : std::to_string(option->count()) + " times") +
+               ": give it once";
   if (dynamic_cast<const CLI::RequiredError*>(&error)) {
     const std::vector<const CLI::Option*> options = command.get_options();
     for (bool positional : {true, false})

@@ -97,6 +97,13 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
       {{"table", lens},
        2,
        "vitraro: RESULTS is required\nUsage: vitraro table DESIGN RESULTS [--csv] [--units UNIT]\n"},
+      // An option of one value given twice, named as typed the last time.
+      {{"sweep", lens, "--ray", "0,.001", "--ray", "0,.002", "-o", "-"},
+       2,
+       "vitraro: --ray is given twice: give it once\n" + usageSweep},
+      {{"sweep", lens, "--ray", "0,.001", "-o", "-", "-o", "r.txt", "-o", "s.txt"},
+       2,
+       "vitraro: -o is given 3 times: give it once\n" + usageSweep},
       // An option without its value, named as typed, with the value it needs.
       {{"sweep", lens, "--ray", "0,.001", "-o"}, 2, "vitraro: -o needs its value: -o RESULTS\n" + usageSweep},
       {{"sweep", lens, "-o", "-", "--ray"}, 2, "vitraro: --ray needs its value: --ray ANGLE,HEIGHT\n" + usageSweep},
