@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "commands/aperture_options.h"
-#include "commands/numbers_out.h"
 #include "model/slot_names.h"
 
 namespace vitraro {
