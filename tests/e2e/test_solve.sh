@@ -23,4 +23,12 @@ rm -f "$WORK/new.dsn"
 (cd "$WORK" && eval "$solve" >"$WORK/stdout2" 2>"$WORK/stderr2") || fail "solve without a terminal exited $?"
 [ -s "$WORK/stderr2" ] && fail "stderr without a terminal: $(cat "$WORK/stderr2")"
 cmp -s "$WORK/stdout" "$WORK/stdout2" || fail "the results differ: $(cat "$WORK/stdout2")"
+
+# A solved design whose name is not UTF-8: written, the program ends as done,
+# and its JSON is valid, the name's odd byte shown as U+FFFD.
+(cd "$WORK" && "$BINARY" solve lens.dsn --vary surface:2 --target bfd=.05 -o $'new\xff.dsn' --json \
+  >"$WORK/json" 2>"$WORK/stderr3") || fail "solve to a name not UTF-8 exited $?: $(cat "$WORK/stderr3")"
+[ -s "$WORK/new"$'\xff'".dsn" ] || fail "no design written under a name not UTF-8"
+python3 -c 'import json, sys; w = json.load(open(sys.argv[1], encoding="utf-8"))["written"]; sys.exit(w != "new\ufffd.dsn")' \
+  "$WORK/json" || fail "the JSON does not show the name: $(cat "$WORK/json")"
 echo ok
