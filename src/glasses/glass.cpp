@@ -4,54 +4,55 @@
 #include <cstdio>
 
 #include "glasses/dialogue_glasses.h"
+#include "model/check.h"
 
 namespace vitraro {
 
 namespace {
 
 // The coefficient i, 0 where the glass lists fewer.
-double C(const Glass& g, std::size_t i) { return i < g.coefficients.size() ? g.coefficients[i] : 0.0; }
+double C(std::span<const double> c, std::size_t i) { return i < c.size() ? c[i] : 0.0; }
 
 // c0 + c1 L^2 + c2 L^-2 + c3 L^-4 + ... for the coefficients from..to of the
 // Schott terms (from 2 on, the falling even powers).
-double SchottTerms(const Glass& g, double L2, std::size_t count) {
-  double sum = C(g, 0) + C(g, 1) * L2;
+double SchottTerms(std::span<const double> c, double L2, std::size_t count) {
+  double sum = C(c, 0) + C(c, 1) * L2;
   double power = 1;
   for (std::size_t i = 2; i < count; ++i) {
     power /= L2;
-    sum += C(g, i) * power;
+    sum += C(c, i) * power;
   }
   return sum;
 }
 
-double SellmeierSquare(const Glass& g, double L2) {
+double SellmeierSquare(std::span<const double> c, double L2) {
   double sum = 1;
-  for (std::size_t i = 0; i + 1 < g.coefficients.size(); i += 2) sum += C(g, i) * L2 / (L2 - C(g, i + 1));
+  for (std::size_t i = 0; i + 1 < c.size(); i += 2) sum += C(c, i) * L2 / (L2 - C(c, i + 1));
   return sum;
 }
 
-double HerzbergerIndex(const Glass& g, double L2) {
+double HerzbergerIndex(std::span<const double> c, double L2) {
   const double H = 1 / (L2 - 0.028);
-  return C(g, 0) + C(g, 1) * H + C(g, 2) * H * H + C(g, 3) * L2 + C(g, 4) * L2 * L2 + C(g, 5) * L2 * L2 * L2;
+  return C(c, 0) + C(c, 1) * H + C(c, 2) * H * H + C(c, 3) * L2 + C(c, 4) * L2 * L2 + C(c, 5) * L2 * L2 * L2;
 }
 
 // n^2 of the formulas that give it; the others give n.
-double SquareOf(const Glass& g, double L2) {
-  switch (g.formula) {
+double SquareOf(DispersionFormula formula, std::span<const double> c, double L2) {
+  switch (formula) {
   case DispersionFormula::Schott:
-    return SchottTerms(g, L2, 6);
+    return SchottTerms(c, L2, 6);
   case DispersionFormula::ExtendedSchott:
-    return SchottTerms(g, L2, 8);
+    return SchottTerms(c, L2, 8);
   case DispersionFormula::ExtendedSchott2:
-    return SchottTerms(g, L2, 6) + C(g, 6) * L2 * L2 + C(g, 7) * L2 * L2 * L2;
+    return SchottTerms(c, L2, 6) + C(c, 6) * L2 * L2 + C(c, 7) * L2 * L2 * L2;
   case DispersionFormula::Sellmeier:
-    return SellmeierSquare(g, L2);
+    return SellmeierSquare(c, L2);
   case DispersionFormula::Handbook1:
-    return C(g, 0) + C(g, 1) / (L2 - C(g, 2)) - C(g, 3) * L2;
+    return C(c, 0) + C(c, 1) / (L2 - C(c, 2)) - C(c, 3) * L2;
   case DispersionFormula::Handbook2:
-    return C(g, 0) + C(g, 1) * L2 / (L2 - C(g, 2)) - C(g, 3) * L2;
+    return C(c, 0) + C(c, 1) * L2 / (L2 - C(c, 2)) - C(c, 3) * L2;
   case DispersionFormula::Sellmeier4:
-    return C(g, 0) + C(g, 1) * L2 / (L2 - C(g, 2)) + C(g, 3) * L2 / (L2 - C(g, 4));
+    return C(c, 0) + C(c, 1) * L2 / (L2 - C(c, 2)) + C(c, 3) * L2 / (L2 - C(c, 4));
   default:
     return std::nan("");
   }
@@ -101,17 +102,22 @@ std::string_view FormulaName(DispersionFormula formula) {
 
 Double IndexAt(const Glass& glass, Double wavelength) {
   if (glass.formula == DispersionFormula::Dialogue) return GlassIndex(CatalogueGlass(glass.dialogueChoice), wavelength);
+  return IndexAt(glass.formula, glass.coefficients, wavelength);
+}
+
+Double IndexAt(DispersionFormula formula, std::span<const double> c, Double wavelength) {
+  VITRARO_CHECK(formula != DispersionFormula::Dialogue);
   const double L = wavelength * 1e6;
   const double L2 = L * L;
-  switch (glass.formula) {
+  switch (formula) {
   case DispersionFormula::Herzberger:
-    return HerzbergerIndex(glass, L2);
+    return HerzbergerIndex(c, L2);
   case DispersionFormula::Conrady:
-    return C(glass, 0) + C(glass, 1) / L + C(glass, 2) / std::pow(L, 3.5);
+    return C(c, 0) + C(c, 1) / L + C(c, 2) / std::pow(L, 3.5);
   case DispersionFormula::Cauchy:
-    return C(glass, 0) + C(glass, 1) / L2;
+    return C(c, 0) + C(c, 1) / L2;
   default:
-    return std::sqrt(SquareOf(glass, L2));
+    return std::sqrt(SquareOf(formula, c, L2));
   }
 }
 

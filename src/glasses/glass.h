@@ -70,6 +70,9 @@ inline constexpr Double kLineD = 587.5618e-9, kLineF = 486.1327e-9, kLineC = 656
 // call" where n^2 < 0); another glass gives NaN where its formula has no real
 // index. The wavelength is not checked against the glass's range.
 Double IndexAt(const Glass& glass, Double wavelength);
+// The same for a glass given by its formula (any but Dialogue) and its
+// coefficients alone.
+Double IndexAt(DispersionFormula formula, std::span<const double> coefficients, Double wavelength);
 // Whether the wavelength lies within the glass's range.
 bool Covers(const Glass& glass, Double wavelength);
 

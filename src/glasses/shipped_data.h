@@ -7,14 +7,19 @@
 #include <span>
 #include <string_view>
 
+#include "glasses/glass.h"
+
 namespace vitraro {
 
-// One row of the table: maker, name, formula ("sellmeier" or "schott"), the
+// One row of the table: maker, name, formula (Sellmeier or Schott), the
 // range in micrometres, nd, vd, and its coefficients, the count of them from
 // `first` on in ShippedCoefficients(). Every number is the double nearest to
-// the decimal the table writes.
+// the decimal the table writes. A search that tries every shipped glass
+// (naming a medium by its indices) reads the rows, which cost nothing to
+// make, rather than ShippedGlasses().
 struct ShippedGlassRow {
-  std::string_view maker, name, formula;
+  std::string_view maker, name;
+  DispersionFormula formula;
   double shortestMicrometres, longestMicrometres, nd, vd;
   std::size_t first, count;
 };

@@ -13,8 +13,7 @@ namespace {
 void FillFromRow(Glass& g, const ShippedGlassRow& row, std::span<const double> coefficients) {
   g.maker = row.maker;
   g.name = row.name;
-  VITRARO_CHECK(row.formula == "sellmeier" || row.formula == "schott");
-  g.formula = row.formula == "sellmeier" ? DispersionFormula::Sellmeier : DispersionFormula::Schott;
+  g.formula = row.formula;
   g.shortest = row.shortestMicrometres * 1e-6;
   g.longest = row.longestMicrometres * 1e-6;
   g.nd = row.nd;
