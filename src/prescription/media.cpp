@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "glasses/shipped_data.h"
 #include "model/run_time_error.h"
 #include "text/number_text.h"
 
@@ -58,13 +59,15 @@ bool SameInFile(const std::vector<Double>& a, const std::vector<Double>& b) {
                                             [](Double x, Double y) { return SameInFile(x, y); });
 }
 
-// Whether the glass's index at each wavelength is the one given, as a design
-// file writes it; the wavelengths are taken in turn up to the first that
-// differs or where the glass has no index.
-bool GivesInFile(const Glass& g, const std::vector<Double>& index, const std::vector<Double>& wavelengths) {
+// Whether a glass's index at each wavelength, indexAt(wavelength), is the one
+// given, as a design file writes it; the wavelengths are taken in turn up to
+// the first that differs or where the glass has no index (a dialogue glass
+// raising its run-time error, another glass giving NaN).
+template <typename IndexOfGlass>
+bool GivesInFile(IndexOfGlass indexAt, const std::vector<Double>& index, const std::vector<Double>& wavelengths) {
   for (std::size_t k = 0; k < wavelengths.size(); ++k) {
     try {
-      const Double n = IndexAt(g, wavelengths[k]);
+      const Double n = indexAt(wavelengths[k]);
       if (!std::isfinite(n) || !SameInFile(n, index[k])) return false;
     } catch (const RunTimeError&) {
       return false;
@@ -97,10 +100,18 @@ std::optional<std::string> NameOf(const std::vector<Double>& index, const std::v
   if (index.empty() || index.size() != wavelengths.size()) return std::nullopt;
   for (const MediumPreset& preset : kPresets)
     if (SameInFile(index, std::vector<Double>(index.size(), preset.index))) return preset.name;
-  const std::span<const Glass> lists[] = {DialogueGlasses(), user, ShippedGlasses()};
+  const std::span<const Glass> lists[] = {DialogueGlasses(), user};
   for (const auto& list : lists)
     for (const Glass& g : list)
-      if (GivesInFile(g, index, wavelengths)) return g.name;
+      if (GivesInFile([&g](Double w) { return IndexAt(g, w); }, index, wavelengths)) return g.name;
+  // The shipped glasses (ShippedGlasses() in its order) as the build holds
+  // them: a thousand glasses tried need not be made first.
+  const std::span<const double> coefficients = ShippedCoefficients();
+  for (const ShippedGlassRow& row : ShippedGlassRows()) {
+    const std::span<const double> own = coefficients.subspan(row.first, row.count);
+    if (GivesInFile([&](Double w) { return IndexAt(row.formula, own, w); }, index, wavelengths))
+      return std::string(row.name);
+  }
   return std::nullopt;
 }
 

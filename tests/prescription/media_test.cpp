@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dialogue/media.h"
+#include "glasses/glass.h"
 #include "glasses/preset_wavelengths.h"
 #include "support/dialogue.h"
 #include "support/user_errors.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 namespace {
@@ -44,6 +48,34 @@ TEST(MediumNames, AGlassIsNamedOnlyWhenItGivesEveryIndex) {
   EXPECT_EQ(testing::KindRaised([&] { NamedMedium("N-BK7", {5e-6}); }),
             UserErrorKind::Prescription); // beyond its formula's range
   EXPECT_EQ(testing::KindRaised([&] { NamedMedium("no such glass", wavelengths); }), UserErrorKind::Glass);
+}
+
+// A shipped glass's indices are named by the first glass of the catalogue's
+// order whose indices a design file writes with the same digits: the glass
+// itself, or one before it that a maker lists under another name with the
+// same formula. The expected name is found the long way, writing every
+// candidate's indices; every seventh glass is tried.
+TEST(MediumNames, AShippedGlassIsNamedByTheFirstThatWritesItsIndices) {
+  const std::vector<Double> wavelengths = {486.1e-9, 587.6e-9, 656.3e-9};
+  auto indices = [&](const Glass& g) {
+    std::vector<Double> n;
+    for (Double w : wavelengths) n.push_back(IndexAt(g, w));
+    return n;
+  };
+  auto written = [](const std::vector<Double>& n) {
+    std::string text;
+    for (Double x : n) text += WriteForm(x) + " ";
+    return text;
+  };
+  std::vector<std::string> catalogue;
+  for (const Glass& g : ShippedGlasses()) catalogue.push_back(written(indices(g)));
+  for (std::size_t i = 0; i < ShippedGlasses().size(); i += 7) {
+    const Glass& g = ShippedGlasses()[i];
+    SCOPED_TRACE(g.name);
+    const std::size_t first = static_cast<std::size_t>(
+        std::find(catalogue.begin(), catalogue.end(), catalogue[i]) - catalogue.begin());
+    EXPECT_EQ(NameOf(indices(g), wavelengths), ShippedGlasses()[first].name);
+  }
 }
 
 } // namespace
