@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "analysis/analysis.h"
 #include "commands/aperture_options.h"
 #include "commands/command.h"
 #include "commands/command_files.h"
@@ -23,7 +24,6 @@
 #include "commands/picture_output.h"
 #include "commands/standard_input.h"
 #include "commands/text_output.h"
-#include "optics/seidel_rays.h"
 #include "pictures/seidel_chart.h"
 #include "solve/solve_terms.h"
 #include "text/number_text.h"
@@ -71,34 +71,15 @@ Single ReferenceWavelength(const AberrationOptions& o, const Design& d) {
   return DesignWavelength(*w, "--wavelength", *o.wavelength, d);
 }
 
-// The colour sums' wavelengths: those named, else the shortest and the
-// longest of the design; none with one wavelength (or all alike).
-std::optional<std::pair<Single, Single>> ColourPair(const AberrationOptions& o, const Design& d) {
-  if (o.colours) {
-    std::string why;
-    const auto pair = ParseColourPair(*o.colours, why);
-    if (!pair) throw CLI::ValidationError("--colours", why);
-    return std::pair{DesignWavelength(pair->first, "--colours", *o.colours, d),
-                     DesignWavelength(pair->second, "--colours", *o.colours, d)};
-  }
-  Single shortest = 1, longest = 1;
-  for (Single w = 2; w <= d.WavelengthCount; ++w) {
-    if (d.Wavelength(w) < d.Wavelength(shortest)) shortest = w;
-    if (d.Wavelength(w) > d.Wavelength(longest)) longest = w;
-  }
-  if (shortest == longest) return std::nullopt;
-  return std::pair{shortest, longest};
-}
-
-// The dispersion of every medium slot: its index at the first wavelength of
-// the pair less its index at the second.
-std::vector<Double> Dispersions(const ParaxialRays& first, const ParaxialRays& second) {
-  std::vector<Double> out;
-  for (std::size_t k = 0; k < first.surfaces.size(); ++k)
-    out.push_back(static_cast<Double>(Extended(first.surfaces[k].indexBefore) - second.surfaces[k].indexBefore));
-  if (!first.surfaces.empty())
-    out.push_back(static_cast<Double>(Extended(first.surfaces.back().indexAfter) - second.surfaces.back().indexAfter));
-  return out;
+// The colour sums' wavelengths named by --colours, held against the
+// design's; absent, the analysis takes the shortest and the longest.
+std::optional<std::pair<Single, Single>> GivenColours(const AberrationOptions& o, const Design& d) {
+  if (!o.colours) return std::nullopt;
+  std::string why;
+  const auto pair = ParseColourPair(*o.colours, why);
+  if (!pair) throw CLI::ValidationError("--colours", why);
+  return std::pair{DesignWavelength(pair->first, "--colours", *o.colours, d),
+                   DesignWavelength(pair->second, "--colours", *o.colours, d)};
 }
 
 Aberrations Gather(const AberrationOptions& o, const Design& d) {
@@ -107,20 +88,25 @@ Aberrations Gather(const AberrationOptions& o, const Design& d) {
     throw CLI::ValidationError("aberrations", "the sums need an aperture: --epd, --fno, --na or --stop-diameter");
   Aberrations a;
   a.stopGiven = request.stop.has_value();
-  a.reference = ReferenceWavelength(o, d);
-  a.colours = ColourPair(o, d);
-  // An f-number is the one at the reference wavelength.
-  const std::vector<ParaxialRays> rays = TraceAtEveryWavelength(d, CheckApertureRequest(request, d), a.reference);
-  a.rays = rays[static_cast<std::size_t>(a.reference) - 1];
-  std::vector<Double> dispersion;
-  if (a.colours) {
-    const ParaxialRays &first = rays[static_cast<std::size_t>(a.colours->first) - 1],
-                       &second = rays[static_cast<std::size_t>(a.colours->second) - 1];
-    dispersion = Dispersions(first, second);
-    a.shortWavelength = first.wavelengthMetres;
-    a.longWavelength = second.wavelengthMetres;
+  AnalysisRequest asked;
+  asked.primary = ReferenceWavelength(o, d);
+  asked.colours = GivenColours(o, d);
+  asked.aperture = CheckApertureRequest(request, d);
+  // Every wavelength traced, as info and draw trace them: an f-number is the
+  // one at the reference wavelength, and what another wavelength cannot have
+  // is refused as there.
+  asked.parts = {.firstOrder = false, .pupils = true, .thirdOrder = true};
+  const Analysis analysis = Analyse(d, asked);
+  const PrimaryAnalysis& primary = *analysis.primary;
+  const ThirdOrder& third = *primary.thirdOrder;
+  a.reference = primary.wavelengthNumber;
+  a.rays = primary.rays;
+  if (third.colours) {
+    a.colours = std::pair{third.colours->first, third.colours->second};
+    a.shortWavelength = third.colours->firstMetres;
+    a.longWavelength = third.colours->secondMetres;
   }
-  a.sums = SeidelOf(a.rays, dispersion);
+  a.sums = third.sums;
   for (const SurfaceRays& s : a.rays.surfaces) a.surfaces.push_back(DigitText(static_cast<Integer>(s.surface)));
   return a;
 }
@@ -160,11 +146,6 @@ nlohmann::json WavefrontJson(const WavefrontCoefficients& w, bool colour) {
           {"W111", colour ? nlohmann::json(w.w111) : nlohmann::json(nullptr)}};
 }
 
-// The Lagrange invariant as info lists it, n (u_c y - u y_c): minus Welford's
-// H of the sums (only H squared enters them), so that the two listings of one
-// lens agree.
-double ListedLagrangeInvariant(const SeidelAnalysis& s) { return -s.lagrangeInvariant; }
-
 std::string Json(const std::string& path, const Aberrations& a) {
   using nlohmann::json;
   const bool colour = a.colours.has_value();
@@ -183,7 +164,7 @@ std::string Json(const std::string& path, const Aberrations& a) {
       {"field", a.rays.chief},
       {"total", SumsJson(a.sums.total, colour)},
       {"surfaces", surfaces},
-      {"lagrange_invariant", ListedLagrangeInvariant(a.sums)},
+      {"lagrange_invariant", a.sums.lagrangeInvariant},
       {"petzval_sum", a.sums.petzvalSum},
       {"petzval_radius", Number(a.sums.petzvalRadius)},
       {"transverse", TransverseJson(a.sums.transverse, colour)},
@@ -271,7 +252,7 @@ std::string Text(const std::string& path, const Design& d, const Aberrations& a,
                 [&](const SeidelSums& s) { return SumValues(s, a.colours.has_value()); });
   text += "\nPetzval sum " + Readable(a.sums.petzvalSum) + " 1/m, Petzval radius " +
           (a.sums.petzvalRadius ? Readable(*a.sums.petzvalRadius) + " m" : std::string("infinite (flat)")) + "\n";
-  text += "Lagrange invariant " + Readable(ListedLagrangeInvariant(a.sums)) + " m, n (u_c y - u y_c), c: chief\n";
+  text += "Lagrange invariant " + Readable(a.sums.lagrangeInvariant) + " m, n (u_c y - u y_c), c: chief\n";
   if (o.transverse) {
     if (a.sums.transverse) {
       text += "\nTransverse aberrations at the image, m (coma sagittal, tangential 3 times):\n";

@@ -198,38 +198,6 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
   return setup;
 }
 
-std::vector<ParaxialRays> TraceAtEveryWavelength(const Design& d, const ApertureSetup& setup, Single reference) {
-  Workspace w(d);
-  TakeFirstSamples(d, w, ZeroDistance::Contact);
-  const auto refused = [](const UserError& failure, Single wl) {
-    return UserError(UserErrorKind::Command, std::string(failure.what()) + " (at wavelength " + DigitText(wl) + ")");
-  };
-  // The reference first: its pupil is the one the others keep.
-  std::optional<ParaxialRays> atReference;
-  try {
-    atReference = TraceParaxialRays(d, w, reference, setup);
-  } catch (const UserError& failure) {
-    if (failure.Kind() != UserErrorKind::Aperture) throw;
-    throw refused(failure, reference);
-  }
-  std::vector<ParaxialRays> all;
-  ApertureSetup held = setup;
-  for (Single wl : CountSingle(1, d.WavelengthCount)) {
-    if (wl == reference) {
-      all.push_back(*atReference);
-      continue;
-    }
-    try {
-      held.aperture = HeldAperture(setup.aperture, atReference->firstOrder);
-      all.push_back(TraceParaxialRays(d, w, wl, held));
-    } catch (const UserError& failure) {
-      if (failure.Kind() != UserErrorKind::Aperture) throw;
-      throw refused(failure, wl);
-    }
-  }
-  return all;
-}
-
 namespace {
 
 // An offset as the design file writes it, or with the seventeen digits that

@@ -56,13 +56,6 @@ ApertureRequest ReadApertureOptions(const ApertureOptionTexts& texts, bool apert
 // when none is given.
 ApertureSetup CheckApertureRequest(const ApertureRequest& request, const Design& d);
 
-// The stop, pupils and rays at every wavelength of the design, a distance of
-// 0 as contact, the aperture held as the reference wavelength sets it (an
-// f-number gives the entrance pupil's diameter |EFL| / N there, which every
-// other wavelength keeps); what the system cannot have is refused
-// (UserErrorKind::Command) naming the wavelength.
-std::vector<ParaxialRays> TraceAtEveryWavelength(const Design& d, const ApertureSetup& setup, Single reference = 1);
-
 // The stop as the user writes it ("3", "3+0.002", "1-0.01").
 std::string StopWords(const StopPlace& stop);
 

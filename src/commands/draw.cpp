@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "commands/aperture_options.h"
 #include "commands/command.h"
 #include "commands/command_files.h"
@@ -27,8 +28,13 @@ namespace {
 // checked as info checks them; a note when the stop is at the first surface
 // because none was given.
 LensPicture ApertureDrawing(const Design& d, const ApertureRequest& request) {
-  const ApertureSetup setup = CheckApertureRequest(request, d);
-  LensPicture picture = LayOutAperture(TraceAtEveryWavelength(d, setup), setup);
+  AnalysisRequest asked;
+  asked.aperture = CheckApertureRequest(request, d);
+  asked.parts = {.firstOrder = false, .pupils = true};
+  const Analysis analysis = Analyse(d, asked);
+  std::vector<ParaxialRays> rays;
+  for (const WavelengthAnalysis& at : analysis.wavelengths) rays.push_back(*at.paraxial);
+  LensPicture picture = LayOutAperture(rays, *asked.aperture);
   if (!request.stop) picture.notes.push_back("no --stop given: the stop is at the first surface");
   return picture;
 }

@@ -35,11 +35,11 @@ SeidelSums& operator+=(SeidelSums& a, const SeidelSums& b) {
 
 } // namespace
 
-SeidelSums SurfaceSeidelSums(const SeidelSurface& s, Double lagrangeInvariant) {
+SeidelSums SurfaceSeidelSums(const SeidelSurface& s, Double welfordInvariant) {
   const Extended n = s.indexBefore, n2 = s.indexAfter, c = s.reciprocalRadius;
   const Extended y = s.marginalHeight, u = s.marginalAngle;
   const Extended yBar = s.chiefHeight, uBar = s.chiefAngle;
-  const Extended h = lagrangeInvariant;
+  const Extended h = welfordInvariant;
   const Extended a = n * (u + y * c), aBar = n * (uBar + yBar * c);
   const Extended deltaUOverN = Refracted(s, y, u) / n2 - u / n;
   const Extended deltaInverseN = 1 / n2 - 1 / n;
@@ -89,12 +89,13 @@ SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double 
   SeidelAnalysis r;
   if (surfaces.empty()) return r;
   const SeidelSurface& first = surfaces.front();
-  r.lagrangeInvariant = static_cast<Double>(
+  const Double h = static_cast<Double>(
       Extended(first.indexBefore) *
       (Extended(first.marginalAngle) * first.chiefHeight - Extended(first.chiefAngle) * first.marginalHeight));
+  r.lagrangeInvariant = -h;
   Extended petzval = 0;
   for (const SeidelSurface& s : surfaces) {
-    r.surfaces.push_back(SurfaceSeidelSums(s, r.lagrangeInvariant));
+    r.surfaces.push_back(SurfaceSeidelSums(s, h));
     r.total += r.surfaces.back();
     const Extended n = s.indexBefore, n2 = s.indexAfter;
     petzval += s.reciprocalRadius * (n2 - n) / (n * n2);

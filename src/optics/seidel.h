@@ -92,7 +92,12 @@ inline constexpr Double kAfocalRounding = 1e-12;
 struct SeidelAnalysis {
   std::vector<SeidelSums> surfaces;
   SeidelSums total;
+  // The Lagrange invariant as the listings give it, n (ū y - u ȳ) at the
+  // first surface: the sign of the paraxial traces' (optics/paraxial_rays.h).
   Double lagrangeInvariant = 0;
+  // Welford's H = n (u ȳ - ū y), which the sums are formed with: minus the
+  // listed invariant (only H² enters the sums).
+  Double WelfordInvariant() const { return -lagrangeInvariant; }
   Double petzvalSum = 0;
   // Absent for a Petzval sum of 0 (a flat Petzval surface).
   std::optional<Double> petzvalRadius;
@@ -105,12 +110,14 @@ struct SeidelAnalysis {
   WavefrontCoefficients wavefront;
 };
 
-// One surface's contributions, H the system's Lagrange invariant.
-SeidelSums SurfaceSeidelSums(const SeidelSurface& s, Double lagrangeInvariant);
+// One surface's contributions, H the system's Lagrange invariant in
+// Welford's sign.
+SeidelSums SurfaceSeidelSums(const SeidelSurface& s, Double welfordInvariant);
 
 // Every surface's contributions and the system's sums, in the order of the
-// surfaces (at least one). The Lagrange invariant is taken at the first
-// surface; λ is the reference wavelength (in the unit of the heights).
+// surfaces (at least one). Welford's H is formed here alone, at the first
+// surface, and the listed invariant from it; λ is the reference wavelength
+// (in the unit of the heights).
 SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double wavelength);
 
 // The transverse aberrations and the wavefront coefficients of given sums.

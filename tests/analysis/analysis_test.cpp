@@ -134,7 +134,8 @@ TEST(Analysis, TheLagrangeInvariantHasOneSignInTheTracesAndTheSums) {
   ASSERT_TRUE(a.primary && a.primary->thirdOrder && a.primary->rays.lagrangeInvariant);
   const long double expected = 0.01L * std::tan(degrees * std::numbers::pi_v<long double> / 180);
   EXPECT_NEAR(*a.primary->rays.lagrangeInvariant, expected, 1e-15);
-  EXPECT_NEAR(-a.primary->thirdOrder->sums.lagrangeInvariant, expected, 1e-15);
+  EXPECT_NEAR(a.primary->thirdOrder->sums.lagrangeInvariant, expected, 1e-15);
+  EXPECT_EQ(a.primary->thirdOrder->sums.WelfordInvariant(), -a.primary->thirdOrder->sums.lagrangeInvariant);
 }
 
 TEST(Analysis, TheValuesInForceAreTheOnesAnalysed) {

@@ -38,7 +38,7 @@ TEST(SeidelRaysTest, TheDesignsRaysGiveSmithsTable) {
     for (std::size_t j = 0; j < 7; ++j)
       EXPECT_NEAR(1000 * got[j], table[i][j], 1e-5) << "surface " << i + 1 << ", column " << j + 1;
   }
-  EXPECT_NEAR(a.lagrangeInvariant, -0.0146 * 0.21, 1e-12);
+  EXPECT_NEAR(a.WelfordInvariant(), -0.0146 * 0.21, 1e-12);
   EXPECT_EQ(a.wavefront.w040, a.total.sphericalI / 8 / 5.875618e-7);
 }
 

@@ -101,7 +101,7 @@ TEST(SeidelTest, CookeTripletSurfaceBySurfaceAsPublished) {
   EXPECT_NEAR(efl, 101.181, 1e-3);
   ASSERT_TRUE(a.petzvalRadius.has_value());
   EXPECT_NEAR(*a.petzvalRadius / efl, -2.935, 1e-3);
-  EXPECT_NEAR(a.lagrangeInvariant, -14.6 * 0.21, 1e-12);
+  EXPECT_NEAR(a.WelfordInvariant(), -14.6 * 0.21, 1e-12);
 }
 
 // The index of a glass from Schott's Sellmeier coefficients (B1..B3, C1..C3
@@ -273,7 +273,7 @@ TEST(SeidelTest, ThinLensAgainstItsShapeAndConjugateFactors) {
                         Case{1.62, 12, 3, 1.5, 0.008}}) {
     const double n = c.n, phi = c.phi, b = c.shape, k = c.conjugate, y = c.y, dispersion = (n - 1) / 60;
     const SeidelAnalysis a = AnalyseSeidel(ThinLens(n, phi, b, k, y, 0.1, dispersion), 550e-9);
-    const double h = a.lagrangeInvariant;
+    const double h = a.WelfordInvariant();
     const double sI = std::pow(y, 4) * std::pow(phi, 3) / 4 *
                       (std::pow(n / (n - 1), 2) + (n + 2) / (n * (n - 1) * (n - 1)) * b * b +
                        4 * (n + 1) / (n * (n - 1)) * b * k + (3 * n + 2) / n * k * k);
@@ -315,7 +315,7 @@ TEST(SeidelTest, StopShiftFollowsTheStopShiftFormulas) {
       s.chiefAngle += e * s.marginalAngle;
     }
     const SeidelAnalysis before = AnalyseSeidel(rays, 1), after = AnalyseSeidel(shifted, 1);
-    EXPECT_NEAR(after.lagrangeInvariant, before.lagrangeInvariant, 1e-12);
+    EXPECT_NEAR(after.WelfordInvariant(), before.WelfordInvariant(), 1e-12);
     std::vector<SeidelSums> pairs[2] = {before.surfaces, after.surfaces};
     pairs[0].push_back(before.total);
     pairs[1].push_back(after.total);
