@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "solve/solve_design.h"
+#include "support/doublet.h"
 #include "support/lenses.h"
 
 namespace vitraro {

@@ -25,7 +25,7 @@ BINARY=$(realpath "${1:?usage: sweep_in_terminal.sh path/to/vitraro [path/to/vit
 BENCH=${2:-}
 RUNS=${3:-5}
 BATCH=${4:-10}
-# The results file of the heaviest sweep (tests/optics/heaviest_sweep_test.cpp).
+# The results file of the heaviest sweep (tests/dialogue/heaviest_sweep_test.cpp).
 RESULTS_BYTES=359246
 RESULTS_SHA256=6f935dd4141ef3c228e0c2b47b43263a423eee8ebe243e8a0c0ae192ddddd362
 SOCKET="vitraro-sweep-$$"

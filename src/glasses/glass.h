@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/kinds.h"
+#include "model/spectral_lines.h"
 #include "model/user_error.h"
 
 namespace vitraro {
@@ -60,10 +61,6 @@ struct Glass {
   // A model glass: its indices are an estimate from nd and vd alone.
   bool approximate = false;
 };
-
-// The Fraunhofer lines nd and vd are defined at, in metres: helium d,
-// hydrogen F and C.
-inline constexpr Double kLineD = 587.5618e-9, kLineF = 486.1327e-9, kLineC = 656.2725e-9;
 
 // The index of a glass at a wavelength in metres. A dialogue glass raises
 // what the dialogue raises ("Division by zero" at 0, "Illegal function

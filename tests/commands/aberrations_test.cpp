@@ -9,7 +9,7 @@
 #include "glasses/glass.h"
 #include "model/flat.h"
 #include "pictures/text_canvas.h"
-#include "support/dialogue.h"
+#include "support/scratch.h"
 #include "support/lenses.h"
 
 namespace vitraro {

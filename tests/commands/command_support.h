@@ -14,7 +14,7 @@
 
 #include "commands/command_line.h"
 #include "files/design_file.h"
-#include "support/dialogue.h"
+#include "support/scratch.h"
 
 namespace vitraro::testing {
 

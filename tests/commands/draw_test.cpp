@@ -7,7 +7,7 @@
 #include "pictures/aperture_support.h"
 #include "pictures/render_support.h"
 #include "pictures/text_canvas.h"
-#include "support/dialogue.h"
+#include "support/scratch.h"
 
 namespace vitraro {
 namespace {

@@ -18,7 +18,7 @@
 #include "files/channels.h"
 #include "files/file_system.h"
 #include "model/run_time_error.h"
-#include "support/dialogue.h"
+#include "support/scratch.h"
 #include "support/run_time_errors.h"
 
 namespace vitraro {

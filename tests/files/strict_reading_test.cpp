@@ -10,7 +10,7 @@
 
 #include "files/design_file.h"
 #include "files/strict_reading.h"
-#include "support/dialogue.h"
+#include "support/scratch.h"
 
 namespace vitraro {
 namespace {

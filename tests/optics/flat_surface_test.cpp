@@ -10,7 +10,7 @@
 #include "model/flat.h"
 #include "model/run_time_error.h"
 #include "optics/evaluation.h"
-#include "support/dialogue.h"
+#include "support/scratch.h"
 
 namespace vitraro {
 namespace {

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_terminal.h"
-#include "dialogue/session.h"
+#include "model/design.h"
 #include "optics/workspace.h"
-#include "support/dialogue.h"
+#include "support/scratch.h"
 
 namespace vitraro::testing {
 

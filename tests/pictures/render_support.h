@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pictures/colour.h"
-#include "support/dialogue.h"
+#include "support/scratch.h"
 
 namespace vitraro::testing {
 

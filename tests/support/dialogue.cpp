@@ -1,10 +1,5 @@
 #include "support/dialogue.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace vitraro::testing {
 
 std::string ScreenText(const Screen& screen) { return screen.Text(); }
@@ -32,30 +27,6 @@ std::string AnyPlace(std::string text) {
     text.replace(at, end == std::string::npos ? std::string::npos : end - at, "XXXX:XXXX");
   }
   return text;
-}
-
-ScratchDirectory::ScratchDirectory() {
-  char pattern[] = "/tmp/vitraro-test-XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  if (!made) throw std::runtime_error("cannot make a scratch directory");
-  path_ = made;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
 }
 
 } // namespace vitraro::testing

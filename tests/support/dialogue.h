@@ -1,5 +1,6 @@
 // Shared fixtures of the dialogue tests: a session on a scripted terminal,
-// a design sized as a new start-up leaves it, and scratch directories.
+// a design sized as a new start-up leaves it, and (support/scratch.h)
+// scratch directories.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "console/scripted_terminal.h"
 #include "dialogue/session.h"
+#include "support/scratch.h"
 
 namespace vitraro::testing {
 
@@ -41,20 +43,5 @@ protected:
   std::string Text() const { return ScreenText(s.console.screen()); }
   std::string Rows(int first, int last) const { return ScreenRows(s.console.screen(), first, last); }
 };
-
-// A fresh directory under /tmp, removed with everything in it at the end.
-class ScratchDirectory {
-public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 
 } // namespace vitraro::testing

@@ -11,7 +11,7 @@
 
 #include "files/design_file.h"
 #include "model/run_time_error.h"
-#include "support/dialogue.h"
+#include "support/scratch.h"
 #include "support/lenses.h"
 #include "text/number_text.h"
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "commands/command_support.h"
+#include "console/scripted_terminal.h"
 #include "dialogue/focal_run.h"
 #include "optics/optics_support.h"
 

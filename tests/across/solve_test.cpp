@@ -18,6 +18,7 @@
 #include "optics/sweep.h"
 #include "optics/system.h"
 #include "support/dialogue.h"
+#include "support/doublet.h"
 #include "support/lenses.h"
 #include "text/number_text.h"
 

@@ -11,6 +11,7 @@
 
 #include "glasses/glass.h"
 #include "solve/solve_design.h"
+#include "support/doublet.h"
 #include "support/lenses.h"
 
 namespace vitraro {
