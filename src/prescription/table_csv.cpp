@@ -103,7 +103,7 @@ bool Named(const std::string& header, const char* name, int& power, bool& unitGi
   if (lower == n) return true;
   if (!lower.starts_with(n + " (") || lower.back() != ')') return false;
   const std::string word = lower.substr(n.size() + 2, lower.size() - n.size() - 3);
-  const std::optional<LengthUnit> unit = FindLengthUnit(word);
+  const std::optional<LengthUnit> unit = TableUnit(word);
   if (!unit) RefuseTable(where, "\"" + word + "\" is not a unit of length (m, cm, mm or um)");
   if (unitGiven && unit->power != power) RefuseTable(where, "the radius and the distance are in two different units");
   power = unit->power;
@@ -119,14 +119,20 @@ Columns HeaderOf(const Line& header) {
     const std::string where = "line " + std::to_string(header.number) + ", column " + std::to_string(k + 1);
     const std::string lower = Lower(h);
     const int column = static_cast<int>(k);
+    // A column named twice would leave one of the two unread.
+    const auto once = [&](int& at, const char* name) {
+      if (at >= 0)
+        RefuseTable(where, "a second column \"" + std::string(name) + "\": it is column " + std::to_string(at + 1));
+      at = column;
+    };
     if (lower == "surface") {
-      c.surface = column;
+      once(c.surface, "surface");
     } else if (Named(h, "radius", c.power, unitGiven, where)) {
-      c.radius = column;
+      once(c.radius, "radius");
     } else if (Named(h, "distance", c.power, unitGiven, where)) {
-      c.distance = column;
+      once(c.distance, "distance");
     } else if (lower == "medium") {
-      c.medium = column;
+      once(c.medium, "medium");
     } else if (lower.starts_with("index at ")) {
       const std::string what(Trimmed(h.substr(9)));
       std::optional<Double> w = PresetNamed(what);
@@ -134,6 +140,10 @@ Columns HeaderOf(const Line& header) {
       if (!w && Lower(what).ends_with("nm")) w = ReadNumber(Trimmed(what.substr(0, what.size() - 2)), -9, why);
       if (!w || !(*w > 0))
         RefuseTable(where, "\"" + h + "\" names no wavelength: \"index at 587.6 nm\" or \"index at YELLOW\"");
+      for (std::size_t i = 0; i < c.wavelengths.size(); ++i)
+        if (c.wavelengths[i] == *w)
+          RefuseTable(where, "a second column of the index at this wavelength: it is column " +
+                                 std::to_string(c.index[i] + 1));
       c.index.push_back(column);
       c.wavelengths.push_back(*w);
     } else if (!h.empty()) {
@@ -240,6 +250,13 @@ Prescription ReadCsvTable(std::string_view text, std::span<const Glass> user) {
   bool input = false;
   for (std::size_t k = 1; k < lines.size(); ++k) {
     const Line& line = lines[k];
+    // A cell past the header's columns belongs to no column: it would be
+    // dropped without a word.
+    for (std::size_t cell = lines.front().cells.size(); cell < line.cells.size(); ++cell)
+      if (!Trimmed(line.cells[cell]).empty())
+        RefuseTable("line " + std::to_string(line.number) + ", column " + std::to_string(cell + 1),
+                    "\"" + line.cells[cell] + "\" lies past the header's " +
+                        std::to_string(lines.front().cells.size()) + " columns");
     const std::string first = Lower(CellAt(line, c.surface));
     if (first == "input") {
       if (input) RefuseTable(Where(line, "surface"), "a second input row");

@@ -288,7 +288,7 @@ Prescription ReadJsonTable(std::string_view text, std::span<const Glass> user) {
   r.user = user;
   if (top.contains("units")) {
     const json& u = top.at("units");
-    const std::optional<LengthUnit> unit = u.is_string() ? FindLengthUnit(u.get<std::string>()) : std::nullopt;
+    const std::optional<LengthUnit> unit = u.is_string() ? TableUnit(u.get<std::string>()) : std::nullopt;
     if (!unit) RefuseTable("key \"units\"", Kind(u) + " is not m, cm, mm or um");
     r.power = unit->power;
   }

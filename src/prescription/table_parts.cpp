@@ -78,6 +78,12 @@ std::string NumberText(Double x, int shift) {
   return out;
 }
 
+std::optional<LengthUnit> TableUnit(std::string_view word) {
+  const std::optional<LengthUnit> unit = FindLengthUnit(word);
+  if (!unit || unit->power < -6) return std::nullopt;
+  return unit;
+}
+
 std::optional<Double> ReadNumber(std::string_view text, int power, std::string& why) {
   const std::size_t extent = NumberExtent(text);
   if (extent == 0 || extent != text.size()) {

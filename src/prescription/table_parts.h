@@ -12,6 +12,7 @@
 #include "glasses/glass.h"
 #include "prescription/prescription.h"
 #include "prescription/table.h"
+#include "text/length_text.h"
 
 namespace vitraro {
 
@@ -21,6 +22,10 @@ namespace vitraro {
 // right by `shift` places (3 for metres shown in mm): a plain decimal
 // ("50", "-0.0125") where that is short, else "1.5e+30".
 std::string NumberText(Double x, int shift = 0);
+
+// The unit of a table's lengths: m, cm, mm or um (also µm), as export
+// writes them; a unit of length too small for a lens (nm) is none.
+std::optional<LengthUnit> TableUnit(std::string_view word);
 
 // The decimal the text gives, times 10^power, rounded once to a DOUBLE;
 // nothing when the text is no number, with why.

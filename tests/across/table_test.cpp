@@ -207,6 +207,17 @@ TEST(PrescriptionTable, ARefusedTableNamesTheKeyOrLine) {
        "line 1, column 5: \"index at green\" names no wavelength: \"index at 587.6 nm\" or \"index at YELLOW\""},
       {"surface,radius,distance,medium,index at 550 nm\n1,0.1x,0.01,,1.5\n",
        "line 2, radius: \"0.1x\" is not a number (a radius is a number or flat)"},
+      // A column named twice, a cell past the header's columns, a unit too
+      // small for a lens: each would be taken silently otherwise.
+      {"surface,radius,distance,medium,radius,index at 550 nm\n",
+       "line 1, column 5: a second column \"radius\": it is column 2"},
+      {"surface,radius,distance,medium,index at 550 nm,index at 550 nm\n",
+       "line 1, column 6: a second column of the index at this wavelength: it is column 5"},
+      {"surface,radius,distance,medium,index at 550 nm\n1,0.1,0.01,,1.5,7\n2,-0.1,,,1\n",
+       "line 2, column 6: \"7\" lies past the header's 5 columns"},
+      {"surface,radius (nm),distance (nm),medium,index at 550 nm\n",
+       "line 1, column 2: \"nm\" is not a unit of length (m, cm, mm or um)"},
+      {R"({"units": "nm", "wavelengths_nm": [550], "surfaces": []})", "key \"units\": the text \"nm\" is not m, cm, mm or um"},
       {"surface,radius,distance,medium,index at 550 nm\n1,5 0,0.01,,1.5\n",
        "line 2, radius: \"5 0\" is not a number (a radius is a number or flat)"},
       {"surface,radius,distance,medium,index at 5 00 nm\n",
