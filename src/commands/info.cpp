@@ -12,19 +12,18 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "analysis/analysis.h"
 #include "commands/aperture_listing.h"
 #include "commands/aperture_options.h"
 #include "commands/command.h"
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
-#include "commands/help_layout.h"
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "commands/prescription_listing.h"
 #include "commands/ray_option.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
-#include "analysis/analysis.h"
 #include "model/slot_names.h"
 #include "text/answer.h"
 #include "text/number_text.h"
@@ -66,8 +65,6 @@ Info Gather(const Design& d, const std::optional<std::pair<Single, Single>>& ray
   return info;
 }
 
-nlohmann::json Number(const std::optional<Double>& x) { return x ? nlohmann::json(*x) : nlohmann::json(nullptr); }
-
 std::string Json(const std::string& path, const Info& info) {
   using nlohmann::json;
   json wavelengths = json::array();
@@ -81,16 +78,16 @@ std::string Json(const std::string& path, const Info& info) {
         {"determinant", at.determinant},
         {"power", f.power},
         {"afocal", f.Afocal()},
-        {"angular_magnification", Number(f.angularMagnification)},
-        {"efl", Number(f.efl)},
-        {"front_focal_length", Number(f.frontFocalLength)},
-        {"back_focal_length", Number(f.backFocalLength)},
-        {"bfd", Number(f.bfd)},
-        {"ffd", Number(f.ffd)},
-        {"front_principal_plane", Number(f.frontPrincipalPlane)},
-        {"back_principal_plane", Number(f.backPrincipalPlane)},
-        {"front_nodal_point", Number(f.frontNodalPoint)},
-        {"back_nodal_point", Number(f.backNodalPoint)},
+        {"angular_magnification", JsonOrNull(f.angularMagnification)},
+        {"efl", JsonOrNull(f.efl)},
+        {"front_focal_length", JsonOrNull(f.frontFocalLength)},
+        {"back_focal_length", JsonOrNull(f.backFocalLength)},
+        {"bfd", JsonOrNull(f.bfd)},
+        {"ffd", JsonOrNull(f.ffd)},
+        {"front_principal_plane", JsonOrNull(f.frontPrincipalPlane)},
+        {"back_principal_plane", JsonOrNull(f.backPrincipalPlane)},
+        {"front_nodal_point", JsonOrNull(f.frontNodalPoint)},
+        {"back_nodal_point", JsonOrNull(f.backNodalPoint)},
         {"total_track", info.totalTrack},
     };
     if (at.paraxial) AddApertureJson(w, *at.paraxial);
@@ -102,9 +99,9 @@ std::string Json(const std::string& path, const Info& info) {
           {"reduced_angle", r.reducedAngle},
           {"output_reduced_angle", r.outputAngle},
           {"output_height", r.outputHeight},
-          {"focal_distance", r.focalDistance ? json(*r.focalDistance) : json(nullptr)},
-          {"crossing_distance", Number(r.crossingDistance)},
-          {"run_error", r.runError ? json(*r.runError) : json(nullptr)},
+          {"focal_distance", JsonOrNull(r.focalDistance)},
+          {"crossing_distance", JsonOrNull(r.crossingDistance)},
+          {"run_error", JsonOrNull(r.runError)},
       };
     }
     wavelengths.push_back(w);
@@ -113,11 +110,10 @@ std::string Json(const std::string& path, const Info& info) {
       {"design", path},
       {"varied", info.varied},
       {"wavelengths", wavelengths},
-      {"chromatic_focal_shift",
-       info.chromaticFocalShift ? json(info.chromaticFocalShift->shift) : json(nullptr)},
+      {"chromatic_focal_shift", info.chromaticFocalShift ? json(info.chromaticFocalShift->shift) : json(nullptr)},
   };
-  // A file name need not be UTF-8: bytes that are not are shown as U+FFFD.
-  return all.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  // A file name need not be UTF-8: JsonText shows what is not as U+FFFD.
+  return JsonText(all);
 }
 
 // What the listing is of: the design's counts, what it varies, the notes on
@@ -130,9 +126,10 @@ std::string HeaderText(const std::string& path, const Design& d, const Info& inf
   if (!info.varied.empty()) {
     std::string varied = "Varied in the design:";
     for (std::size_t k = 0; k < info.varied.size(); ++k) varied += (k ? ", " : " ") + info.varied[k];
-    text += Wrapped(varied + ". Shown at sample 0 (the low end of each range), where sweep begins.", 80) + "\n";
+    text += Wrapped(varied + ". Shown at sample 0 (the low end of each range), where sweep begins.", kListingColumns) +
+            "\n";
   }
-  for (const std::string& note : info.notes) text += Wrapped("Note: " + note + ".", 80) + "\n";
+  for (const std::string& note : info.notes) text += Wrapped("Note: " + note + ".", kListingColumns) + "\n";
   // The focal-distance run (sweep, the dialogue's Calculate Focal Distance)
   // takes it otherwise; with a ray, its focal distance is the run's.
   const std::string smallest = WriteForm(kSmallestDistance) + " m";
@@ -141,12 +138,12 @@ std::string HeaderText(const std::string& path, const Design& d, const Info& inf
     text += Wrapped("A distance of 0 is contact (no gap) in every value below but the ray's focal distance as in "
                     "the results file, which takes it as " +
                         smallest + ", as " + runs + " do.",
-                    80) +
+                    kListingColumns) +
             "\n";
   else if (info.contact)
     text += Wrapped("A distance of 0 is contact (no gap) in every value below; " + runs + " take it as " + smallest +
                         ".",
-                    80) +
+                    kListingColumns) +
             "\n";
   text += "Distances in " + (unit.power == 0 ? std::string("metres") : unit.word) +
           ", positive in the direction of the light from the point\n"
@@ -199,9 +196,7 @@ void MatrixText(std::string& text, const WavelengthAnalysis& at, const ReportUni
                                   {ReadableLength(at.system.a21, unit), Readable(at.system.a22)}};
   const std::string heads[2] = {"reduced angle in", "height in"};
   const std::size_t first = std::max({heads[0].size(), cell[0][0].size(), cell[1][0].size()}) + 3;
-  const auto row = [&](const std::string& a, const std::string& b) {
-    return a + std::string(first - a.size(), ' ') + b;
-  };
+  const auto row = [&](const std::string& a, const std::string& b) { return LeftAligned(a, first) + b; };
   ListingLine(text, "System matrix", "on the column (reduced angle in rad, height in " + unit.word + ")");
   ListingLine(text, "", row(heads[0], heads[1]));
   ListingLine(text, "  reduced angle out", row(cell[0][0], cell[0][1]));
