@@ -150,7 +150,7 @@ void TracePupils(const Design& d, Workspace& w, const AnalysisRequest& r, Analys
       continue;
     }
     try {
-      held.aperture = HeldAperture(setup.aperture, primary.rays.firstOrder);
+      held.aperture = ApertureAtEveryWavelength(setup.aperture, primary.rays.firstOrder);
     } catch (const UserError& failure) {
       if (failure.Kind() != UserErrorKind::Aperture) throw;
       throw AtWavelengthRefused(failure, at.wavelengthNumber);

@@ -210,7 +210,8 @@ void WavelengthText(std::string& text, const WavelengthAnalysis& at, Double tota
   const FirstOrder& f = at.firstOrder;
   const auto length = [&unit](Double x) { return ReadableLength(x, unit); };
   text += "\nWavelength " + DigitText(at.wavelengthNumber) + ": " + WavelengthNanometres(at.wavelengthMetres, 7) +
-          " nm (input index " + ReadableHeld(at.inputIndex) + ", output index " + ReadableHeld(at.outputIndex) + ")\n";
+          " nm (input index " + ReadableDesignDouble(at.inputIndex) + ", output index " +
+          ReadableDesignDouble(at.outputIndex) + ")\n";
   MatrixText(text, at, unit);
   ListingLine(text, "Determinant", Readable(at.determinant));
   ListingLine(text, "Power", Readable(PerUnit(f.power, unit)) + " 1/" + unit.word);

@@ -111,7 +111,7 @@ std::string WavelengthNanometres(Double metres, int digits) {
   return ReadableNanometres(metres, digits);
 }
 
-std::string ReadableHeld(Double x, int digits) {
+std::string ReadableDesignDouble(Double x, int digits) {
   if (std::isfinite(x) && std::fabs(x) <= std::numeric_limits<Single>::max()) {
     // Within the rounding of the design file's sixteen digits (a few units
     // in the last place of a DOUBLE) of a SINGLE.

@@ -64,7 +64,7 @@ std::string Readable(double x, int digits = 10);
 // 1.000300049781799), the 7 significant digits of a SINGLE's own text
 // ("1.0003"), the digits past them being only the widening's; otherwise
 // Readable to `digits`.
-std::string ReadableHeld(Double x, int digits = 10);
+std::string ReadableDesignDouble(Double x, int digits = 10);
 // A number for a program: the shortest text that reads back to the same
 // DOUBLE ("0.1", "9.8333333333333339").
 std::string Exact(double x);

@@ -217,7 +217,7 @@ void AtImage(ParaxialRays& p, const ApertureSetup& setup, const TracedRay& m, co
 
 } // namespace
 
-Aperture HeldAperture(const Aperture& aperture, const FirstOrder& reference) {
+Aperture ApertureAtEveryWavelength(const Aperture& aperture, const FirstOrder& reference) {
   if (aperture.kind != ApertureKind::FNumber) return aperture;
   if (reference.Afocal()) throw UserError(UserErrorKind::Aperture, "an afocal system has no f-number");
   return {ApertureKind::EntrancePupilDiameter, StoreDouble(std::fabs(Extended(*reference.efl)) / aperture.value)};

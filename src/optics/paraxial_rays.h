@@ -140,6 +140,6 @@ ParaxialRays TraceParaxialRays(const Design& d, Workspace& w, Single wavelengthN
 // entrance pupil diameter |EFL| / N at the wavelength of `reference`, the
 // others are kept as given. An afocal reference has no f-number (a
 // UserError of kind Aperture).
-Aperture HeldAperture(const Aperture& aperture, const FirstOrder& reference);
+Aperture ApertureAtEveryWavelength(const Aperture& aperture, const FirstOrder& reference);
 
 } // namespace vitraro
