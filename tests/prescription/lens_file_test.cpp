@@ -2,20 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/scratch.h"
 #include "support/utf16_bytes.h"
 
 namespace vitraro {
 namespace {
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(VITRARO_TEST_DATA) + "/prescription/lenses/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::ReadFile(std::string(VITRARO_TEST_DATA) + "/prescription/lenses/" + name);
 }
 
 using testing::Utf16Bytes;
