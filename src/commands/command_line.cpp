@@ -299,6 +299,20 @@ std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>&
   return std::nullopt;
 }
 
+// A run-time error that reaches the command front: the arithmetic's said in
+// words, its place kept in brackets for a report of it; any other as the
+// dialogue's line. (sweep gives the dialogue's line itself, as entry 6 shows
+// it.)
+std::string CommandErrorWords(const RunTimeError& error) {
+  const std::string place = " (" + error.Message() + " at " + error.Place() + ")";
+  if (error.Kind() == ErrorKind::Overflow)
+    return "the lens cannot be evaluated with these values: a number it leads to passes the largest a DOUBLE "
+           "holds (a surface value near 0, a length, aperture or field near the largest number)" + place;
+  if (error.Kind() == ErrorKind::DivisionByZero)
+    return "the lens cannot be evaluated with these values: they lead to a division by zero" + place;
+  return ErrorLine(error);
+}
+
 // Runs the parsed command, turning each kind of refusal into its message on
 // standard error and its exit status.
 int RunAction(const CommandAction& action, std::ostream& err) {
@@ -312,7 +326,7 @@ int RunAction(const CommandAction& action, std::ostream& err) {
     Say(err, error.what());
     return kCommandUsage;
   } catch (const RunTimeError& error) {
-    Say(err, ErrorLine(error));
+    Say(err, CommandErrorWords(error));
     return kCommandRefused;
   } catch (const std::bad_alloc&) {
     Say(err, "Out of memory");

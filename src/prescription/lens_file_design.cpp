@@ -236,7 +236,13 @@ Prescription PrescriptionOfLayout(const Layout& l, const std::vector<Double>& wa
   for (std::size_t j = 0; j < l.radius.size(); ++j) {
     PrescriptionSurface s;
     s.radius.values = {l.radius[j]};
-    if (j + 1 < l.radius.size()) s.distance = Samples{{StoreDouble(l.distance[j])}};
+    if (j + 1 < l.radius.size()) {
+      // A distance the file's extended reading holds but a DOUBLE does not.
+      if (!(std::fabs(l.distance[j]) <= std::numeric_limits<Double>::max()))
+        Refuse("surface " + std::to_string(l.fileSurface[j]) + ": its DISZ is beyond the largest number a length "
+               "can have");
+      s.distance = Samples{{StoreDouble(l.distance[j])}};
+    }
     s.after.index = l.media[j + 1].index;
     p.surfaces.push_back(s);
   }

@@ -1,16 +1,22 @@
 #include "prescription/prescription.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "model/counting.h"
 #include "model/run_time_error.h"
 #include "model/slot_names.h"
 #include "model/slots.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 
 namespace {
+
+// The least size of a surface value: the refraction divides an index step
+// of up to 4 by it, and the quotient must be a DOUBLE.
+constexpr Double kSmallestRadius = 4 / std::numeric_limits<Double>::max();
 
 constexpr long kMostElements = 40;
 constexpr int kMostWavelengths = 3;
@@ -33,7 +39,7 @@ Medium MediumOf(const Design& d, long slot) {
 int VariedSamples(int option) { return option == 1 ? 101 : 11; }
 
 void StoreSamples(const Samples& s, int option, const std::string& what, Table<Double, 2>& samples,
-                  Table<Integer, 1>& counts, Table<Single, 1>& steps, long slot) {
+                  Table<Integer, 1>& counts, Table<Single, 1>& steps, long slot, bool radius) {
   const std::size_t n = s.values.size();
   if (n == 0) Refuse(what + " has no value");
   if (n > 1 && (option == 0 || n != static_cast<std::size_t>(VariedSamples(option))))
@@ -44,6 +50,13 @@ void StoreSamples(const Samples& s, int option, const std::string& what, Table<D
     if (std::isnan(s.values[k]) || std::isinf(s.values[k])) Refuse(what + " is not a finite number");
     samples(slot, static_cast<long>(k)) = s.values[k];
   }
+  // A surface value divides the index step of its refraction: one so near 0
+  // that the quotient would pass the largest DOUBLE is no surface a lens
+  // can be evaluated with.
+  if (radius)
+    for (Double v : s.values)
+      if (v != 0 && std::fabs(v) < kSmallestRadius)
+        Refuse(what + " is " + WriteForm(v) + " m: too small, its power would pass the largest number");
   counts(slot) = static_cast<Integer>(n);
   // The step of the range, as the dialogue keeps it when it spreads one.
   if (n > 1) {
@@ -82,8 +95,10 @@ void CheckShape(const Prescription& p) {
   }
   if (p.wavelengths.empty() || p.wavelengths.size() > kMostWavelengths)
     Refuse(std::to_string(p.wavelengths.size()) + " wavelengths: a design has 1 to 3");
-  for (Double w : p.wavelengths)
+  for (Double w : p.wavelengths) {
     if (!std::isfinite(w)) Refuse("a wavelength is not a finite number");
+    if (!(w > 0)) Refuse("a wavelength of " + WriteForm(w) + " m: a wavelength is more than 0");
+  }
   if (p.option < 0 || p.option > 3) Refuse("option " + std::to_string(p.option) + " is outside 0 to 3");
 }
 
@@ -139,10 +154,10 @@ Design DesignOf(const Prescription& p) {
   for (long s = 1; s <= 2 * elements; ++s) {
     const PrescriptionSurface& surface = p.surfaces[static_cast<std::size_t>(s - 1)];
     StoreSamples(surface.radius, p.option, "the radius of " + ParameterName({true, s}), d.CurvatureSamples,
-                 d.CurvatureSampleCount, d.CurvatureStep, s);
+                 d.CurvatureSampleCount, d.CurvatureStep, s, true);
     if (surface.distance)
       StoreSamples(*surface.distance, p.option, "the " + ParameterName({false, s}), d.DistanceSamples,
-                   d.DistanceSampleCount, d.DistanceStep, s);
+                   d.DistanceSampleCount, d.DistanceStep, s, false);
     StoreMedium(surface.after, wavelengths, MediumName(d, s), d, s);
   }
   return d;

@@ -130,6 +130,37 @@ TEST(LensFileCommands, FindsAGlassOfTheUsersCatalogue) {
   EXPECT_NEAR(d["efl"].get<double>(), 0.05 / 0.5168, 0.05 / 0.5168 * 2e-5);
 }
 
+// A table's radius too small for its power to be a DOUBLE, or a wavelength
+// of 0, is refused on import naming it; a value the commands meet beyond
+// what a lens is evaluated with is said in words, not as a bare run-time
+// error's module and address.
+TEST(LensFileCommands, ValuesNoLensIsEvaluatedWithAreRefusedInWords) {
+  ScratchDirectory dir;
+  WriteFile(dir / "tiny.json", R"({"units": "mm", "wavelengths_nm": [550], "surfaces": [)"
+                               R"({"radius": 1e-320, "thickness": 5, "medium": 1.5}, {"radius": -50, "medium": 1}]})");
+  WriteFile(dir / "dark.json", R"({"units": "mm", "wavelengths_nm": [0], "surfaces": [)"
+                               R"({"radius": 50, "thickness": 5, "medium": 1.5}, {"radius": -50, "medium": 1}]})");
+  const std::pair<const char*, const char*> imports[] = {
+      {"tiny.json", "tiny.json: the radius of surface 1 (element 1) is 9.881312916824931D-324 m: too small"},
+      {"dark.json", "dark.json: key \"wavelengths_nm\"[0]: a wavelength is above 0 nm"},
+  };
+  for (const auto& [file, message] : imports) {
+    const testing::Outcome o = RunCommand({"import", dir / file, "-o", dir / "out.txt"});
+    EXPECT_EQ(o.status, 1) << file;
+    EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
+    EXPECT_FALSE(testing::Exists(dir / "out.txt"));
+  }
+  WriteFile(dir / "lens.json", R"({"units": "mm", "wavelengths_nm": [550], "surfaces": [)"
+                               R"({"radius": 50, "thickness": 5, "medium": 1.5}, {"radius": -50, "medium": 1}]})");
+  ASSERT_EQ(RunCommand({"import", dir / "lens.json", "-o", dir / "lens.txt"}).status, 0);
+  for (const char* epd : {"1e308", "1e-320"}) {
+    const testing::Outcome o = RunCommand({"info", dir / "lens.txt", "--epd", epd});
+    EXPECT_EQ(o.status, 1) << epd;
+    EXPECT_EQ(o.err.find("in module"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.rfind("vitraro: the lens cannot be evaluated with these values: ", 0), 0u) << o.err;
+  }
+}
+
 // The user's catalogue comes first: their own BK7 (index 1.6 at every
 // wavelength, by the Schott formula's first term alone) is the glass a lens
 // file and a table name, not the dialogue's BK 7 nor the shipped N-BK7.
@@ -162,6 +193,13 @@ TEST(LensFileCommands, RefusesALensFileNamingWhereItWentWrong) {
       {head + "SURF 1\n CURV 0.01\n DISZ 2\n GLAS NO-SUCH-GLASS 0 0 1.5 60\nSURF 2\n DISZ 9\nSURF 3\n",
        "mirror.zmx surface 1: unknown glass \"NO-SUCH-GLASS\""},
       {head + "SURF 1\n DISZ 2\nSURF 2\n", "mirror.zmx holds no refracting surface"},
+      // Numbers the file's reading holds that no lens can be evaluated with,
+      // named where they are read.
+      {head + "SURF 1\n CURV 1e308\n DISZ 5\n GLAS ___BLANK 1 0 1.5 60\nSURF 2\n DISZ 9\nSURF 3\n",
+       "mirror.zmx the radius of surface 1 (element 1) is 9.999999999999475D-312 m: too small, its power would "
+       "pass the largest number"},
+      {head + "SURF 1\n CURV 0.01\n DISZ 1e400\n GLAS ___BLANK 1 0 1.5 60\nSURF 2\n DISZ 9\nSURF 3\n",
+       "mirror.zmx surface 1: its DISZ is beyond the largest number a length can have"},
   };
   for (const auto& [text, message] : cases) {
     WriteFile(dir / "mirror.zmx", text);
