@@ -2,7 +2,8 @@
 # Each layer sees the headers of the layers it includes and no others: an
 # include that points up, or into a layer below that the layer does not use,
 # does not build, and no folder of the sources includes from a folder that
-# includes from it.
+# includes from it. The build compiles each layer, and the tests of its
+# folder, with that layer's root alone.
 #   test_layers.sh COMPILER LAYER_ROOTS SOURCES
 set -u
 compiler=$1 roots=$2 sources=$3
@@ -84,6 +85,40 @@ done
 for layer in "${!sees[@]}"; do
   [[ -d "$sources/$layer" ]] || fail "the list names a layer $layer that is not in the sources"
 done
+
+# The build compiles each layer's files, and the tests of its folder under
+# tests/, with its own root alone: no other layer's root and not all of src/.
+commands="$roots/../compile_commands.json"
+if [[ -f "$commands" ]]; then
+  python3 - "$commands" "$roots" "$sources" <<'PY' || failures=$((failures + 1))
+import json, os, shlex, sys
+commands, roots, sources = sys.argv[1:4]
+roots, sources = os.path.realpath(roots), os.path.realpath(sources)
+tests = os.path.join(os.path.dirname(sources), "tests")
+layers = set(os.listdir(sources))
+bad = 0
+for entry in json.load(open(commands)):
+    file = os.path.realpath(entry["file"])
+    for base in (sources, tests):
+        parts = os.path.relpath(file, base).split(os.sep)
+        if len(parts) == 2 and parts[0] in layers:
+            break
+    else:
+        continue
+    layer = parts[0]
+    words = shlex.split(entry["command"])
+    dirs = [w[2:] or words[i + 1] for i, w in enumerate(words) if w.startswith("-I")]
+    dirs = [os.path.realpath(d) for d in dirs]
+    seen = [d for d in dirs if d == sources or d.startswith(roots + os.sep)]
+    if seen != [os.path.join(roots, layer)]:
+        print(f"FAIL: {os.path.relpath(file, os.path.dirname(sources))} is compiled with {seen}, "
+              f"not the root of {layer} alone")
+        bad += 1
+sys.exit(bad > 0)
+PY
+else
+  fail "no $commands to check the build's include roots against"
+fi
 
 # The folders whose headers the files of FOLDER include.
 included_folders() {
