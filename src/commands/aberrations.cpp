@@ -20,7 +20,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
-#include "commands/numbers_out.h"
+#include "commands/listing.h"
 #include "commands/picture_output.h"
 #include "commands/standard_input.h"
 #include "commands/text_output.h"
@@ -111,8 +111,6 @@ Aberrations Gather(const AberrationOptions& o, const Design& d) {
   return a;
 }
 
-nlohmann::json Number(const std::optional<Double>& x) { return x ? nlohmann::json(*x) : nlohmann::json(nullptr); }
-
 nlohmann::json SumsJson(const SeidelSums& s, bool colour) {
   return {{"S_I", s.sphericalI},
           {"S_II", s.comaII},
@@ -166,11 +164,12 @@ std::string Json(const std::string& path, const Aberrations& a) {
       {"surfaces", surfaces},
       {"lagrange_invariant", a.sums.lagrangeInvariant},
       {"petzval_sum", a.sums.petzvalSum},
-      {"petzval_radius", Number(a.sums.petzvalRadius)},
+      {"petzval_radius", JsonOrNull(a.sums.petzvalRadius)},
       {"transverse", TransverseJson(a.sums.transverse, colour)},
       {"wavefront", WavefrontJson(a.sums.wavefront, colour)},
   };
-  return all.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  // A file name need not be UTF-8: JsonText shows what is not as U+FFFD.
+  return JsonText(all);
 }
 
 // A number in a column of 11: four significant digits.
@@ -184,14 +183,14 @@ std::string Cell(double x) {
 
 // One row of a table: its label in 3 columns, then the values.
 std::string Row(const std::string& label, const std::vector<double>& values) {
-  std::string row = std::string(label.size() < 3 ? 3 - label.size() : 0, ' ') + label;
+  std::string row = RightAligned(label, 3);
   for (double v : values) row += Cell(v);
   return row + "\n";
 }
 
 std::string Heading(const std::vector<std::string>& names) {
   std::string row = "   ";
-  for (const std::string& n : names) row += std::string(11 - n.size(), ' ') + n;
+  for (const std::string& n : names) row += RightAligned(n, 11);
   return row + "\n";
 }
 
