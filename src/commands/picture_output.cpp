@@ -15,7 +15,7 @@ Sweep SweepOf(const Design& d, const ResultsTable& table) {
   Sweep sweep;
   sweep.option = d.VariedCount;
   for (const ResultsParameter& p : table.parameters) sweep.parameters.push_back({p.name, p.given});
-  for (const ResultsRow& r : table.rows) sweep.rows.push_back({r.wavelength, r.values, r.focalDistance});
+  for (const ResultsRow& r : table.rows) sweep.rows.push_back({r.wavelengthMetres, r.values, r.focalDistance});
   return sweep;
 }
 

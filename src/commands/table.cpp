@@ -75,7 +75,7 @@ std::string ResultsCsv(const ResultsTable& table, const ReportUnit& unit) {
     // The wavelength is exact in metres; in nanometres its product carries a
     // rounding in the 17th digit (486.09999999999997 for 4.861D-07), which
     // 15 digits leave out.
-    csv += WavelengthNanometres(row.wavelength, 15);
+    csv += WavelengthNanometres(row.wavelengthMetres, 15);
     for (Double value : row.values) csv += "," + ExactLength(value, unit);
     csv += "," + (unit.power == 0 ? Exact(row.focalDistance) : ShortestSingle(row.focalDistance, -unit.power)) + "\r\n";
   }
@@ -98,7 +98,7 @@ std::string ResultsText(const ResultsTable& table, const ReportUnit& unit) {
     return columns.back();
   };
   auto& wavelengths = column("wavelength (nm)");
-  for (const ResultsRow& row : table.rows) wavelengths.push_back(WavelengthNanometres(row.wavelength, 7));
+  for (const ResultsRow& row : table.rows) wavelengths.push_back(WavelengthNanometres(row.wavelengthMetres, 7));
   for (std::size_t k = 0; k < table.parameters.size(); ++k) {
     auto& values = column(Labelled(table.parameters[k].name, unit));
     for (const ResultsRow& row : table.rows) values.push_back(Readable(InUnit(row.values[k], unit), 7));

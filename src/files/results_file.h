@@ -43,7 +43,7 @@ public:
   // On the results channel of files, which must be open for output.
   explicit ResultsWriter(Channels& files) : files_(files) {}
 
-  void ParameterGiven(const ParameterLine& line) override { WriteLine({line.wavelength, line.value}); }
+  void ParameterGiven(const ParameterLine& line) override { WriteLine({line.wavelengthMetres, line.value}); }
   void Evaluated(const Evaluation& e) override { WriteLine({e.focalDistance}); }
 
 protected:
@@ -67,7 +67,7 @@ struct ResultsParameter : ParameterSlot {
 
 // One evaluation of the run.
 struct ResultsRow {
-  Double wavelength = 0;      // metres, the design's value for the pass
+  Double wavelengthMetres = 0; // the design's value for the pass
   std::vector<Double> values; // one per parameter, the value in force at this evaluation
   Single focalDistance = 0;   // as the file holds it (its 7 digits read back)
 };

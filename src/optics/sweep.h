@@ -22,7 +22,7 @@ namespace vitraro {
 // A varied surface or distance given a sample before an evaluation: the
 // parameter line of the results file (wavelength, value).
 struct ParameterLine : ParameterSlot {
-  Double wavelength = 0;
+  Double wavelengthMetres = 0;
   Double value = 0;
   long sample = 0;
 };

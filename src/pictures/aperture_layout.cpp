@@ -213,7 +213,7 @@ LensPicture LayOutAperture(const std::vector<ParaxialRays>& rays, const Aperture
   for (std::size_t w = 0; w < rays.size(); ++w) {
     const ParaxialRays& p = rays[w];
     ApertureRays r;
-    r.wavelength = p.wavelengthMetres;
+    r.wavelengthMetres = p.wavelengthMetres;
     r.upper = PathOf(p, 1, false, pic, lens, at, at.image[w]);
     r.lower = PathOf(p, -1, false, pic, lens, at, at.image[w]);
     if (p.chief) r.chief = PathOf(p, 1, true, pic, lens, at, at.image[w]);

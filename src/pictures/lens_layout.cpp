@@ -376,13 +376,14 @@ LensPicture LayOut(const Design& d, const std::optional<Ray>& given) {
   for (long w = 0; w < wavelengths; ++w) {
     const RayAtSurfaces& r = rays[w];
     TracedRay t;
-    t.wavelength = d.Wavelength(w + 1);
+    t.wavelengthMetres = d.Wavelength(w + 1);
     t.heights = r.height;
     const std::optional<double> crossing = extent.crossing[w];
     t.crossesAxis = crossing && *crossing <= pic.frame.right;
     t.path = RayPath(r, pic.ray.angle, t.crossesAxis ? crossing : std::nullopt, pic.surfaces, lens, pic.frame);
     t.focus = extent.focus[w];
-    if (std::optional<std::string> note = FocusNote(r, t.wavelength, t.focus)) pic.notes.push_back(std::move(*note));
+    if (std::optional<std::string> note = FocusNote(r, t.wavelengthMetres, t.focus))
+      pic.notes.push_back(std::move(*note));
     pic.rays.push_back(std::move(t));
   }
   pic.media = ShadeMedia(rays.front().inputIndex, rays.front().outputIndex, pic.surfaces, pic.frame);

@@ -49,7 +49,7 @@ struct MediumShade {
 };
 
 struct TracedRay {
-  Double wavelength = 0; // metres
+  Double wavelengthMetres = 0;
   // Height at surface s (element s-1), metres: the ray after matrix
   // position 2s-1.
   std::vector<Double> heights;
@@ -65,7 +65,7 @@ struct TracedRay {
 // edge) through every surface to the image plane, or out of the drawing
 // where the image is not on it.
 struct ApertureRays {
-  Double wavelength = 0;       // metres
+  Double wavelengthMetres = 0;
   Polyline upper, lower;       // the marginal ray through the upper and the lower edge of the pupil
   Polyline chief;              // empty without a field
   std::optional<double> focus; // z of the back focal point F', when on the drawing

@@ -72,8 +72,8 @@ std::string_view FocusLabel(CharacterSet characters) { return characters == Char
 // The wavelengths drawn, in turn.
 std::vector<Double> Wavelengths(const LensPicture& p) {
   std::vector<Double> w;
-  for (const TracedRay& r : p.rays) w.push_back(r.wavelength);
-  for (const ApertureRays& r : p.apertureRays) w.push_back(r.wavelength);
+  for (const TracedRay& r : p.rays) w.push_back(r.wavelengthMetres);
+  for (const ApertureRays& r : p.apertureRays) w.push_back(r.wavelengthMetres);
   return w;
 }
 
@@ -115,7 +115,7 @@ void ApertureSvg(Svg& svg, const LensPicture& p, const PageScale& page) {
   const std::size_t n = p.apertureRays.size();
   for (std::size_t i = 0; i < n; ++i) {
     const ApertureRays& r = p.apertureRays[i];
-    const Colour colour = WavelengthColour(r.wavelength);
+    const Colour colour = WavelengthColour(r.wavelengthMetres);
     const double width = 1.1 + 0.6 * (n - 1 - i);
     svg.Line(page.Map(r.upper), {colour, width, ""});
     svg.Line(page.Map(r.lower), {colour, width, ""});
@@ -133,9 +133,9 @@ void ApertureSvg(Svg& svg, const LensPicture& p, const PageScale& page) {
   }
   for (const ApertureRays& r : p.apertureRays)
     if (r.focus) {
-      const Stroke mark{WavelengthColour(r.wavelength), 1.6, ""};
+      const Stroke mark{WavelengthColour(r.wavelengthMetres), 1.6, ""};
       svg.Line({{page.X(*r.focus), page.Y(0) - 7}, {page.X(*r.focus), page.Y(0) + 7}}, mark);
-      svg.Circle({page.X(*r.focus), page.Y(0)}, 2.5, WavelengthColour(r.wavelength), nullptr);
+      svg.Circle({page.X(*r.focus), page.Y(0)}, 2.5, WavelengthColour(r.wavelengthMetres), nullptr);
     }
 }
 
@@ -180,12 +180,12 @@ void DrawLensSvg(Svg& svg, const LensPicture& p, const PageScale& page) {
   // together all stay visible.
   for (std::size_t i = 0; i < p.rays.size(); ++i)
     svg.Line(page.Map(p.rays[i].path),
-             {WavelengthColour(p.rays[i].wavelength), 1.3 + 0.9 * (p.rays.size() - 1 - i), ""});
+             {WavelengthColour(p.rays[i].wavelengthMetres), 1.3 + 0.9 * (p.rays.size() - 1 - i), ""});
   for (const TracedRay& r : p.rays)
     if (r.focus) {
-      const Stroke mark{WavelengthColour(r.wavelength), 1.6, ""};
+      const Stroke mark{WavelengthColour(r.wavelengthMetres), 1.6, ""};
       svg.Line({{page.X(*r.focus), page.Y(0) - 7}, {page.X(*r.focus), page.Y(0) + 7}}, mark);
-      svg.Circle({page.X(*r.focus), page.Y(0)}, 2.5, WavelengthColour(r.wavelength), nullptr);
+      svg.Circle({page.X(*r.focus), page.Y(0)}, 2.5, WavelengthColour(r.wavelengthMetres), nullptr);
     }
   svg.EndClip();
   if (p.stop) ApertureLabelsSvg(svg, p, page);
@@ -296,7 +296,7 @@ void ApertureDrawingText(TextCanvas& canvas, const LensPicture& p, const CanvasS
   const bool ascii = characters == CharacterSet::Ascii;
   for (std::size_t i = 0; i < p.apertureRays.size(); ++i) {
     const ApertureRays& r = p.apertureRays[i];
-    const Pen pen{WavelengthColour(r.wavelength), styles[i].dashes, styles[i].ascii};
+    const Pen pen{WavelengthColour(r.wavelengthMetres), styles[i].dashes, styles[i].ascii};
     for (const Polyline* line : {&r.upper, &r.lower, &r.chief})
       if (!line->empty()) canvas.Path(scale.Map(*line), pen);
   }
@@ -304,7 +304,7 @@ void ApertureDrawingText(TextCanvas& canvas, const LensPicture& p, const CanvasS
     if (p.apertureRays[i].focus)
       canvas.Put(CellOf(scale.X(*p.apertureRays[i].focus) / 2), CellOf(scale.Y(0) / 4),
                  ascii ? std::string(1, styles[i].ascii) : std::string(styles[i].mark),
-                 WavelengthColour(p.apertureRays[i].wavelength));
+                 WavelengthColour(p.apertureRays[i].wavelengthMetres));
   const StopMark& stop = *p.stop;
   const int column = CellOf(scale.X(stop.z) / 2);
   auto row = [&](double y) { return CellOf(std::floor(scale.Y(y) / 4)); };
@@ -352,12 +352,13 @@ void DrawLensText(TextCanvas& canvas, const LensPicture& p, const CanvasScale& s
     canvas.Path(scale.Map(s.profile), {s.clipped ? std::optional<Colour>(kClipped) : std::nullopt, "", 0});
   if (p.stop) ApertureDrawingText(canvas, p, scale, styles, characters);
   for (std::size_t i = 0; i < p.rays.size(); ++i)
-    canvas.Path(scale.Map(p.rays[i].path), {WavelengthColour(p.rays[i].wavelength), styles[i].dashes, styles[i].ascii});
+    canvas.Path(scale.Map(p.rays[i].path),
+                {WavelengthColour(p.rays[i].wavelengthMetres), styles[i].dashes, styles[i].ascii});
   for (std::size_t i = 0; i < p.rays.size(); ++i)
     if (p.rays[i].focus)
       canvas.Put(CellOf(scale.X(*p.rays[i].focus) / 2), CellOf(scale.Y(0) / 4),
                  ascii ? std::string(1, styles[i].ascii) : std::string(styles[i].mark),
-                 WavelengthColour(p.rays[i].wavelength));
+                 WavelengthColour(p.rays[i].wavelengthMetres));
   for (const MediumShade& m : p.media)
     for (int row = 0; row < scale.rows; ++row)
       for (int c = 0; c < scale.columns; ++c)

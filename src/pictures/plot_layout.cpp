@@ -142,14 +142,14 @@ PlottedPoints LayOutCurves(Plot& plot, const Sweep& sweep, const PlotColumns& co
       for (std::size_t c = 0; c < curveValues.size(); ++c) {
         Polyline points;
         for (const SweepRow& r : sweep.rows) {
-          if (r.wavelength != w) continue;
+          if (r.wavelengthMetres != w) continue;
           if (columns.panels && r.values[columns.panel] != panelValue) continue;
           if (columns.curves && r.values[columns.curve] != curveValues[c]) continue;
           points.push_back({r.values[columns.x] * kMillimetres, r.focalDistance * kMillimetres});
         }
         if (points.empty()) continue;
         Curve curve;
-        curve.wavelength = w;
+        curve.wavelengthMetres = w;
         if (columns.curves) curve.value = curveValues[c] * kMillimetres;
         curve.colour = FamilyColour(WavelengthColour(w), c, curveValues.size());
         curve.branches = Branches(points);
@@ -206,8 +206,8 @@ Plot LayOutPlot(const Sweep& sweep) {
   plot.xLabel = Axis(sweep.parameters[columns->x].name);
   plot.yLabel = "focal distance, mm";
   for (const SweepRow& r : sweep.rows)
-    if (std::find(plot.wavelengths.begin(), plot.wavelengths.end(), r.wavelength) == plot.wavelengths.end())
-      plot.wavelengths.push_back(r.wavelength);
+    if (std::find(plot.wavelengths.begin(), plot.wavelengths.end(), r.wavelengthMetres) == plot.wavelengths.end())
+      plot.wavelengths.push_back(r.wavelengthMetres);
   const std::vector<Double> panelValues = columns->panels ? Distinct(sweep.rows, columns->panel)
                                                           : std::vector<Double>{0};
   const std::vector<Double> curveValues = columns->curves ? Distinct(sweep.rows, columns->curve)

@@ -27,7 +27,7 @@ struct SweepParameter {
   bool given = true; // false for a varied parameter the run never gives a sample
 };
 struct SweepRow {
-  Double wavelength = 0;      // metres
+  Double wavelengthMetres = 0;
   std::vector<Double> values; // one per parameter, metres
   Single focalDistance = 0;   // as the results file holds it, metres
 };
@@ -38,7 +38,7 @@ struct Sweep {
 };
 
 struct Curve {
-  Double wavelength = 0;
+  Double wavelengthMetres = 0;
   std::optional<double> value; // the value, mm, of the parameter the curve belongs to (options 2, 3)
   Colour colour;
   std::vector<Polyline> branches; // mm, clipped to the plot's frame

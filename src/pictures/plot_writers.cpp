@@ -48,7 +48,7 @@ void SvgPanel(Svg& svg, const Plot& plot, const Panel& panel, const Frame& px, b
       if (line.size() == 1)
         svg.Circle(line[0], 2, c.colour, nullptr);
       else
-        svg.Line(line, {c.colour, StrokeWidth(plot, c.wavelength), ""});
+        svg.Line(line, {c.colour, StrokeWidth(plot, c.wavelengthMetres), ""});
     }
   svg.EndClip();
 }
@@ -115,10 +115,10 @@ void TextPanel(TextCanvas& canvas, const Plot& plot, const Panel& panel, int col
   auto X = [&](double x) { return 2 * plotCol + (x - plot.frame.left) / plot.frame.Width() * dotsWide; };
   auto Y = [&](double y) { return 4 * plotRow + (plot.frame.top - y) / plot.frame.Height() * dotsHigh; };
   for (const Curve& c : panel.curves) {
-    const auto at = std::find(plot.wavelengths.begin(), plot.wavelengths.end(), c.wavelength) -
+    const auto at = std::find(plot.wavelengths.begin(), plot.wavelengths.end(), c.wavelengthMetres) -
                     plot.wavelengths.begin();
     const LineStyle style = at < static_cast<std::ptrdiff_t>(styles.size()) ? styles[at] : LineStyle{};
-    const Pen pen{WavelengthColour(c.wavelength), style.dashes, style.ascii};
+    const Pen pen{WavelengthColour(c.wavelengthMetres), style.dashes, style.ascii};
     for (const Polyline& b : c.branches) {
       std::vector<Point> dots;
       for (Point q : b) dots.push_back({X(q.x), Y(q.y)});

@@ -23,7 +23,7 @@ using testing::ScratchDirectory;
 class RecordingReceiver : public SweepReceiver {
 public:
   void ParameterGiven(const ParameterLine& line) override {
-    AppendWrittenRecord(text, {line.wavelength, line.value});
+    AppendWrittenRecord(text, {line.wavelengthMetres, line.value});
     ++parameters;
   }
   void Evaluated(const Evaluation& e) override {

@@ -24,7 +24,7 @@ public:
   void Run() { RunSweep(d_, work, InputRayOf(d_), *this); }
   void WavelengthStarted(Single w) override { wavelength = d_.Wavelength(w); }
   void ParameterGiven(const ParameterLine& line) override {
-    AppendWrittenRecord(text, {line.wavelength, line.value});
+    AppendWrittenRecord(text, {line.wavelengthMetres, line.value});
     slotsGiven.insert({line.surface, line.slot});
     given.push_back(line);
   }
@@ -123,7 +123,7 @@ TEST(ResultsTableTest, ReadsBackWhatTheRunEvaluated) {
     ASSERT_EQ(table.rows.size(), run.focalDistances.size());
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
       const ResultsRow& row = table.rows[r];
-      EXPECT_EQ(row.wavelength, run.wavelengths[r]) << r;
+      EXPECT_EQ(row.wavelengthMetres, run.wavelengths[r]) << r;
       // Seven digits do not always give the SINGLE back; they are all the file holds.
       EXPECT_EQ(WriteForm(row.focalDistance), WriteForm(run.focalDistances[r])) << r;
       ASSERT_EQ(row.values.size(), table.parameters.size());
@@ -170,9 +170,9 @@ TEST(ResultsTableTest, OtherLineEndsAreReadTheSame) {
     const ResultsTable table = ReadResultsTable(d, text);
     ASSERT_EQ(table.rows.size(), 2u);
     EXPECT_EQ(table.rows[0].focalDistance, 12.5f);
-    EXPECT_EQ(table.rows[0].wavelength, 5.5e-7);
+    EXPECT_EQ(table.rows[0].wavelengthMetres, 5.5e-7);
     EXPECT_EQ(table.rows[1].focalDistance, -0.03f);
-    EXPECT_EQ(table.rows[1].wavelength, d.Wavelength(2));
+    EXPECT_EQ(table.rows[1].wavelengthMetres, d.Wavelength(2));
   }
 }
 

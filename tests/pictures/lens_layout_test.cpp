@@ -68,7 +68,7 @@ TEST_P(TracedPolylineTest, FollowsTheSystemsHeightsAtEverySurface) {
   for (std::size_t w = 0; w < p.rays.size(); ++w) {
     SCOPED_TRACE("wavelength " + std::to_string(w + 1));
     const TracedRay& r = p.rays[w];
-    EXPECT_EQ(r.wavelength, d.Wavelength(w + 1));
+    EXPECT_EQ(r.wavelengthMetres, d.Wavelength(w + 1));
     const std::vector<Double> system = SystemHeights(d, ray, w + 1);
     const std::vector<long double> rules = RuleHeights(d, ray, w + 1);
     ASSERT_EQ(r.heights, system);

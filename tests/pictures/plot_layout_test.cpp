@@ -74,7 +74,7 @@ TEST(PlotLayoutTest, OptionOneIsOneCurvePerWavelengthAgainstTheParameter) {
   ASSERT_EQ(p.panels[0].curves.size(), 2u);
   for (std::size_t c = 0; c < 2; ++c) {
     const Curve& curve = p.panels[0].curves[c];
-    EXPECT_EQ(curve.wavelength, p.wavelengths[c]);
+    EXPECT_EQ(curve.wavelengthMetres, p.wavelengths[c]);
     EXPECT_EQ(curve.colour, WavelengthColour(p.wavelengths[c]));
     EXPECT_FALSE(curve.value.has_value());
     ASSERT_EQ(curve.branches.size(), 1u);
@@ -164,7 +164,7 @@ TEST(PlotLayoutTest, OptionTwoIsOneCurvePerValueOfTheFirstParameter) {
   ASSERT_EQ(curves.size(), 22u);
   for (std::size_t c = 0; c < curves.size(); ++c) {
     const Double w = c < 11 ? 6.563e-7 : 5.893e-7;
-    EXPECT_EQ(curves[c].wavelength, w);
+    EXPECT_EQ(curves[c].wavelengthMetres, w);
     ASSERT_TRUE(curves[c].value);
     EXPECT_DOUBLE_EQ(*curves[c].value, first[c % 11] * 1000);
     ASSERT_EQ(curves[c].branches.size(), 1u);
