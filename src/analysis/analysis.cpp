@@ -119,18 +119,23 @@ void NameEveryWavelength(const Design& d, Analysis& a) {
   }
 }
 
-// What the lens cannot have at a wavelength, refused naming it.
-UserError AtWavelengthRefused(const UserError& failure, Single wl) {
-  return UserError(UserErrorKind::Aperture, std::string(failure.what()) + " (at wavelength " + DigitText(wl) + ")");
+// What the lens cannot have at a wavelength, refused naming it: as the
+// user's request, or as a solve's trial point.
+UserError AtWavelengthRefused(const std::string& what, Single wl, bool trial) {
+  if (trial) return UserError(UserErrorKind::Evaluation, what + " at wavelength " + DigitText(wl));
+  return UserError(UserErrorKind::Aperture, what + " (at wavelength " + DigitText(wl) + ")");
 }
 
 // The traces of one wavelength, the aperture held as given.
-ParaxialRays TraceAt(const Design& d, Workspace& w, Single wl, const ApertureSetup& setup) {
+ParaxialRays TraceAt(const Design& d, Workspace& w, Single wl, const ApertureSetup& setup, bool trial) {
   try {
     return TraceParaxialRays(d, w, wl, setup);
   } catch (const UserError& failure) {
     if (failure.Kind() != UserErrorKind::Aperture) throw;
-    throw AtWavelengthRefused(failure, wl);
+    throw AtWavelengthRefused(failure.what(), wl, trial);
+  } catch (const RunTimeError& error) {
+    if (!trial) throw;
+    throw AtWavelengthRefused(error.Message(), wl, trial);
   }
 }
 
@@ -141,7 +146,7 @@ void TracePupils(const Design& d, Workspace& w, const AnalysisRequest& r, Analys
   const ApertureSetup& setup = *r.aperture;
   PrimaryAnalysis& primary = a.primary.emplace();
   primary.wavelengthNumber = r.primary;
-  primary.rays = TraceAt(d, w, r.primary, setup);
+  primary.rays = TraceAt(d, w, r.primary, setup, r.trial);
   if (!r.parts.pupils) return;
   ApertureSetup held = setup;
   for (WavelengthAnalysis& at : a.wavelengths) {
@@ -153,18 +158,32 @@ void TracePupils(const Design& d, Workspace& w, const AnalysisRequest& r, Analys
       held.aperture = ApertureAtEveryWavelength(setup.aperture, primary.rays.firstOrder);
     } catch (const UserError& failure) {
       if (failure.Kind() != UserErrorKind::Aperture) throw;
-      throw AtWavelengthRefused(failure, at.wavelengthNumber);
+      throw AtWavelengthRefused(failure.what(), at.wavelengthNumber, r.trial);
     }
-    at.paraxial = TraceAt(d, w, at.wavelengthNumber, held);
+    at.paraxial = TraceAt(d, w, at.wavelengthNumber, held, r.trial);
   }
+}
+
+// The dispersions of two wavelengths by their subscripts, each rounded once
+// by the caller rather than at every slot.
+std::vector<Double> Dispersions(const Design& d, long first, long second) {
+  const long media = SubscriptOf(d.SurfaceCount);
+  std::vector<Double> dispersion;
+  dispersion.reserve(static_cast<std::size_t>(media + 1));
+  for (long m = 0; m <= media; ++m)
+    dispersion.push_back(StoreDouble(Extended(d.RefractiveIndex(m, first)) - d.RefractiveIndex(m, second)));
+  return dispersion;
 }
 
 ThirdOrder ThirdOrderOf(const Design& d, const AnalysisRequest& r, const ParaxialRays& rays) {
   ThirdOrder t;
-  const std::optional<std::pair<Single, Single>> pair = r.colours ? r.colours : DefaultColourPair(d);
-  if (pair) {
-    t.colours = ColourPair{pair->first, pair->second, d.Wavelength(pair->first), d.Wavelength(pair->second)};
-    t.dispersion = DispersionsOf(d, pair->first, pair->second);
+  if (r.colourSetting) {
+    t.colours = r.colourSetting->colours;
+    t.dispersion = r.colourSetting->dispersion;
+  } else {
+    ColourSetting setting = ColourSettingOf(d, r.colours);
+    t.colours = setting.colours;
+    t.dispersion = std::move(setting.dispersion);
   }
   t.sums = SeidelOf(rays, t.dispersion);
   return t;
@@ -189,8 +208,9 @@ std::optional<ChromaticFocalShift> ShiftOf(const std::vector<WavelengthAnalysis>
 
 Analysis AnalyseInForce(const Design& d, Workspace& w, const AnalysisRequest& r) {
   Analysis a;
-  for (Single x : CountSingle(1, d.DistanceCount))
-    if (w.CurrentDistance(x) == 0) a.contact = true;
+  if (r.parts.firstOrder || r.parts.ray)
+    for (Single x : CountSingle(1, d.DistanceCount))
+      if (w.CurrentDistance(x) == 0) a.contact = true;
   const bool traced = r.aperture && (r.parts.pupils || r.parts.primaryPupils || r.parts.thirdOrder);
   if (r.parts.firstOrder || r.parts.ray)
     EvaluateEveryWavelength(d, w, r, a);
@@ -220,11 +240,19 @@ std::optional<std::pair<Single, Single>> DefaultColourPair(const Design& d) {
   return std::pair{shortest, longest};
 }
 
+ColourSetting ColourSettingOf(const Design& d, const std::optional<std::pair<Single, Single>>& given) {
+  ColourSetting setting;
+  const std::optional<std::pair<Single, Single>> pair = given ? given : DefaultColourPair(d);
+  if (pair) {
+    const long first = SubscriptOf(pair->first), second = SubscriptOf(pair->second);
+    setting.colours = ColourPair{pair->first, pair->second, d.Wavelength(first), d.Wavelength(second)};
+    setting.dispersion = Dispersions(d, first, second);
+  }
+  return setting;
+}
+
 std::vector<Double> DispersionsOf(const Design& d, Single first, Single second) {
-  std::vector<Double> dispersion;
-  for (long m = 0; m <= SubscriptOf(d.SurfaceCount); ++m)
-    dispersion.push_back(StoreDouble(Extended(d.RefractiveIndex(m, first)) - d.RefractiveIndex(m, second)));
-  return dispersion;
+  return Dispersions(d, SubscriptOf(first), SubscriptOf(second));
 }
 
 } // namespace vitraro

@@ -19,8 +19,9 @@
 // asks with its trial values in force in a workspace instead (AnalyseInForce).
 //
 // An aperture or a field the lens cannot have at some wavelength is a
-// UserError of kind Aperture naming that wavelength; an evaluation that
-// overflows or divides by zero its RunTimeError.
+// UserError of kind Aperture naming that wavelength, "... (at wavelength
+// N)"; an evaluation that overflows or divides by zero its RunTimeError. A
+// solve's trial names them as a point it cannot evaluate (request.trial).
 #pragma once
 
 #include <optional>
@@ -62,6 +63,21 @@ struct AnalysisParts {
   bool thirdOrder = false;
 };
 
+// The two wavelengths of the colour sums, by number and in metres.
+struct ColourPair {
+  Single first = 1, second = 1;
+  Double firstMetres = 0, secondMetres = 0;
+};
+
+// The colour sums' pair and the dispersions of every medium slot between
+// its two wavelengths, from the input medium to the output medium: formed
+// from the design's indices alone, so a solve forms them once for all its
+// trials (ColourSettingOf).
+struct ColourSetting {
+  std::optional<ColourPair> colours; // absent: no colour sums
+  std::vector<Double> dispersion;    // empty without colour sums
+};
+
 struct AnalysisRequest {
   // The ray the ray part traces: as typed, or the design's own when absent.
   std::optional<TypedRay> ray;
@@ -73,7 +89,14 @@ struct AnalysisRequest {
   // The two wavelengths of the colour sums, the index at the first less the
   // index at the second; absent: the default pair (DefaultColourPair).
   std::optional<std::pair<Single, Single>> colours;
+  // The colour setting formed beforehand, in place of colours: the same for
+  // every request on one design's indices.
+  std::optional<ColourSetting> colourSetting;
   AnalysisParts parts;
+  // A solve's trial point rather than the user's request: what the lens
+  // cannot have there at a wavelength, and an overflow or a division by zero
+  // of its traces, is a UserError of kind Evaluation, "... at wavelength N".
+  bool trial = false;
 };
 
 // The input ray through the system as the run traces it.
@@ -108,11 +131,6 @@ struct ChromaticFocalShift {
   Double longestMetres = 0, shortestMetres = 0; // the two wavelengths
 };
 
-// The two wavelengths of the colour sums, by number and in metres.
-struct ColourPair {
-  Single first = 1, second = 1;
-  Double firstMetres = 0, secondMetres = 0;
-};
 
 struct ThirdOrder {
   std::optional<ColourPair> colours; // absent: no colour sums
@@ -132,7 +150,7 @@ struct PrimaryAnalysis {
 };
 
 struct Analysis {
-  bool contact = false; // a distance of 0: its surfaces touch
+  bool contact = false; // with firstOrder or ray: a distance of 0, its surfaces touch
   // Every wavelength of the design in order, with firstOrder, ray or pupils.
   std::vector<WavelengthAnalysis> wavelengths;
   Double totalTrack = 0; // with firstOrder: first vertex to the last
@@ -153,6 +171,9 @@ Analysis AnalyseInForce(const Design& d, Workspace& w, const AnalysisRequest& re
 // wavelength of the design (the first of equals); none when they are all
 // alike.
 std::optional<std::pair<Single, Single>> DefaultColourPair(const Design& d);
+
+// The colour setting of the pair given, else of the default pair.
+ColourSetting ColourSettingOf(const Design& d, const std::optional<std::pair<Single, Single>>& given);
 
 // The index at wavelength `first` less the index at `second`, of every
 // medium slot from the input medium to the output medium, each formed in

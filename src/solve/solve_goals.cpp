@@ -4,12 +4,12 @@
 #include <limits>
 #include <map>
 
+#include "analysis/analysis.h"
 #include "model/counting.h"
 #include "model/input_ray.h"
 #include "model/run_time_error.h"
 #include "model/slot_names.h"
 #include "optics/evaluation.h"
-#include "optics/seidel_rays.h"
 #include "solve/solver.h"
 #include "text/number_text.h"
 
@@ -156,27 +156,13 @@ Double SumOf(const SeidelSums& t, GoalKind kind) {
   }
 }
 
-// The index at the first colour wavelength less the index at the second, of
-// every medium slot from the input medium to the output medium.
-std::vector<Double> Dispersions(const Design& d, std::pair<long, long> colours) {
-  std::vector<Double> dispersion;
-  if (colours.first == colours.second) return dispersion;
-  for (long m = 0; m <= SubscriptOf(d.SurfaceCount); ++m)
-    dispersion.push_back(
-        StoreDouble(Extended(d.RefractiveIndex(m, colours.first)) - d.RefractiveIndex(m, colours.second)));
-  return dispersion;
-}
-
 } // namespace
 
 std::pair<long, long> ColourWavelengths(const Design& d, const std::optional<std::pair<long, long>>& given) {
   if (given) return *given;
-  long shortest = 1, longest = 1;
-  for (long w = 2; w <= SubscriptOf(d.WavelengthCount); ++w) {
-    if (d.Wavelength(w) < d.Wavelength(shortest)) shortest = w;
-    if (d.Wavelength(w) > d.Wavelength(longest)) longest = w;
-  }
-  return {shortest, longest};
+  const std::optional<std::pair<Single, Single>> pair = DefaultColourPair(d);
+  if (!pair) return {1, 1};
+  return {SubscriptOf(pair->first), SubscriptOf(pair->second)};
 }
 
 GoalEvaluator::GoalEvaluator(const Design& d, std::vector<SolveParameter> parameters, std::vector<SolveGoal> goals,
@@ -184,8 +170,18 @@ GoalEvaluator::GoalEvaluator(const Design& d, std::vector<SolveParameter> parame
                              GoalSetting setting)
     : design_(d), work_(d), ray_(ray ? EnteredRay(d, ray->first, ray->second) : InputRayOf(d)),
       parameters_(std::move(parameters)), goals_(std::move(goals)), ranges_(std::move(ranges)),
-      setting_(std::move(setting)), dispersion_(Dispersions(d, setting_.colours)) {
+      setting_(std::move(setting)) {
   start_ = Start();
+  // What each trial asks of the analysis at a wavelength of the third-order
+  // or aperture goals: the traces there, with the sums where a goal needs
+  // them.
+  traced_.aperture = setting_.aperture;
+  traced_.colourSetting =
+      ColourSettingOf(design_, std::pair{Single(setting_.colours.first), Single(setting_.colours.second)});
+  traced_.parts = {.firstOrder = false, .primaryPupils = true};
+  traced_.trial = true;
+  for (const SolveGoal& g : goals_)
+    if (IsSeidelGoal(g.kind)) sumsAt_.insert(g.wavelengthNumber);
 }
 
 Double GoalEvaluator::ValueOf(const SolveParameter& p, const std::vector<Double>& x) const {
@@ -200,33 +196,22 @@ Double GoalEvaluator::ValueOf(const SolveParameter& p, const std::vector<Double>
 }
 
 void GoalEvaluator::SeidelValues(std::vector<GoalValue>& values) {
-  std::map<long, ParaxialRays> traced;
-  std::map<long, SeidelAnalysis> sums;
+  std::map<long, PrimaryAnalysis> traced;
   for (std::size_t k = 0; k < goals_.size(); ++k) {
     const SolveGoal& g = goals_[k];
     if (!IsSeidelGoal(g.kind) && !IsApertureGoal(g.kind)) continue;
     auto found = traced.find(g.wavelengthNumber);
     if (found == traced.end()) {
       if (!setting_.aperture) throw UserError(UserErrorKind::Evaluation, QuantityWords(g) + " needs an aperture");
-      try {
-        found = traced
-                    .emplace(g.wavelengthNumber,
-                             TraceParaxialRays(design_, work_, Single(g.wavelengthNumber), *setting_.aperture))
-                    .first;
-      } catch (const UserError& failure) {
-        if (failure.Kind() != UserErrorKind::Aperture) throw;
-        throw UserError(UserErrorKind::Evaluation,
-                        std::string(failure.what()) + " at " + WavelengthWords(g.wavelengthNumber));
-      } catch (const RunTimeError& error) {
-        throw UserError(UserErrorKind::Evaluation, error.Message() + " at " + WavelengthWords(g.wavelengthNumber));
-      }
+      traced_.primary = Single(g.wavelengthNumber);
+      traced_.parts.thirdOrder = sumsAt_.contains(g.wavelengthNumber);
+      found = traced.emplace(g.wavelengthNumber, std::move(*AnalyseInForce(design_, work_, traced_).primary)).first;
     }
     if (IsApertureGoal(g.kind)) {
-      values[k] = ApertureValueOf(g, found->second);
+      values[k] = ApertureValueOf(g, found->second.rays);
       continue;
     }
-    if (!sums.contains(g.wavelengthNumber)) sums.emplace(g.wavelengthNumber, SeidelOf(found->second, dispersion_));
-    const SeidelAnalysis& a = sums.at(g.wavelengthNumber);
+    const SeidelAnalysis& a = found->second.thirdOrder->sums;
     GoalValue& v = values[k];
     v.value = SumOf(a.total, g.kind);
     v.residual = Extended(v.value) - g.target;

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "model/design.h"
 #include "model/input_ray.h"
 #include "optics/paraxial_rays.h"
@@ -112,7 +114,8 @@ private:
   std::vector<SolveGoal> goals_;
   std::vector<SolveRange> ranges_;
   GoalSetting setting_;
-  std::vector<Double> dispersion_;
+  AnalysisRequest traced_;   // the third-order and aperture goals' request
+  std::set<long> sumsAt_;    // the wavelengths of the third-order goals
   std::vector<Double> start_, startUnknowns_;
 };
 

@@ -97,6 +97,12 @@ TEST(Analysis, TheChromaticFocalShiftAndTheColourPairAreTheShortestAndTheLongest
 
   // All wavelengths alike: no pair.
   EXPECT_FALSE(DefaultColourPair(Singlet(0.1, -0.1, 0, {{5e-7, 1.5}, {5e-7, 1.6}})));
+  // A count that is not whole: the wavelengths are those the design's loops
+  // visit, 1 and 2 of 2.6, never a third that the design does not give
+  // (its slot holds 0 m).
+  Design partial = Singlet(0.1, -0.1, 0, {{587.6e-9, 1.5168}, {656.3e-9, 1.5143}});
+  partial.WavelengthCount = 2.6f;
+  EXPECT_EQ(DefaultColourPair(partial), (std::pair<Single, Single>{1, 2}));
 }
 
 TEST(Analysis, TheAxialColourSumOfAThinLensAtItsStopIsYSquaredTimesTheDispersionTimesTheCurvatures) {
