@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (p.name.empty()) std::abort();
     for (const ResultsRow& row : table.rows) {
       if (row.values.size() != table.parameters.size()) std::abort();
-      fuzz::MustBeFinite(row.wavelength);
+      fuzz::MustBeFinite(row.wavelengthMetres);
       fuzz::MustBeFinite(row.focalDistance);
       for (Double v : row.values) fuzz::MustBeFinite(v);
     }
