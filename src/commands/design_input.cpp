@@ -28,9 +28,7 @@ Design LoadDesignForCommand(const std::string& path, std::istream& in, bool resu
     if (refusal.Kind() != UserErrorKind::DesignFile) throw;
     // "FILE line 7: 'abc' is not a number".
     std::string message = name + " " + refusal.what();
-    if (resultsFollow && refusal.Fault() == StrictFault::NotADesignFile &&
-        message.ends_with("is a results file, not a design file"))
-      message += ": give the design first";
+    if (resultsFollow && refusal.Fault() == StrictFault::AResultsFile) message += ": give the design first";
     throw UserError(UserErrorKind::Command, message);
   } catch (const RunTimeError& error) {
     throw UserError(UserErrorKind::Command, FileRefusal(name, error));

@@ -214,7 +214,9 @@ LineLook LookAt(const TextLine& line) {
 // table with a header row, or a results file (a parameter line of two
 // numbers first, or the one to three focal distances of a fixed design).
 void RefuseWhatIsNoDesignFile(LineReader& lines) {
-  auto refuse = [](const std::string& what) { throw UserError(StrictFault::NotADesignFile, 0, "is " + what); };
+  auto refuse = [](const std::string& what, StrictFault fault = StrictFault::NotADesignFile) {
+    throw UserError(fault, 0, "is " + what);
+  };
   const TextLine* first = lines.Peek();
   if (!first) refuse("empty");
   const LineLook look = LookAt(*first);
@@ -230,11 +232,12 @@ void RefuseWhatIsNoDesignFile(LineReader& lines) {
                      std::isalpha(static_cast<unsigned char>(values.front().front()));
   if (commas && (look.numbers == 0 || named)) refuse("a CSV table, not a design file");
   const std::string results = "a results file, not a design file";
-  if (commas && look.AllNumbers(2)) refuse(results);
+  if (commas && look.AllNumbers(2)) refuse(results, StrictFault::AResultsFile);
   std::size_t focalDistances = 0;
   while (focalDistances <= 3 && lines.Peek(focalDistances) && LookAt(*lines.Peek(focalDistances)).AllNumbers(1))
     ++focalDistances;
-  if (focalDistances >= 1 && focalDistances <= 3 && !lines.Peek(focalDistances)) refuse(results);
+  if (focalDistances >= 1 && focalDistances <= 3 && !lines.Peek(focalDistances))
+    refuse(results, StrictFault::AResultsFile);
 }
 
 } // namespace

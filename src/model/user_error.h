@@ -40,6 +40,7 @@ enum class UserErrorKind {
 // What the strict reading refuses in a design file (kind DesignFile).
 enum class StrictFault {
   NotADesignFile,      // the file as a whole is something else, or empty
+  AResultsFile,        // the file as a whole is a results file
   EmptyLine,           // a line, or one of its values, holds nothing
   NotANumber,          // a value is no number ("abc", "550nm", "inf")
   EndsInsideANumber,   // a value stops where a number would go on ("5.5E-")
