@@ -25,9 +25,14 @@ _vitraro() {
   fi
   local options name value names=""
   options=$(_vitraro_words "$command") || return 0
-  # Each line: an option, and after a tab the metavariable of its value.
-  while IFS=$'\t' read -r name value; do
+  # Each line: an option, after a tab the metavariable of its value, and
+  # after another the words the value may be, when it is one of a few.
+  while IFS=$'\t' read -r name value words; do
     if [[ -n $value && $name == "$prev" ]]; then
+      if [[ -n $words ]]; then
+        COMPREPLY=($(compgen -W "$words" -- "$cur"))
+        return 0
+      fi
       case $value in
       DESIGN | RESULTS | FILE | FILE.* | NEWDESIGN) COMPREPLY=($(compgen -f -- "$cur")) ;;
       esac

@@ -1,4 +1,5 @@
 #include "commands/command_line.h"
+#include "commands/units_option.h"
 
 #include <CLI/CLI.hpp>
 
@@ -134,7 +135,10 @@ int CompletionWords(const CLI::App& app, const std::vector<std::string>& argumen
   for (const CLI::Option* option : app.get_subcommand(arguments[1])->get_options()) {
     if (option->get_positional()) continue;
     const bool takesValue = option->get_type_size() != 0 && !option->get_type_name().empty();
-    const std::string value = takesValue ? "\t" + option->get_type_name() : "";
+    // A value of fixed words has them after a second tab.
+    std::string value = takesValue ? "\t" + option->get_type_name() : "";
+    const std::vector<std::string> words = OptionWords(*option);
+    for (std::size_t k = 0; k < words.size(); ++k) value += (k == 0 ? "\t" : " ") + words[k];
     for (const std::string& s : option->get_snames()) out << "-" << s << value << "\n";
     for (const std::string& l : option->get_lnames()) out << "--" << l << value << "\n";
   }

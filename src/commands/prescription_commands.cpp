@@ -160,11 +160,11 @@ void AddExportCommand(CLI::App& app, CommandStreams streams, CommandAction& acti
   auto o = std::make_shared<ExportOptions>();
   sub->add_option("DESIGN", o->design, "the design file ('-': read it from standard input)")->required();
   sub->add_option("--format", o->format, "json, csv or zmx (else as the name of -o ends, else json)")
-      ->check(WordValidator({"json", "csv", "zmx"}, "json, csv or zmx", "FORMAT"))
+      ->check(WordValidator({"json", "csv", "zmx"}, "json, csv or zmx"))
       ->type_name("FORMAT");
   sub->add_option("--units", o->units,
                   "the unit of a table's radii and distances: m (the default), cm, mm or um (a lens file is in mm)")
-      ->check(WordValidator({"m", "cm", "mm", "um", "\u00b5m", "\u03bcm"}, "m, cm, mm or um", "UNIT"))
+      ->check(WordValidator({"m", "cm", "mm", "um", "\u00b5m", "\u03bcm"}, "m, cm, mm or um"))
       ->type_name("UNIT");
   sub->add_option("-o,--output", o->output, "the table file to write ('-', the default: standard output)")
       ->type_name("FILE");

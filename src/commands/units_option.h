@@ -12,7 +12,13 @@ namespace vitraro {
 // A check that the option's value is one of the words, else a usage error
 // naming them ("\"MM\": m, cm, mm, um or nm is expected"), with the word in
 // lower case offered when it is one.
-CLI::Validator WordValidator(std::vector<std::string> words, const std::string& named, const std::string& name);
+// The validator carries the words of ASCII in its name, so that the
+// completion of the shells can offer them (OptionWords).
+CLI::Validator WordValidator(std::vector<std::string> words, const std::string& named);
+
+// The words an option of a WordValidator takes, those of ASCII; none for
+// any other option.
+std::vector<std::string> OptionWords(const CLI::Option& option);
 
 // Adds --units UNIT to the command, into units: m (the default), cm, mm, um
 // or nm; any other word is a usage error naming the option. What the unit

@@ -339,6 +339,10 @@ TEST_F(CommandLineTest, CompletionWordsComeFromTheCommands) {
       EXPECT_NE(help.find(option), std::string::npos) << command << " " << option;
     }
   }
+  // A value of a few words has them after a second tab.
+  const auto exported = Lines(RunCommand({"--completion-words", "export"}).out);
+  EXPECT_NE(std::find(exported.begin(), exported.end(), "--format\tFORMAT\tjson csv zmx"), exported.end());
+  EXPECT_NE(std::find(exported.begin(), exported.end(), "--units\tUNIT\tm cm mm um"), exported.end());
   EXPECT_EQ(RunCommand({"--completion-words", "inf"}).status, kCommandUsage);
 }
 

@@ -28,6 +28,10 @@ out=$(bash --norc --noprofile -c 'source "$1" && complete -p vitraro' bash "$FOL
 [ "$(bash_complete sweep lens.txt --r)" = --ray ] || fail "bash: 'sweep --r' completes to: $(bash_complete sweep lens.txt --r)"
 [ "$(bash_complete draw lens.txt -o le)" = lens.txt ] || fail "bash: '-o le' completes to: $(bash_complete draw lens.txt -o le)"
 [ -z "$(bash_complete draw lens.txt --width "")" ] || fail "bash: '--width' completes to: $(bash_complete draw lens.txt --width "")"
+[ "$(bash_complete info lens.txt --units m)" = "$(printf 'm\nmm')" ] ||
+  fail "bash: '--units m' completes to: $(bash_complete info lens.txt --units m)"
+[ "$(bash_complete export lens.txt --format "")" = "$(printf 'json\ncsv\nzmx')" ] ||
+  fail "bash: '--format' completes to: $(bash_complete export lens.txt --format "")"
 
 # zsh: the candidates the script offers, compadd and _files standing in for
 # the completion system's own.
@@ -48,4 +52,8 @@ grep -qx sweep <<<"$(zsh_complete help sw)" || fail "zsh: 'help sw' offers: $(zs
 grep -qx -- --ray <<<"$(zsh_complete sweep lens.txt --r)" || fail "zsh: 'sweep --r' offers: $(zsh_complete sweep lens.txt --r)"
 [ "$(zsh_complete draw lens.txt -o le)" = "(files)" ] || fail "zsh: '-o le' offers: $(zsh_complete draw lens.txt -o le)"
 [ -z "$(zsh_complete draw lens.txt --width "")" ] || fail "zsh: '--width' offers: $(zsh_complete draw lens.txt --width "")"
+[ "$(zsh_complete export lens.txt --format "")" = "$(printf 'json\ncsv\nzmx')" ] ||
+  fail "zsh: '--format' offers: $(zsh_complete export lens.txt --format "")"
+[ "$(zsh_complete info lens.txt --units "")" = "$(printf 'm\ncm\nmm\num\nnm')" ] ||
+  fail "zsh: '--units' offers: $(zsh_complete info lens.txt --units "")"
 echo ok
