@@ -186,6 +186,11 @@ ThirdOrder ThirdOrderOf(const Design& d, const AnalysisRequest& r, const Paraxia
     t.dispersion = std::move(setting.dispersion);
   }
   t.sums = SeidelOf(rays, t.dispersion);
+  if (r.parts.surfaceAberrations)
+    for (const SeidelSums& surface : t.sums.surfaces) {
+      if (t.sums.transverse) t.surfaceTransverse.push_back(*TransverseOf(surface, t.sums.imageReducedAngle));
+      t.surfaceWavefront.push_back(WavefrontOf(surface, rays.wavelengthMetres));
+    }
   return t;
 }
 

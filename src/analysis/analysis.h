@@ -61,6 +61,9 @@ struct AnalysisParts {
   bool primaryPupils = false;
   // With an aperture, the third-order sums at the primary wavelength.
   bool thirdOrder = false;
+  // With thirdOrder, each surface's contributions also as transverse
+  // aberrations and as wavefront coefficients.
+  bool surfaceAberrations = false;
 };
 
 // The two wavelengths of the colour sums, by number and in metres.
@@ -140,6 +143,12 @@ struct ThirdOrder {
   // The sums surface by surface and in total, the Lagrange invariant among
   // them (optics/seidel.h).
   SeidelAnalysis sums;
+  // With parts.surfaceAberrations, in the order of the surfaces: each one's
+  // transverse aberrations at the image (none when the image lies at
+  // infinity, as for the total) and its wavefront coefficients in waves of
+  // the primary wavelength.
+  std::vector<TransverseAberrations> surfaceTransverse;
+  std::vector<WavefrontCoefficients> surfaceWavefront;
 };
 
 // The primary wavelength with an aperture.

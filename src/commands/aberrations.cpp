@@ -47,6 +47,10 @@ struct Aberrations {
   std::optional<std::pair<Single, Single>> colours; // the colour sums' wavelengths
   Double shortWavelength = 0, longWavelength = 0;
   SeidelAnalysis sums;
+  // Each surface's sums as transverse aberrations (none with the image at
+  // infinity) and as wavefront coefficients.
+  std::vector<TransverseAberrations> transverse;
+  std::vector<WavefrontCoefficients> wavefront;
   std::vector<std::string> surfaces; // the surfaces' numbers
   bool stopGiven = false;            // by --stop, else at the first surface
 };
@@ -95,7 +99,7 @@ Aberrations Gather(const AberrationOptions& o, const Design& d) {
   // Every wavelength traced, as info and draw trace them: an f-number is the
   // one at the reference wavelength, and what another wavelength cannot have
   // is refused as there.
-  asked.parts = {.firstOrder = false, .pupils = true, .thirdOrder = true};
+  asked.parts = {.firstOrder = false, .pupils = true, .thirdOrder = true, .surfaceAberrations = true};
   const Analysis analysis = Analyse(d, asked);
   const PrimaryAnalysis& primary = *analysis.primary;
   const ThirdOrder& third = *primary.thirdOrder;
@@ -107,6 +111,8 @@ Aberrations Gather(const AberrationOptions& o, const Design& d) {
     a.longWavelength = third.colours->secondMetres;
   }
   a.sums = third.sums;
+  a.transverse = third.surfaceTransverse;
+  a.wavefront = third.surfaceWavefront;
   for (const SurfaceRays& s : a.rays.surfaces) a.surfaces.push_back(DigitText(static_cast<Integer>(s.surface)));
   return a;
 }
@@ -212,13 +218,15 @@ std::vector<double> WavefrontValues(const WavefrontCoefficients& w, bool colour)
   return v;
 }
 
-// A table of the surfaces and the total, each row the values `of` gives.
-template <typename Of>
-std::string Table(const Aberrations& a, const std::vector<std::string>& names, Of of) {
+// A table of the surfaces and the total, each row the values `of` gives of
+// the surface's entry and of the total.
+template <typename Entry, typename Of>
+std::string Table(const Aberrations& a, const std::vector<std::string>& names, const std::vector<Entry>& surfaces,
+                  const Entry& total, Of of) {
   const std::size_t columns = a.colours ? 7 : 5;
   std::string text = Heading({names.begin(), names.begin() + static_cast<std::ptrdiff_t>(columns)});
-  for (std::size_t k = 0; k < a.sums.surfaces.size(); ++k) text += Row(a.surfaces[k], of(a.sums.surfaces[k]));
-  return text + Row("Sum", of(a.sums.total));
+  for (std::size_t k = 0; k < surfaces.size(); ++k) text += Row(a.surfaces[k], of(surfaces[k]));
+  return text + Row("Sum", of(total));
 }
 
 // What the sums are of: wavelengths, stop, aperture and field.
@@ -247,7 +255,7 @@ std::string HeaderText(const std::string& path, const Design& d, const Aberratio
 std::string Text(const std::string& path, const Design& d, const Aberrations& a, const AberrationOptions& o) {
   std::string text = HeaderText(path, d, a);
   text += "\nSums, m (the marginal ray at the pupil's edge, the chief ray at the field):\n";
-  text += Table(a, {"S_I", "S_II", "S_III", "S_IV", "S_V", "C_I", "C_II"},
+  text += Table(a, {"S_I", "S_II", "S_III", "S_IV", "S_V", "C_I", "C_II"}, a.sums.surfaces, a.sums.total,
                 [&](const SeidelSums& s) { return SumValues(s, a.colours.has_value()); });
   text += "\nPetzval sum " + Readable(a.sums.petzvalSum) + " 1/m, Petzval radius " +
           (a.sums.petzvalRadius ? Readable(*a.sums.petzvalRadius) + " m" : std::string("infinite (flat)")) + "\n";
@@ -256,9 +264,8 @@ std::string Text(const std::string& path, const Design& d, const Aberrations& a,
     if (a.sums.transverse) {
       text += "\nTransverse aberrations at the image, m (coma sagittal, tangential 3 times):\n";
       text += Table(a, {"spherical", "coma", "astigm.", "Petzval", "distortion", "axial col.", "lat. col."},
-                    [&](const SeidelSums& s) {
-                      return TransverseValues(*TransverseOf(s, a.sums.imageReducedAngle), a.colours.has_value());
-                    });
+                    a.transverse, *a.sums.transverse,
+                    [&](const TransverseAberrations& t) { return TransverseValues(t, a.colours.has_value()); });
     } else {
       text += "\nNo transverse aberrations: the image is at infinity (the marginal ray leaves\n"
               "parallel to the axis).\n";
@@ -267,9 +274,8 @@ std::string Text(const std::string& path, const Design& d, const Aberrations& a,
   if (o.wavefront) {
     text += "\nWavefront coefficients, waves at " + ReadableNanometres(a.rays.wavelengthMetres, 7) +
             " nm (W220 sagittal):\n";
-    text += Table(a, {"W040", "W131", "W222", "W220", "W311", "W020", "W111"}, [&](const SeidelSums& s) {
-      return WavefrontValues(WavefrontOf(s, a.rays.wavelengthMetres), a.colours.has_value());
-    });
+    text += Table(a, {"W040", "W131", "W222", "W220", "W311", "W020", "W111"}, a.wavefront, a.sums.wavefront,
+                  [&](const WavefrontCoefficients& w) { return WavefrontValues(w, a.colours.has_value()); });
     text += "W220P, the Petzval field curvature S_IV / 4: " + Readable(a.sums.wavefront.w220p, 4) + " waves\n";
   }
   return text;
