@@ -120,15 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (g->typed != text || g->wavelengthGiven != (text.substr(0, text.find('=')).find('@') != std::string::npos))
     std::abort();
   fuzz::MustBeFinite(g->target);
-  if (g->wavelength < 1) std::abort();
-  const bool inDesign = g->kind == GoalKind::Achromat || g->wavelength <= 2;
+  if (g->wavelengthNumber < 1) std::abort();
+  const bool inDesign = g->kind == GoalKind::Achromat || g->wavelengthNumber <= 2;
   if (IsColourGoal(g->kind) && !IsSeidelGoal(g->kind)) std::abort();
   if (MissingGoal(TwoElements(), *g).empty() != inDesign) std::abort();
   // The goal's own words read back to the same goal, its target as the
   // write form gives it.
   std::string again;
   const auto back = ParseSolveGoal(GoalWords(*g), again);
-  if (!back || back->kind != g->kind || back->wavelength != g->wavelength) std::abort();
+  if (!back || back->kind != g->kind || back->wavelengthNumber != g->wavelengthNumber) std::abort();
   if (back->target != std::get<Double>(LeadingNumber(WriteForm(g->target), ValueKind::Double))) std::abort();
   return 0;
 }
