@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "files/channels.h"
@@ -224,6 +225,16 @@ void RefuseWhatIsNoDesignFile(LineReader& lines) {
   const std::size_t start = first->text.find_first_not_of(" \t");
   if (start != std::string::npos && (first->text[start] == '{' || first->text[start] == '['))
     refuse("JSON, not a design file");
+  // A first line with a control byte is no text at all (random or binary
+  // bytes): not a table, whatever commas stand in it.
+  std::optional<std::size_t> control;
+  for (std::size_t k = 0; k < first->text.size() && !control; ++k) {
+    const auto byte = static_cast<unsigned char>(first->text[k]);
+    if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7f) control = k;
+  }
+  if (control)
+    refuse("not a design file: its first line is not text (byte " + std::to_string(*control + 1) +
+           " is a control character)");
   const bool commas = first->text.find(',') != std::string::npos;
   // A header row of column names, though a name may hold a number
   // ("index at 587.6 nm").

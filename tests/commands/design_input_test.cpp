@@ -99,6 +99,9 @@ TEST_F(DesignInputTest, DamagedDesignFilesAreRefusedNamingTheLine) {
        " is a CSV table, not a design file", false},
       {"CsvTableWithANumberInItsHeader", Lines({"surface,radius (mm),index at 587.6 nm", "1,37.4,1.61272"}),
        " is a CSV table, not a design file", false},
+      // Binary bytes are no table, though a comma stands among them.
+      {"BinaryWithAComma", std::string("ab,\x01\x02\xff\xfe\n", 8),
+       " is not a design file: its first line is not text (byte 4 is a control character)", false},
       {"ResultsOfASweep", Lines({"6.562999877929688D-07,-.2", "-.1152537"}), " is a results file, not a design file",
        false},
       {"ResultsOfAFixedDesign", Lines({"9.830508E-02", "9.817912E-02"}), " is a results file, not a design file",
