@@ -51,10 +51,10 @@ std::vector<Wavelength> WavelengthsOf(const GlassesOptions& o, std::istream& in)
 }
 
 // The index, or nothing where the glass's formula does not hold or gives none.
-std::optional<Double> IndexOrNone(const Glass& g, Double wavelength) {
-  if (!Covers(g, wavelength)) return std::nullopt;
+std::optional<Double> IndexOrNone(const Glass& g, Double wavelengthMetres) {
+  if (!Covers(g, wavelengthMetres)) return std::nullopt;
   try {
-    const Double n = IndexAt(g, wavelength);
+    const Double n = IndexAt(g, wavelengthMetres);
     if (std::isfinite(n)) return n;
   } catch (const RunTimeError&) {
   }

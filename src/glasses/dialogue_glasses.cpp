@@ -41,9 +41,9 @@ GlassCoefficients CatalogueGlass(int choice) {
   return {g.a0, Formed(g.a[0]), Formed(g.a[1]), Formed(g.a[2]), Formed(g.a[3]), Formed(g.a[4])};
 }
 
-Double GlassIndex(const GlassCoefficients& g, Double wavelength) {
+Double GlassIndex(const GlassCoefficients& g, Double wavelengthMetres) {
   // The wavelength in micrometres, held in single precision.
-  const Single L = StoreSingle(Extended(wavelength) * std::pow(10.0L, 6.0L));
+  const Single L = StoreSingle(Extended(wavelengthMetres) * std::pow(10.0L, 6.0L));
   const Extended l = L;
   // The terms are added one by one in this order; each partial sum stays in
   // extended precision.

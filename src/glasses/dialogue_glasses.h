@@ -24,7 +24,7 @@ GlassCoefficients CatalogueGlass(int choice);
 // The index of a glass at a wavelength in metres. A wavelength of 0 is
 // "Division by zero"; one at which n^2 comes out negative has no index and is
 // "Illegal function call".
-Double GlassIndex(const GlassCoefficients& glass, Double wavelength);
+Double GlassIndex(const GlassCoefficients& glass, Double wavelengthMetres);
 
 // The name of a glass-menu choice as the menu shows it: "BK 7", "SF 11",
 // "LaSF 9".

@@ -100,14 +100,15 @@ std::string_view FormulaName(DispersionFormula formula) {
   return "";
 }
 
-Double IndexAt(const Glass& glass, Double wavelength) {
-  if (glass.formula == DispersionFormula::Dialogue) return GlassIndex(CatalogueGlass(glass.dialogueChoice), wavelength);
-  return IndexAt(glass.formula, glass.coefficients, wavelength);
+Double IndexAt(const Glass& glass, Double wavelengthMetres) {
+  if (glass.formula == DispersionFormula::Dialogue)
+    return GlassIndex(CatalogueGlass(glass.dialogueChoice), wavelengthMetres);
+  return IndexAt(glass.formula, glass.coefficients, wavelengthMetres);
 }
 
-Double IndexAt(DispersionFormula formula, std::span<const double> c, Double wavelength) {
+Double IndexAt(DispersionFormula formula, std::span<const double> c, Double wavelengthMetres) {
   VITRARO_CHECK(formula != DispersionFormula::Dialogue);
-  const double L = wavelength * 1e6;
+  const double L = wavelengthMetres * 1e6;
   const double L2 = L * L;
   switch (formula) {
   case DispersionFormula::Herzberger:
@@ -121,8 +122,8 @@ Double IndexAt(DispersionFormula formula, std::span<const double> c, Double wave
   }
 }
 
-bool Covers(const Glass& glass, Double wavelength) {
-  return wavelength >= glass.shortest && wavelength <= glass.longest;
+bool Covers(const Glass& glass, Double wavelengthMetres) {
+  return wavelengthMetres >= glass.shortest && wavelengthMetres <= glass.longest;
 }
 
 const std::vector<Glass>& DialogueGlasses() {

@@ -66,12 +66,12 @@ struct Glass {
 // what the dialogue raises ("Division by zero" at 0, "Illegal function
 // call" where n^2 < 0); another glass gives NaN where its formula has no real
 // index. The wavelength is not checked against the glass's range.
-Double IndexAt(const Glass& glass, Double wavelength);
+Double IndexAt(const Glass& glass, Double wavelengthMetres);
 // The same for a glass given by its formula (any but Dialogue) and its
 // coefficients alone.
-Double IndexAt(DispersionFormula formula, std::span<const double> coefficients, Double wavelength);
+Double IndexAt(DispersionFormula formula, std::span<const double> coefficients, Double wavelengthMetres);
 // Whether the wavelength lies within the glass's range.
-bool Covers(const Glass& glass, Double wavelength);
+bool Covers(const Glass& glass, Double wavelengthMetres);
 
 // The dialogue's three glasses, in the order of its glass menu.
 const std::vector<Glass>& DialogueGlasses();

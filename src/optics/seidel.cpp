@@ -71,8 +71,8 @@ std::optional<TransverseAberrations> TransverseOf(const SeidelSums& s, Double im
   return t;
 }
 
-WavefrontCoefficients WavefrontOf(const SeidelSums& s, Double wavelength) {
-  const Extended l = wavelength;
+WavefrontCoefficients WavefrontOf(const SeidelSums& s, Double wavelengthMetres) {
+  const Extended l = wavelengthMetres;
   WavefrontCoefficients w;
   w.w040 = static_cast<Double>(s.sphericalI / (8 * l));
   w.w131 = static_cast<Double>(s.comaII / (2 * l));
@@ -85,7 +85,7 @@ WavefrontCoefficients WavefrontOf(const SeidelSums& s, Double wavelength) {
   return w;
 }
 
-SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double wavelength) {
+SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double wavelengthMetres) {
   SeidelAnalysis r;
   if (surfaces.empty()) return r;
   const SeidelSurface& first = surfaces.front();
@@ -106,7 +106,7 @@ SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double 
   r.petzvalSum = static_cast<Double>(petzval);
   if (petzval != 0) r.petzvalRadius = static_cast<Double>(-1 / (last.indexAfter * petzval));
   r.transverse = TransverseOf(r.total, r.imageReducedAngle);
-  r.wavefront = WavefrontOf(r.total, wavelength);
+  r.wavefront = WavefrontOf(r.total, wavelengthMetres);
   return r;
 }
 

@@ -118,10 +118,10 @@ SeidelSums SurfaceSeidelSums(const SeidelSurface& s, Double welfordInvariant);
 // surfaces (at least one). Welford's H is formed here alone, at the first
 // surface, and the listed invariant from it; λ is the reference wavelength
 // (in the unit of the heights).
-SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double wavelength);
+SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double wavelengthMetres);
 
 // The transverse aberrations and the wavefront coefficients of given sums.
 std::optional<TransverseAberrations> TransverseOf(const SeidelSums& s, Double imageReducedAngle);
-WavefrontCoefficients WavefrontOf(const SeidelSums& s, Double wavelength);
+WavefrontCoefficients WavefrontOf(const SeidelSums& s, Double wavelengthMetres);
 
 } // namespace vitraro

@@ -11,14 +11,14 @@ namespace {
 
 // Gives a varied surface or distance its sample j and hands the parameter
 // line to the receiver.
-void GiveCurvature(const Design& d, Workspace& w, SweepReceiver& r, Double wavelength, long surface, long j) {
+void GiveCurvature(const Design& d, Workspace& w, SweepReceiver& r, Double wavelengthMetres, long surface, long j) {
   w.CurrentCurvature(surface) = SampleGiven(d, {true, surface}, j);
-  r.ParameterGiven({{true, surface}, wavelength, w.CurrentCurvature(surface), j});
+  r.ParameterGiven({{true, surface}, wavelengthMetres, w.CurrentCurvature(surface), j});
 }
 
-void GiveDistance(const Design& d, Workspace& w, SweepReceiver& r, Double wavelength, long distance, long j) {
+void GiveDistance(const Design& d, Workspace& w, SweepReceiver& r, Double wavelengthMetres, long distance, long j) {
   w.CurrentDistance(distance) = SampleGiven(d, {false, distance}, j);
-  r.ParameterGiven({{false, distance}, wavelength, w.CurrentDistance(distance), j});
+  r.ParameterGiven({{false, distance}, wavelengthMetres, w.CurrentDistance(distance), j});
 }
 
 // The scan visits, for the refractions t = 1, 3, 5, ... last, the surface of
@@ -96,19 +96,19 @@ bool ListVaried(const Design& d, bool oneParameter, int lastCounter, std::vector
 }
 
 // Gives a varied parameter the sample of its counter.
-void Give(const Design& d, Workspace& w, SweepReceiver& r, Double wavelength, ParameterSlot p, long j) {
+void Give(const Design& d, Workspace& w, SweepReceiver& r, Double wavelengthMetres, ParameterSlot p, long j) {
   if (p.surface)
-    GiveCurvature(d, w, r, wavelength, p.slot, j);
+    GiveCurvature(d, w, r, wavelengthMetres, p.slot, j);
   else
-    GiveDistance(d, w, r, wavelength, p.slot, j);
+    GiveDistance(d, w, r, wavelengthMetres, p.slot, j);
 }
 
 // The parameters of one pass and how each scan of it gives them their
 // samples: from the list when it could be made, else by the checked scan.
 class PassScan {
 public:
-  PassScan(const Design& d, Workspace& w, SweepReceiver& r, Double wavelength, bool oneParameter, int lastCounter)
-      : d_(d), w_(w), r_(r), wavelength_(wavelength), oneParameter_(oneParameter), lastCounter_(lastCounter),
+  PassScan(const Design& d, Workspace& w, SweepReceiver& r, Double wavelengthMetres, bool oneParameter, int lastCounter)
+      : d_(d), w_(w), r_(r), wavelength_(wavelengthMetres), oneParameter_(oneParameter), lastCounter_(lastCounter),
         listed_(ListVaried(d, oneParameter, lastCounter, list_)) {}
 
   void GiveSamples(const long* counters) {

@@ -333,8 +333,8 @@ Polyline RayPath(const RayAtSurfaces& r, Double inputAngle, std::optional<double
 }
 
 // What a drawing without a wavelength's back focal point says about it.
-std::optional<std::string> FocusNote(const RayAtSurfaces& r, Double wavelength, std::optional<double> focus) {
-  const std::string colour = NanometreLabel(wavelength);
+std::optional<std::string> FocusNote(const RayAtSurfaces& r, Double wavelengthMetres, std::optional<double> focus) {
+  const std::string colour = NanometreLabel(wavelengthMetres);
   if (r.firstOrder.Afocal()) return "at " + colour + " the system is afocal: no back focal point";
   if (!focus)
     return "at " + colour + " the back focal point lies " + Millimetres(*r.firstOrder.bfd * kMillimetres) +

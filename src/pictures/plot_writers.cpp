@@ -13,8 +13,9 @@ constexpr Colour kGrid{0xe2, 0xe2, 0xe2};
 
 // The wavelengths' curves drawn one over the other, each thinner than the
 // one before, so that curves of the same course all stay visible.
-double StrokeWidth(const Plot& plot, Double wavelength) {
-  const auto at = std::find(plot.wavelengths.begin(), plot.wavelengths.end(), wavelength) - plot.wavelengths.begin();
+double StrokeWidth(const Plot& plot, Double wavelengthMetres) {
+  const auto at = std::find(plot.wavelengths.begin(), plot.wavelengths.end(), wavelengthMetres) -
+                  plot.wavelengths.begin();
   return 1.2 + 0.8 * (static_cast<double>(plot.wavelengths.size()) - 1 - static_cast<double>(at));
 }
 

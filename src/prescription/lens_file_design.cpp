@@ -356,10 +356,10 @@ std::pair<double, double> GivingBack(const Design& d, const std::vector<Double>&
 // The glass's index at the wavelength, or nothing where it has none: outside
 // its range, or where its formula gives no index (n^2 negative, "Illegal
 // function call", as the dialogue's glasses far into the infrared).
-std::optional<Double> IndexIfAny(const Glass& glass, Double wavelength) {
-  if (!Covers(glass, wavelength)) return std::nullopt;
+std::optional<Double> IndexIfAny(const Glass& glass, Double wavelengthMetres) {
+  if (!Covers(glass, wavelengthMetres)) return std::nullopt;
   try {
-    return IndexAt(glass, wavelength);
+    return IndexAt(glass, wavelengthMetres);
   } catch (const RunTimeError&) {
     return std::nullopt;
   }

@@ -110,9 +110,9 @@ std::optional<Double> PresetNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::string> PresetName(Double wavelength) {
+std::optional<std::string> PresetName(Double wavelengthMetres) {
   for (int c = 1; c <= 3; ++c)
-    if (wavelength == PresetWavelength(c) || WriteForm(wavelength) == WriteForm(PresetWavelength(c)))
+    if (wavelengthMetres == PresetWavelength(c) || WriteForm(wavelengthMetres) == WriteForm(PresetWavelength(c)))
       return std::string(PresetColourName(c));
   return std::nullopt;
 }

@@ -39,7 +39,7 @@ bool IsFlatWord(std::string_view text);
 std::optional<Double> PresetNamed(std::string_view name);
 // The preset's name of a wavelength that is a preset's as a design file
 // holds it (the same 16 digits written), else none.
-std::optional<std::string> PresetName(Double wavelength);
+std::optional<std::string> PresetName(Double wavelengthMetres);
 
 // The values of a radius or a distance as the table gives them: all of its
 // samples, or the two ends of a range the option's sample count spreads.
