@@ -271,7 +271,10 @@ std::string Text(const std::string& path, const Design& d, const Aberrations& a,
               "parallel to the axis).\n";
     }
   }
-  if (o.wavefront) {
+  if (o.wavefront && !(a.rays.wavelengthMetres > 0)) {
+    text += "\nNo wavefront coefficients: they are in waves of the reference wavelength, which is " +
+            ReadableNanometres(a.rays.wavelengthMetres, 7) + " nm.\n";
+  } else if (o.wavefront) {
     text += "\nWavefront coefficients, waves at " + ReadableNanometres(a.rays.wavelengthMetres, 7) +
             " nm (W220 sagittal):\n";
     text += Table(a, {"W040", "W131", "W222", "W220", "W311", "W020", "W111"}, a.wavefront, a.sums.wavefront,

@@ -54,4 +54,13 @@ void RefuseZeroDivisors(const Design& d) {
                                                     ReadableNanometres(d.Wavelength(w), 7) + " nm)");
 }
 
+void RefuseDarkWavelengths(const Design& d, const std::string& path, const std::string& what) {
+  for (Single w : CountSingle(1, d.WavelengthCount))
+    if (!(d.Wavelength(w) > 0))
+      throw UserError(UserErrorKind::Command,
+                      (IsStandardInput(path) ? std::string(kStandardInputName) : path) + ": wavelength " +
+                          DigitText(w) + " is " + WriteForm(d.Wavelength(w)) + " m: " + what +
+                          " holds wavelengths above 0 only");
+}
+
 } // namespace vitraro

@@ -28,4 +28,10 @@ Design LoadDesignForCommand(const std::string& path, std::istream& in = std::cin
 // divide nothing in the run but leave no focal length).
 void RefuseZeroDivisors(const Design& d);
 
+// A design whose every wavelength in use is above 0, as a table and a lens
+// file hold them (the dialogue takes any number): a wavelength of 0 or less
+// is refused as "FILE: wavelength N is 0 m: ...", `what` naming what it
+// would be written as.
+void RefuseDarkWavelengths(const Design& d, const std::string& path, const std::string& what);
+
 } // namespace vitraro

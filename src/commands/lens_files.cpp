@@ -116,6 +116,7 @@ std::string WithCrLf(const std::string& text) {
 int ExportLensFile(const std::string& design, const std::string& output, CommandStreams streams) {
   CheckCommandFiles({{"DESIGN", "design file", design}}, {{"-o", "lens file", output}});
   const Design d = LoadDesignForCommand(design, *streams.in);
+  RefuseDarkWavelengths(d, design, "a lens file");
   std::string text;
   try {
     text = WithCrLf(LensFileOfDesign(d, NameOf(design)));

@@ -51,6 +51,7 @@ int RunExport(const ExportOptions& o, CommandStreams streams) {
   // The option's check has taken only the units of a table.
   const LengthUnit unit = FindLengthUnit(o.units).value_or(LengthUnits().front());
   const Design d = LoadDesignForCommand(o.design, *streams.in);
+  RefuseDarkWavelengths(d, o.design, "a table");
   Prescription p;
   try {
     p = PrescriptionOf(d);

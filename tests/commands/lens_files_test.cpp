@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/command_support.h"
+#include "optics/optics_support.h"
 #include "pictures/text_canvas.h"
 #include "support/utf16_bytes.h"
 
@@ -159,6 +160,31 @@ TEST(LensFileCommands, ValuesNoLensIsEvaluatedWithAreRefusedInWords) {
     EXPECT_EQ(o.err.find("in module"), std::string::npos) << o.err;
     EXPECT_EQ(o.err.rfind("vitraro: the lens cannot be evaluated with these values: ", 0), 0u) << o.err;
   }
+}
+
+// The dialogue takes a wavelength of 0; a table and a lens file do not, so
+// export refuses to write one that import would refuse, and the wavefront
+// coefficients, in waves of it, are said to be none instead of infinite.
+TEST(LensFileCommands, AWavelengthOf0IsNotExportedNorCountedInWaves) {
+  ScratchDirectory dir;
+  Design d;
+  testing::FillLens(d, 1, 2);
+  d.Wavelength(2) = 0;
+  WriteDesignFile(dir / "dark.txt", d);
+  for (const char* output : {"dark.json", "dark.zmx"}) {
+    const testing::Outcome o = RunCommand({"export", dir / "dark.txt", "-o", dir / output});
+    EXPECT_EQ(o.status, 1) << output;
+    EXPECT_NE(o.err.find("dark.txt: wavelength 2 is 0 m: a "), std::string::npos) << o.err;
+    EXPECT_FALSE(testing::Exists(dir / output));
+  }
+  const testing::Outcome waves =
+      RunCommand({"aberrations", dir / "dark.txt", "--epd", "1mm", "--wavefront", "--wavelength", "2"});
+  EXPECT_EQ(waves.status, 0) << waves.err;
+  EXPECT_NE(waves.out.find("No wavefront coefficients: they are in waves of the reference wavelength, which is 0 nm."),
+            std::string::npos)
+      << waves.out;
+  EXPECT_EQ(waves.out.find("inf"), std::string::npos) << waves.out;
+  EXPECT_EQ(waves.out.find("nan"), std::string::npos) << waves.out;
 }
 
 // The user's catalogue comes first: their own BK7 (index 1.6 at every
