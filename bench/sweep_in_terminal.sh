@@ -4,11 +4,15 @@
 # parameters (3,993 evaluations, 15,972 results lines). The design is the one
 # the benchmarks build (bench/heaviest_sweep.h), typed in through the menus.
 #
-# Each timed batch types ahead BATCH runs of entry 6 at once and waits for the
-# main menu after the last, so that the time tmux takes to deliver the keys
-# and to show the screen is spread over the batch; the time per sweep is the
-# batch's time over BATCH, the menu and the file prompt between the runs
-# included. Every results file is checked against the one the tests pin.
+# Each timed batch types ahead BATCH + 1 runs of entry 6 at once, the first to
+# first.txt, the last to last.txt and those between to results.txt. The time
+# per sweep is the time from the close of first.txt to the close of last.txt
+# over BATCH: BATCH sweeps, each with the main menu and the file prompt before
+# it, all in the program at the terminal. The closes are told by inotify
+# (inotifywait) and timed by the shell's own clock, so the script's own costs
+# (starting tmux to send the keys, polling the file and the screen) stay out
+# of the figure; the batch's whole time, keys and polling included, is shown
+# beside it. Every results file is checked against the one the tests pin.
 #
 # With the benchmark binary, the arithmetic floor is also measured right after
 # each batch (the machines are shared: the time of a batch is set against the
@@ -31,6 +35,7 @@ RESULTS_SHA256=6f935dd4141ef3c228e0c2b47b43263a423eee8ebe243e8a0c0ae192ddddd362
 SOCKET="vitraro-sweep-$$"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vitraro-sweep-XXXXXX")
 cleanup() {
+  [ -n "${WATCH_PID:-}" ] && kill "$WATCH_PID" 2>/dev/null
   tmux -L "$SOCKET" kill-server 2>/dev/null
   rm -rf "$WORK"
 }
@@ -112,24 +117,39 @@ floor_now() {
 }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
 
+# The closes of the results files, one name a line, as they happen.
+command -v inotifywait >/dev/null || fail "inotifywait is not installed (Debian's inotify-tools; ./dev installs it)"
+coproc WATCH { exec inotifywait -m -e close_write --format '%f' "$WORK" 2>&1; }
+until read -r -t 10 -u "${WATCH[0]}" line && [[ $line == *"Watches established"* ]]; do :; done
+
 times=()
 ratios=()
 for run in $(seq 1 "$RUNS"); do
-  rm -f "$WORK/last.txt"
+  rm -f "$WORK/first.txt" "$WORK/last.txt"
+  queue 6 first.txt
   for k in $(seq 2 "$BATCH"); do queue 6 results.txt; done
   queue 6 last.txt
-  start=$(date +%s%N)
+  # The shell's clock in microseconds, read without starting a process.
+  whole=${EPOCHREALTIME/[.,]/}
   send_queued
-  # The last file is complete once its run has closed it; the menu follows.
-  until [ -f "$WORK/last.txt" ] && [ "$(wc -c < "$WORK/last.txt")" = "$RESULTS_BYTES" ]; do :; done
-  until screen_text | grep -qF "Main Menu:"; do :; done
-  end=$(date +%s%N)
+  # The first file closed ends the first run: the timed sweeps begin.
+  start='' end=''
+  while read -r -t 120 -u "${WATCH[0]}" closed; do
+    case $closed in
+    first.txt) start=${EPOCHREALTIME/[.,]/} ;;
+    last.txt) end=${EPOCHREALTIME/[.,]/}; break ;;
+    esac
+  done
+  [ -n "$start" ] && [ -n "$end" ] || fail "the batch's files were not closed in time"
+  wait_for "Main Menu:"
+  whole=$(( ${EPOCHREALTIME/[.,]/} - whole ))
+  check_results "$WORK/first.txt"
   check_results "$WORK/last.txt"
   [ "$BATCH" -gt 1 ] && check_results "$WORK/results.txt"
-  per=$(( (end - start) / BATCH / 1000 ))
+  per=$(( (end - start) / BATCH ))
   times+=("$per")
-  line=$(printf 'batch %d: %d sweeps in %d ms, %d.%03d ms per sweep' "$run" "$BATCH" $(( (end - start) / 1000000 )) \
-    $((per / 1000)) $((per % 1000)))
+  line=$(printf 'batch %d: %d sweeps in %d ms (%d ms with the keys and the polling), %d.%03d ms per sweep' "$run" \
+    "$BATCH" $(( (end - start) / 1000 )) $(( whole / 1000 )) $((per / 1000)) $((per % 1000)))
   # The floor right after the batch, on the machine as it is now.
   floor=$(floor_now)
   if [ -n "$floor" ]; then
