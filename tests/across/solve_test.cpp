@@ -720,15 +720,18 @@ TEST_F(SolveCommand, TheFNumberImageDistanceAndMagnificationGoals) {
     else
       arguments.insert(arguments.end(), {"--object-distance", "-.2", "--na", ".05"});
     ASSERT_EQ(Run(arguments), kCommandDone) << err;
+    std::string report = goal;
+    report += " at 550 nm: " + number;
+    report += ", residual " + number;
+    report += "\n";
     std::smatch line;
-    ASSERT_TRUE(std::regex_search(out, line, std::regex(std::string(goal) + " at 550 nm: " + number + ", residual " +
-                                                        number + "\n")))
-        << out;
+    ASSERT_TRUE(std::regex_search(out, line, std::regex(report))) << out;
     EXPECT_NEAR(std::stod(line[1]), fno ? 4 : -1, 1e-9) << out;
     EXPECT_LT(std::fabs(std::stod(line[3])), 1e-9) << out;
-    EXPECT_TRUE(std::regex_search(err, std::regex("; residuals " + std::string(fno ? "fno" : "magnification") + " " +
-                                                  number + "\n")))
-        << err;
+    std::string progress = "; residuals ";
+    progress += fno ? "fno " : "magnification ";
+    progress += number + "\n";
+    EXPECT_TRUE(std::regex_search(err, std::regex(progress))) << err;
   }
 }
 
