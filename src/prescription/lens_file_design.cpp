@@ -199,7 +199,13 @@ void SetOptions(const LensFile& f, const Layout& l, ImportedLens& in) {
                          (l.stopOffset != 0 ? "+" + Millimetres(l.stopOffset) : ""));
   const Unit u = UnitOf(f);
   const long double value = f.apertureValue;
-  switch (f.aperture) {
+  // An aperture of 0 or less is none the options take: it is said, not
+  // offered as an option the commands would refuse.
+  const bool apertureTaken = f.aperture == LensFileAperture::StopDiameter || value > 0;
+  if (f.aperture != LensFileAperture::None && !apertureTaken)
+    in.notes.push_back("the file's aperture is " + Short(value) +
+                       ", which no option takes: give --epd, --fno, --na or --stop-diameter");
+  switch (apertureTaken ? f.aperture : LensFileAperture::None) {
   case LensFileAperture::EntrancePupilDiameter:
     in.options.push_back("--epd " + Millimetres(Metres(value, u)));
     break;
@@ -211,14 +217,21 @@ void SetOptions(const LensFile& f, const Layout& l, ImportedLens& in) {
     break;
   case LensFileAperture::StopDiameter:
     for (const LensFileSurface& s : f.surfaces)
-      if (s.stop) in.options.push_back("--stop-diameter " + Millimetres(Metres(2.0L * s.semiDiameter, u)));
+      if (s.stop && s.semiDiameter > 0)
+        in.options.push_back("--stop-diameter " + Millimetres(Metres(2.0L * s.semiDiameter, u)));
+      else if (s.stop)
+        in.notes.push_back("the stop's semi-diameter is " + Short(s.semiDiameter) +
+                           ", which no option takes: give --epd, --fno, --na or --stop-diameter");
     break;
   case LensFileAperture::None:
     break;
   }
   if (f.field > 0) {
-    if (f.fieldKind == LensFileField::Angle)
+    if (f.fieldKind == LensFileField::Angle && f.field < 90)
       in.options.push_back("--field-angle " + Short(f.field));
+    else if (f.fieldKind == LensFileField::Angle)
+      in.notes.push_back("the field angle is " + Short(f.field) +
+                         " degrees, which no option takes: --field-angle is below 90");
     else if (f.fieldKind == LensFileField::ObjectHeight)
       in.options.push_back("--field-height " + Millimetres(Metres(f.field, u)));
     else

@@ -187,6 +187,28 @@ TEST(LensFileCommands, AWavelengthOf0IsNotExportedNorCountedInWaves) {
   EXPECT_EQ(waves.out.find("nan"), std::string::npos) << waves.out;
 }
 
+// A lens file's aperture or field that no option takes (an entrance pupil of
+// 0, a field of 90 degrees) is said in a note, not offered as an option that
+// info would then refuse; the options it does offer are taken by info.
+TEST(LensFileCommands, AnApertureOrFieldNoOptionTakesIsANoteNotAnOption) {
+  ScratchDirectory dir;
+  const std::string lens = "WAVM 1 0.55 1\nSURF 0\n DISZ INFINITY\nSURF 1\n CURV 0.02\n DISZ 5\n"
+                           " GLAS ___BLANK 1 0 1.5 60\nSURF 2\n DISZ 90\nSURF 3\n";
+  WriteFile(dir / "none.zmx", "MODE SEQ\nENPD 0\nYFLN 0 90\n" + lens);
+  const testing::Outcome none = RunCommand({"import", dir / "none.zmx", "-o", dir / "none.txt"});
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out.find("--epd 0"), std::string::npos) << none.out;
+  EXPECT_EQ(none.out.find("--field-angle 90"), std::string::npos) << none.out;
+  EXPECT_NE(none.out.find("note: the file's aperture is 0, which no option takes"), std::string::npos) << none.out;
+  EXPECT_NE(none.out.find("note: the field angle is 90 degrees, which no option takes"), std::string::npos)
+      << none.out;
+  WriteFile(dir / "some.zmx", "MODE SEQ\nENPD 10\nYFLN 0 5\n" + lens);
+  const testing::Outcome some = RunCommand({"import", dir / "some.zmx", "-o", dir / "some.txt"});
+  ASSERT_EQ(some.status, 0) << some.err;
+  EXPECT_NE(some.out.find("  --epd 10mm --field-angle 5\n"), std::string::npos) << some.out;
+  EXPECT_EQ(RunCommand({"info", dir / "some.txt", "--epd", "10mm", "--field-angle", "5"}).status, 0);
+}
+
 // The user's catalogue comes first: their own BK7 (index 1.6 at every
 // wavelength, by the Schott formula's first term alone) is the glass a lens
 // file and a table name, not the dialogue's BK 7 nor the shipped N-BK7.
