@@ -1,0 +1,54 @@
+// The commands that evaluate a lens, run on any design file: whatever they
+// meet, a failure is said in words on standard error, never as a bare
+// run-time error's line of module and address (only sweep gives that line,
+// as the dialogue's entry 6 shows it), and the command ends with its status.
+// The first byte chooses the command and the aperture it is asked with; the
+// rest is the design file.
+#include <cstdint>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/command_line.h"
+#include "fuzz_support.h"
+
+using namespace vitraro;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  fuzz::MemoryFile file(data + 1, size - 1);
+  static const char* const apertures[] = {"1mm", "1e308", "1e-320", "50mm"};
+  const char* epd = apertures[data[0] & 3];
+  std::vector<std::string> arguments;
+  switch ((data[0] >> 2) % 5) {
+  case 0:
+    arguments = {"info", file.name()};
+    break;
+  case 1:
+    arguments = {"info", file.name(), "--epd", epd, "--field-angle", "10", "--json"};
+    break;
+  case 2:
+    arguments = {"aberrations", file.name(), "--epd", epd, "--field-angle", "5", "--transverse", "--wavefront"};
+    break;
+  case 3:
+    arguments = {"draw", file.name(), "--epd", epd, "-o", "-"};
+    break;
+  default:
+    arguments = {"draw", file.name(), "--width", "40"};
+    break;
+  }
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int status = RunCommandLine(arguments, in, out, err);
+  if (status < 0 || status > 3) std::abort();
+  // The line of a bare run-time error ends with its place; a design's text
+  // quoted in a refusal is followed by what is wrong with it.
+  static const std::regex bare(" in module VITRARO  at address [0-9A-F]{4}:[0-9A-F]{4}$");
+  std::istringstream lines(err.str());
+  for (std::string line; std::getline(lines, line);)
+    if (std::regex_search(line, bare)) std::abort();
+  if (status != 0 && err.str().empty()) std::abort();
+  return 0;
+}
