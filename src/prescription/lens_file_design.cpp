@@ -449,6 +449,10 @@ bool IsFrontStop(const Design& d) {
 } // namespace
 
 std::string LensFileOfDesign(const Design& d, const std::string& name) {
+  // A count of elements that is not whole (the dialogue takes 1.5) has
+  // surfaces and distances no element holds: written, they would be lost.
+  if (d.ElementCount != std::floor(d.ElementCount) || d.ElementCount < 1)
+    Refuse("the design has " + WriteForm(d.ElementCount) + " elements: a lens file holds a whole number of them");
   for (long w = 1; w <= static_cast<long>(d.WavelengthCount); ++w)
     if (!(d.Wavelength(w) > 1e-8 && d.Wavelength(w) < 1e-4))
       Refuse("wavelength " + std::to_string(w) + " (" + WriteForm(d.Wavelength(w)) +

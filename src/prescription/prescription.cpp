@@ -126,7 +126,7 @@ Samples EvenSpread(Double first, Double last, int count) {
 Prescription PrescriptionOf(const Design& d) {
   const Single n = d.ElementCount;
   if (n != std::floor(n) || n < 1)
-    Refuse("the design has " + std::to_string(n) + " elements: a prescription has a whole number of them");
+    Refuse("the design has " + WriteForm(n) + " elements: a prescription has a whole number of them");
   const long elements = static_cast<long>(n);
   Prescription p;
   for (Single w : CountSingle(1, d.WavelengthCount)) p.wavelengths.push_back(d.Wavelength(w));

@@ -165,7 +165,7 @@ TEST(LensFileCommands, ValuesNoLensIsEvaluatedWithAreRefusedInWords) {
 // The dialogue takes a wavelength of 0; a table and a lens file do not, so
 // export refuses to write one that import would refuse, and the wavefront
 // coefficients, in waves of it, are said to be none instead of infinite.
-TEST(LensFileCommands, AWavelengthOf0IsNotExportedNorCountedInWaves) {
+TEST(LensFileCommands, WhatATableOrALensFileCannotHoldIsNotExported) {
   ScratchDirectory dir;
   Design d;
   testing::FillLens(d, 1, 2);
@@ -175,6 +175,25 @@ TEST(LensFileCommands, AWavelengthOf0IsNotExportedNorCountedInWaves) {
     const testing::Outcome o = RunCommand({"export", dir / "dark.txt", "-o", dir / output});
     EXPECT_EQ(o.status, 1) << output;
     EXPECT_NE(o.err.find("dark.txt: wavelength 2 is 0 m: a "), std::string::npos) << o.err;
+    EXPECT_FALSE(testing::Exists(dir / output));
+  }
+  // A design of one and a half elements (the dialogue takes 1.5) has a
+  // surface and a distance no element holds: neither form writes it, rather
+  // than lose them.
+  Design half;
+  SizeNewDesign(half, 1.5f, 1);
+  half.Wavelength(1) = 5.5e-7;
+  for (long m = 0; m <= 3; ++m) half.RefractiveIndex(m, 1) = m == 1 ? 1.5 : 1;
+  half.CurvatureSamples(1, 0) = 0.05;
+  half.CurvatureSamples(2, 0) = -0.05;
+  half.CurvatureSamples(3, 0) = 0.1;
+  half.DistanceSamples(1, 0) = 0.005;
+  half.DistanceSamples(2, 0) = 0.02;
+  WriteDesignFile(dir / "half.txt", half);
+  for (const char* output : {"half.json", "half.zmx"}) {
+    const testing::Outcome o = RunCommand({"export", dir / "half.txt", "-o", dir / output});
+    EXPECT_EQ(o.status, 1) << output;
+    EXPECT_NE(o.err.find("1.5 elements"), std::string::npos) << o.err;
     EXPECT_FALSE(testing::Exists(dir / output));
   }
   const testing::Outcome waves =
