@@ -426,16 +426,24 @@ std::string Surface(long number, bool stop, Double radius, long double distanceM
 }
 
 // The back focal distance at the first wavelength by a paraxial trace of a
-// ray parallel to the axis (0 for an afocal lens), and the focal length.
+// ray parallel to the axis, and the focal length; both 0 for an afocal lens,
+// whose ray leaves with an angle within the rounding (1E-12) of the angle
+// changes that make it, as the first-order data tell an afocal system: the
+// residue of that rounding is no focal length.
 std::pair<long double, long double> Focus(const Design& d) {
   long double y = 1, u = 0; // height, reduced angle
+  long double changes = 0;  // the sum of the angle changes' magnitudes
   const long last = static_cast<long>(d.SurfaceCount);
   for (long s = 1; s <= last; ++s) {
     const Double r = d.CurvatureSamples(s, 0);
-    if (!IsFlat(r)) u -= y * (d.RefractiveIndex(s, 1) - static_cast<long double>(d.RefractiveIndex(s - 1, 1))) / r;
+    if (!IsFlat(r)) {
+      const long double change = y * (d.RefractiveIndex(s, 1) - static_cast<long double>(d.RefractiveIndex(s - 1, 1))) / r;
+      u -= change;
+      changes += std::fabs(change);
+    }
     if (s < last) y += u * d.DistanceSamples(s, 0) / d.RefractiveIndex(s, 1);
   }
-  if (u == 0) return {0, 0};
+  if (std::fabs(u) <= 1e-12L * changes) return {0, 0};
   return {-y / u * d.RefractiveIndex(last, 1), -1 / u};
 }
 

@@ -196,6 +196,25 @@ TEST(LensFileCommands, WhatATableOrALensFileCannotHoldIsNotExported) {
     EXPECT_NE(o.err.find("1.5 elements"), std::string::npos) << o.err;
     EXPECT_FALSE(testing::Exists(dir / output));
   }
+  // An afocal pair (thin f 100 mm and f 20 mm, 120 mm apart): the focal
+  // length of its power's rounding residue is none, so the lens file's
+  // entrance pupil and image distance are not made of it.
+  WriteFile(dir / "afocal.json",
+            R"({"units": "mm", "wavelengths_nm": [550], "input": "vacuum", "surfaces": [)"
+            R"({"radius": 100, "thickness": 0, "medium": 1.5}, {"radius": -100, "spacing": 120, "medium": "vacuum"},)"
+            R"({"radius": 20, "thickness": 0, "medium": 1.5}, {"radius": -20, "medium": "vacuum"}]})");
+  ASSERT_EQ(RunCommand({"import", dir / "afocal.json", "-o", dir / "afocal.txt"}).status, 0);
+  ASSERT_TRUE(InfoOf(dir / "afocal.txt")["wavelengths"][0]["afocal"].get<bool>());
+  ASSERT_EQ(RunCommand({"export", dir / "afocal.txt", "-o", dir / "afocal.zmx"}).status, 0);
+  const std::string zmx = ReadFile(dir / "afocal.zmx");
+  const std::size_t enpd = zmx.find("ENPD ");
+  ASSERT_NE(enpd, std::string::npos) << zmx;
+  EXPECT_LT(std::stod(zmx.substr(enpd + 5)), 1000) << zmx;
+  for (std::size_t at = zmx.find("DISZ "); at != std::string::npos; at = zmx.find("DISZ ", at + 1)) {
+    if (zmx.compare(at + 5, 8, "INFINITY") != 0) {
+      EXPECT_LT(std::fabs(std::stod(zmx.substr(at + 5))), 1000) << zmx;
+    }
+  }
   const testing::Outcome waves =
       RunCommand({"aberrations", dir / "dark.txt", "--epd", "1mm", "--wavefront", "--wavelength", "2"});
   EXPECT_EQ(waves.status, 0) << waves.err;
