@@ -1,7 +1,8 @@
 // The lens file reader on any bytes: either the file is refused with a
 // message (a UserError of kind LensFile), or it is read and made a design of finite
 // surface values; that design written as a lens file reads back to a design
-// of as many elements. Never a crash, a hang or an out-of-bounds access.
+// of as many elements, or is refused as one a lens file cannot hold. Never a
+// crash, a hang or an out-of-bounds access.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -27,7 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (long s = 1; s <= static_cast<long>(first.design.SurfaceCount); ++s)
     if (first.design.CurvatureSamples(s, 0) != first.design.CurvatureSamples(s, 0)) std::abort();
-  const std::string text = LensFileOfDesign(first.design, "fuzz");
+  std::string text;
+  try {
+    text = LensFileOfDesign(first.design, "fuzz");
+  } catch (const UserError& refusal) {
+    // A design a lens file cannot hold (indices no model glass gives back)
+    // is refused, never written as a file that does not read.
+    if (refusal.Kind() != UserErrorKind::LensFile) std::abort();
+    return 0;
+  }
   try {
     const ImportedLens again = DesignOfLensFile(ReadLensFile(text));
     if (again.design.ElementCount != first.design.ElementCount) std::abort();

@@ -233,9 +233,9 @@ void Reader::Glass(const Line& l) {
     g.model = true;
     g.nd = static_cast<double>(Value(l, 4));
     g.vd = static_cast<double>(Value(l, 5));
-    if (!(g.nd >= 1 && g.nd < 4))
+    if (!ModelGlassHeld(g.nd, 1))
       RefuseLine(l.number, "the model glass of " + SurfaceName() + " has nd " + Quote(l.words[4]));
-    if (!(g.vd > 0))
+    if (!ModelGlassHeld(g.nd, g.vd))
       RefuseLine(l.number, "the model glass of " + SurfaceName() + " has Abbe number " + Quote(l.words[5]));
   }
   s.glass = g;

@@ -16,6 +16,11 @@
 
 namespace vitraro {
 
+// The nd and vd of a model glass (GLAS ___BLANK) that a lens file holds: nd
+// from 1 to below 4, vd above 0. The reader refuses others, so the writer
+// writes no others.
+inline bool ModelGlassHeld(double nd, double vd) { return nd >= 1 && nd < 4 && vd > 0; }
+
 // A lens file is refused by a UserError of kind LensFile, its message naming
 // the line or the surface: "line 12: 'x' is not a number", "surface 3 is a
 // mirror (GLAS MIRROR) ...".

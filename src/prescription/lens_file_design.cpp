@@ -412,6 +412,13 @@ std::string GlassLine(const Design& d, long medium) {
   if (IsAir(n)) return "";
   if (const std::string name = CatalogueName(d, n); !name.empty()) return "  GLAS " + name + " 0 0 0 0 0 0 0 0 0 0\n";
   const auto [nd, vd] = GivingBack(d, n);
+  // Indices far from those of glass in light (a wavelength far into the
+  // ultraviolet or the infrared) can need a model glass no lens file holds:
+  // refused, rather than written as a file that does not read back.
+  if (!ModelGlassHeld(nd, vd))
+    Refuse((medium == 0 ? std::string("the medium before surface 1") : "the medium after surface " + std::to_string(medium)) +
+           " needs a model glass of nd " + Short(nd) +
+           " and vd " + Short(vd) + " to give back its indices, which a lens file does not hold (nd 1 to 4, vd above 0)");
   char text[96];
   std::snprintf(text, sizeof text, "  GLAS ___BLANK 1 0 %.17g %.17g 0 0 0 0 0 0\n", nd, vd);
   return text;

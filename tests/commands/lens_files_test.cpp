@@ -215,6 +215,17 @@ TEST(LensFileCommands, WhatATableOrALensFileCannotHoldIsNotExported) {
       EXPECT_LT(std::fabs(std::stod(zmx.substr(at + 5))), 1000) << zmx;
     }
   }
+  // A lens at 44.9 nm, far into the ultraviolet: the model glass that gives
+  // back its index there has an nd of 6, which no lens file holds; export
+  // refuses it rather than write a file its own import refuses.
+  WriteFile(dir / "uv.zmx", "MODE SEQ\nUNIT MM\nWAVM 1 0.0449199 1\nSURF 0\n DISZ INFINITY\nSURF 1\n CURV 0.03\n"
+                            " DISZ 2\n GLAS ___BLANK 1 0 1.62004 36.37\nSURF 2\n CURV -0.005\n DISZ 40\nSURF 3\n");
+  ASSERT_EQ(RunCommand({"import", dir / "uv.zmx", "-o", dir / "uv.txt"}).status, 0);
+  const testing::Outcome uv = RunCommand({"export", dir / "uv.txt", "-o", dir / "uv-again.zmx"});
+  EXPECT_EQ(uv.status, 1);
+  EXPECT_NE(uv.err.find("uv.txt: the medium after surface 1 needs a model glass of nd 6.0"), std::string::npos)
+      << uv.err;
+  EXPECT_FALSE(testing::Exists(dir / "uv-again.zmx"));
   const testing::Outcome waves =
       RunCommand({"aberrations", dir / "dark.txt", "--epd", "1mm", "--wavefront", "--wavelength", "2"});
   EXPECT_EQ(waves.status, 0) << waves.err;
