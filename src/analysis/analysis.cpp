@@ -87,13 +87,13 @@ void EvaluateEveryWavelength(const Design& d, Workspace& w, const AnalysisReques
   const Ray input = InputRay(d, r);
   const bool runDiffers = r.parts.ray && (a.contact || HasFlatSurfaceInForce(d, w));
   Workspace run = runDiffers ? AsTheRun(d, w) : Workspace();
+  Extended track = 0;
+  for (Single x : CountSingle(1, d.DistanceCount)) track += w.CurrentDistance(x);
+  a.totalTrack = StoreDouble(track);
   Double lastHeight = 0;
   for (Single wl : CountSingle(1, d.WavelengthCount)) {
     WavelengthAnalysis at;
     static_cast<AtWavelength&>(at) = EvaluateAtWavelength(d, w, wl, input, {.determinant = true});
-    Extended track = 0;
-    for (Single x : CountSingle(1, d.DistanceCount)) track += w.CurrentDistance(x);
-    a.totalTrack = StoreDouble(track);
     if (r.parts.ray) {
       Matrix2 system = at.system;
       if (runDiffers) {
@@ -164,8 +164,9 @@ void TracePupils(const Design& d, Workspace& w, const AnalysisRequest& r, Analys
   }
 }
 
-// The dispersions of two wavelengths by their subscripts, each rounded once
-// by the caller rather than at every slot.
+// The dispersion of every medium slot between two wavelengths, by their
+// subscripts: the index at the first less the index at the second, formed
+// in extended precision and rounded once.
 std::vector<Double> Dispersions(const Design& d, long first, long second) {
   const long media = SubscriptOf(d.SurfaceCount);
   std::vector<Double> dispersion;
@@ -194,19 +195,16 @@ ThirdOrder ThirdOrderOf(const Design& d, const AnalysisRequest& r, const Paraxia
   return t;
 }
 
-// The shift between the shortest and the longest wavelength, where both
-// have a back focal distance.
-std::optional<ChromaticFocalShift> ShiftOf(const std::vector<WavelengthAnalysis>& wavelengths) {
-  if (wavelengths.size() < 2) return std::nullopt;
-  const WavelengthAnalysis* shortest = &wavelengths.front();
-  const WavelengthAnalysis* longest = shortest;
-  for (const WavelengthAnalysis& at : wavelengths) {
-    if (at.wavelengthMetres < shortest->wavelengthMetres) shortest = &at;
-    if (at.wavelengthMetres > longest->wavelengthMetres) longest = &at;
-  }
-  if (shortest == longest || !longest->firstOrder.bfd || !shortest->firstOrder.bfd) return std::nullopt;
-  return ChromaticFocalShift{StoreDouble(Extended(*longest->firstOrder.bfd) - *shortest->firstOrder.bfd),
-                             longest->wavelengthMetres, shortest->wavelengthMetres};
+// The shift between the shortest and the longest wavelength (the default
+// colour pair), where both have a back focal distance.
+std::optional<ChromaticFocalShift> ShiftOf(const Design& d, const std::vector<WavelengthAnalysis>& wavelengths) {
+  const std::optional<std::pair<Single, Single>> pair = DefaultColourPair(d);
+  if (!pair) return std::nullopt;
+  const WavelengthAnalysis& shortest = wavelengths.at(static_cast<std::size_t>(SubscriptOf(pair->first)) - 1);
+  const WavelengthAnalysis& longest = wavelengths.at(static_cast<std::size_t>(SubscriptOf(pair->second)) - 1);
+  if (!longest.firstOrder.bfd || !shortest.firstOrder.bfd) return std::nullopt;
+  return ChromaticFocalShift{StoreDouble(Extended(*longest.firstOrder.bfd) - *shortest.firstOrder.bfd),
+                             longest.wavelengthMetres, shortest.wavelengthMetres};
 }
 
 } // namespace
@@ -225,7 +223,7 @@ Analysis AnalyseInForce(const Design& d, Workspace& w, const AnalysisRequest& r)
     TracePupils(d, w, r, a);
     if (r.parts.thirdOrder) a.primary->thirdOrder = ThirdOrderOf(d, r, a.primary->rays);
   }
-  if (r.parts.firstOrder) a.chromaticFocalShift = ShiftOf(a.wavelengths);
+  if (r.parts.firstOrder) a.chromaticFocalShift = ShiftOf(d, a.wavelengths);
   return a;
 }
 
