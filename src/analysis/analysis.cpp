@@ -5,6 +5,7 @@
 
 #include "model/counting.h"
 #include "model/flat.h"
+#include "model/slot_names.h"
 #include "model/user_error.h"
 #include "optics/seidel_rays.h"
 #include "optics/system.h"
@@ -227,7 +228,20 @@ Analysis AnalyseInForce(const Design& d, Workspace& w, const AnalysisRequest& r)
   return a;
 }
 
+void RefuseRefractionBeyondDouble(const Design& d) {
+  for (Single wl : CountSingle(1, d.WavelengthCount))
+    for (Single s : CountSingle(1, d.SurfaceCount)) {
+      const Double value = d.CurvatureSamples(s, 0);
+      if (RefractionBeyondDouble(value, d.RefractiveIndex(s - 1, wl), d.RefractiveIndex(s, wl)))
+        throw UserError(UserErrorKind::Evaluation,
+                        ParameterName({true, SubscriptOf(s)}) + " has the value " + WriteForm(value) +
+                            ": so near 0, the refraction there (the index step over the value) passes the largest "
+                            "number at wavelength " + DigitText(wl));
+    }
+}
+
 Analysis Analyse(const Design& d, const AnalysisRequest& r) {
+  RefuseRefractionBeyondDouble(d);
   Workspace w(d);
   TakeFirstSamples(d, w, ZeroDistance::Contact);
   return AnalyseInForce(d, w, r);

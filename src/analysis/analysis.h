@@ -168,7 +168,16 @@ struct Analysis {
   std::optional<PrimaryAnalysis> primary; // with an aperture and primaryPupils
 };
 
-// The request answered from the design's first samples.
+// A surface value at its first sample so near 0 that its refraction passes
+// a DOUBLE at a wavelength in use (RefractionBeyondDouble, model/flat.h) is
+// a UserError of kind Evaluation naming the surface and the wavelength: the
+// overflow the system matrix would otherwise stop on, in words. Analyse
+// checks it first; a command that evaluates the design through another door
+// (draw's ray drawing) checks it before.
+void RefuseRefractionBeyondDouble(const Design& d);
+
+// The request answered from the design's first samples, the surface values
+// checked first (RefuseRefractionBeyondDouble).
 Analysis Analyse(const Design& d, const AnalysisRequest& request);
 
 // The request answered from the values in force in w (surfaces and

@@ -39,8 +39,11 @@ LensPicture ApertureDrawing(const Design& d, const ApertureRequest& request) {
   return picture;
 }
 
-// The lens with its input ray, as typed or chosen to fill the drawing.
+// The lens with its input ray, as typed or chosen to fill the drawing; a
+// surface value whose refraction passes a DOUBLE named first, as the
+// analysis names it.
 LensPicture RayDrawing(const Design& d, const std::optional<std::pair<Single, Single>>& ray) {
+  RefuseRefractionBeyondDouble(d);
   return ray ? LayOutLens(d, EnteredRay(d, ray->first, ray->second)) : LayOutLens(d);
 }
 

@@ -27,6 +27,16 @@ inline constexpr Double kFlatRadius = std::numeric_limits<Double>::max();
 // no difference to a plane).
 inline constexpr bool IsFlat(Double radius) { return radius >= kFlatRadius || radius <= -kFlatRadius; }
 
+// Whether a surface value is so near 0 that its refraction between the
+// indices before and after it, (n' - n) / value formed in extended
+// precision, passes the largest DOUBLE: the overflow the system matrix would
+// stop on. A value of 0 is a division by zero, told apart by its caller.
+inline bool RefractionBeyondDouble(Double value, Double before, Double after) {
+  if (value == 0) return false;
+  const Extended power = (Extended(after) - before) / value;
+  return !(power <= std::numeric_limits<Double>::max() && power >= -std::numeric_limits<Double>::max());
+}
+
 // Whether a surface of the design is flat at its first sample, the value a
 // run starts from.
 inline bool HasFlatSurface(const Design& d) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/counting.h"
+#include "model/flat.h"
 #include "model/run_time_error.h"
 #include "model/slot_names.h"
 #include "model/slots.h"
@@ -13,10 +14,6 @@
 namespace vitraro {
 
 namespace {
-
-// The least size of a surface value: the refraction divides an index step
-// of up to 4 by it, and the quotient must be a DOUBLE.
-constexpr Double kSmallestRadius = 4 / std::numeric_limits<Double>::max();
 
 constexpr long kMostElements = 40;
 constexpr int kMostWavelengths = 3;
@@ -39,7 +36,7 @@ Medium MediumOf(const Design& d, long slot) {
 int VariedSamples(int option) { return option == 1 ? 101 : 11; }
 
 void StoreSamples(const Samples& s, int option, const std::string& what, Table<Double, 2>& samples,
-                  Table<Integer, 1>& counts, Table<Single, 1>& steps, long slot, bool radius) {
+                  Table<Integer, 1>& counts, Table<Single, 1>& steps, long slot) {
   const std::size_t n = s.values.size();
   if (n == 0) Refuse(what + " has no value");
   if (n > 1 && (option == 0 || n != static_cast<std::size_t>(VariedSamples(option))))
@@ -50,13 +47,6 @@ void StoreSamples(const Samples& s, int option, const std::string& what, Table<D
     if (std::isnan(s.values[k]) || std::isinf(s.values[k])) Refuse(what + " is not a finite number");
     samples(slot, static_cast<long>(k)) = s.values[k];
   }
-  // A surface value divides the index step of its refraction: one so near 0
-  // that the quotient would pass the largest DOUBLE is no surface a lens
-  // can be evaluated with.
-  if (radius)
-    for (Double v : s.values)
-      if (v != 0 && std::fabs(v) < kSmallestRadius)
-        Refuse(what + " is " + WriteForm(v) + " m: too small, its power would pass the largest number");
   counts(slot) = static_cast<Integer>(n);
   // The step of the range, as the dialogue keeps it when it spreads one.
   if (n > 1) {
@@ -154,12 +144,20 @@ Design DesignOf(const Prescription& p) {
   for (long s = 1; s <= 2 * elements; ++s) {
     const PrescriptionSurface& surface = p.surfaces[static_cast<std::size_t>(s - 1)];
     StoreSamples(surface.radius, p.option, "the radius of " + ParameterName({true, s}), d.CurvatureSamples,
-                 d.CurvatureSampleCount, d.CurvatureStep, s, true);
+                 d.CurvatureSampleCount, d.CurvatureStep, s);
     if (surface.distance)
       StoreSamples(*surface.distance, p.option, "the " + ParameterName({false, s}), d.DistanceSamples,
-                   d.DistanceSampleCount, d.DistanceStep, s, false);
+                   d.DistanceSampleCount, d.DistanceStep, s);
     StoreMedium(surface.after, wavelengths, MediumName(d, s), d, s);
   }
+  // A surface value so near 0 that its refraction passes the largest DOUBLE
+  // is no surface a lens can be evaluated with.
+  for (long s = 1; s <= 2 * elements; ++s)
+    for (Double v : p.surfaces[static_cast<std::size_t>(s - 1)].radius.values)
+      for (long w = 1; w <= static_cast<long>(wavelengths); ++w)
+        if (RefractionBeyondDouble(v, d.RefractiveIndex(s - 1, w), d.RefractiveIndex(s, w)))
+          Refuse("the radius of " + ParameterName({true, s}) + " is " + WriteForm(v) +
+                 " m: too small, its power would pass the largest number");
   return d;
 }
 

@@ -154,6 +154,21 @@ TEST(LensFileCommands, ValuesNoLensIsEvaluatedWithAreRefusedInWords) {
   WriteFile(dir / "lens.json", R"({"units": "mm", "wavelengths_nm": [550], "surfaces": [)"
                                R"({"radius": 50, "thickness": 5, "medium": 1.5}, {"radius": -50, "medium": 1}]})");
   ASSERT_EQ(RunCommand({"import", dir / "lens.json", "-o", dir / "lens.txt"}).status, 0);
+  // A design file may hold such a radius (the dialogue takes it): the
+  // commands that evaluate it name the surface.
+  Design tiny;
+  testing::FillLens(tiny, 1, 1);
+  tiny.CurvatureSamples(1, 0) = 1e-320;
+  WriteDesignFile(dir / "tiny.txt", tiny);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"info", dir / "tiny.txt"}, {"info", dir / "tiny.txt", "--json"},
+        {"aberrations", dir / "tiny.txt", "--epd", "1mm"}, {"draw", dir / "tiny.txt", "-o", "-"}}) {
+    const testing::Outcome o = RunCommand(command);
+    EXPECT_EQ(o.status, 1) << command[0];
+    EXPECT_EQ(o.err, "vitraro: surface 1 (element 1) has the value 9.99988867182683D-321: so near 0, the refraction "
+                     "there (the index step over the value) passes the largest number at wavelength 1\n")
+        << command[0];
+  }
   for (const char* epd : {"1e308", "1e-320"}) {
     const testing::Outcome o = RunCommand({"info", dir / "lens.txt", "--epd", epd});
     EXPECT_EQ(o.status, 1) << epd;
