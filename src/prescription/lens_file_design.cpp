@@ -271,7 +271,9 @@ ImportedLens DesignOfLensFile(const LensFile& file, std::span<const Glass> userG
   const long elements = static_cast<long>(l.radius.size()) / 2;
   if (elements > 40) Refuse("makes " + std::to_string(elements) + " elements, and a design holds at most 40");
   try {
-    in.design = DesignOf(PrescriptionOfLayout(l, wavelengths));
+    in.prescription = PrescriptionOfLayout(l, wavelengths);
+    in.prescription.unit = FindLengthUnit("mm");
+    in.design = DesignOf(in.prescription);
   } catch (const UserError& e) {
     if (e.Kind() != UserErrorKind::Prescription) throw;
     Refuse(e.what());

@@ -18,11 +18,16 @@
 #include "glasses/glass.h"
 #include "model/design.h"
 #include "prescription/lens_file.h"
+#include "prescription/prescription.h"
 
 namespace vitraro {
 
 struct ImportedLens {
   Design design;
+  // The same lens as a prescription, with what the design cannot hold: the
+  // stop, aperture, fields, primary wavelength and object (settings), the
+  // conics and semi-diameters, the glass names, the file's unit.
+  Prescription prescription;
   // "--stop 2", "--epd 22.86mm", "--field-angle 10", ...
   std::vector<std::string> options;
   // What was taken by a rule rather than read: a conic or an asphere by its

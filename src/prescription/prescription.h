@@ -27,6 +27,7 @@
 
 #include "model/design.h"
 #include "model/user_error.h"
+#include "text/length_text.h"
 
 namespace vitraro {
 
@@ -58,6 +59,40 @@ struct Medium {
   std::vector<Double> index;
 };
 
+// What the lens is used with, as the designer keeps it beside the surfaces
+// (a design file holds none of it): the primary wavelength, the aperture
+// stop, the aperture, the fields and the object. Lengths in metres.
+//
+// The stop lies `offset` behind the vertex of design surface `surface`
+// (negative: in front of it). The aperture is the entrance pupil's
+// diameter, the f-number at infinity, the object-side numerical aperture or
+// the stop's own diameter. The fields are angles in degrees or object
+// heights, in order, the last the full field. The object distance is from
+// the first vertex, negative in front of the lens; absent, the object lies
+// at infinity.
+struct StopSetting {
+  long surface = 1;
+  Double offset = 0;
+};
+enum class ApertureSettingKind { EntrancePupilDiameter, FNumber, NumericalAperture, StopDiameter };
+struct ApertureSetting {
+  ApertureSettingKind kind = ApertureSettingKind::EntrancePupilDiameter;
+  Double value = 0;
+};
+enum class FieldSettingKind { Angle, Height };
+struct FieldSetting {
+  FieldSettingKind kind = FieldSettingKind::Angle;
+  std::vector<Double> values;
+};
+struct LensSettings {
+  std::optional<long> primary; // the primary wavelength's number, from 1
+  std::optional<StopSetting> stop;
+  std::optional<ApertureSetting> aperture;
+  std::optional<FieldSetting> fields;
+  std::optional<Double> objectDistance;
+  bool Any() const { return primary || stop || aperture || fields || objectDistance; }
+};
+
 struct PrescriptionSurface {
   Samples radius;
   // The distance to the next surface, in the medium after this one: a
@@ -65,6 +100,10 @@ struct PrescriptionSurface {
   // after the last surface.
   std::optional<Samples> distance;
   Medium after;
+  // The conic constant (0: a sphere) and the clear semi-diameter (metres;
+  // absent: none given). The first-order data take the vertex radius alone.
+  double conic = 0;
+  std::optional<Double> semiDiameter;
 };
 
 struct Prescription {
@@ -72,6 +111,10 @@ struct Prescription {
   Medium input;                    // before the first surface
   std::vector<PrescriptionSurface> surfaces;
   int option = 0; // the variation option, 0 to 3
+  LensSettings settings;
+  // The unit the file states its lengths in (its "units"), metres when it
+  // states none; what a command reports in unless told otherwise.
+  std::optional<LengthUnit> unit;
 
   // The output medium, after the last surface.
   const Medium& Output() const { return surfaces.back().after; }
