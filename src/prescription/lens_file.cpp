@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "text/decoded_text.h"
 #include "text/lines.h"
-#include "text/unicode.h"
 
 namespace vitraro {
 
@@ -15,20 +15,6 @@ namespace {
 [[noreturn]] void Refuse(const std::string& message) { throw UserError(UserErrorKind::LensFile, message); }
 [[noreturn]] void RefuseLine(int line, const std::string& message) {
   Refuse("line " + std::to_string(line) + ": " + message);
-}
-
-// UTF-16 after its byte-order mark, as UTF-8.
-std::string FromUtf16(std::string_view bytes, ByteOrder order) {
-  if (bytes.size() % 2 != 0) Refuse("is UTF-16 of an odd number of bytes: the file is cut short");
-  std::string out;
-  out.reserve(bytes.size() / 2);
-  ForEachUtf16Character(bytes, order, [&](const Utf16Character& c) {
-    if (c.lone) Refuse("is UTF-16 with a broken surrogate pair at byte " + std::to_string(c.offset + 2));
-    if (c.code == 0)
-      Refuse("holds a NUL character at byte " + std::to_string(c.offset + 2) + ": it is not a lens file");
-    AppendUtf8(out, c.code);
-  });
-  return out;
 }
 
 std::string Upper(std::string_view text) {
@@ -346,14 +332,7 @@ LensFile Reader::Read(std::string_view text) {
 } // namespace
 
 std::string LensFileText(std::string_view bytes) {
-  if (const auto order = Utf16Mark(bytes)) return FromUtf16(bytes.substr(2), *order);
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::size_t nul = bytes.find('\0');
-  if (nul != std::string_view::npos)
-    Refuse("holds a NUL byte at byte " + std::to_string(nul + 1) +
-           ": it is not a lens file (a UTF-16 file needs its byte-order mark)");
-  if (!ForEachUtf8Character(bytes, [](char32_t) {})) return Latin1AsUtf8(bytes);
-  return std::string(bytes);
+  return DecodedText(bytes, {UserErrorKind::LensFile, "a lens file"});
 }
 
 LensFile ReadLensFile(std::string_view bytes) {

@@ -83,11 +83,13 @@ struct LensFile {
   std::vector<LensFileSurface> surfaces;
 };
 
-// The text of the file's bytes as UTF-8 without a byte-order mark: UTF-16
-// LE or BE after its mark, UTF-8 with or without one, and bytes that are not
-// UTF-8 as Latin-1 (ISO 8859-1, in which lens vendors write their files'
-// names and comments: "Ø18 mm"). A UTF-16 file of an odd length, a broken
-// surrogate or a NUL byte in what should be 8-bit text is refused.
+// The text of the file's bytes as UTF-8 without a byte-order mark, decoded
+// as every reader of outside text decodes it (text/decoded_text.h): UTF-16
+// LE or BE after its mark or plainly without one, UTF-8 with or without a
+// mark, and bytes that are not UTF-8 as Latin-1 (ISO 8859-1, in which lens
+// vendors write their files' names and comments: "Ø18 mm"). A UTF-16 file of
+// an odd length, a broken surrogate or a NUL byte in what should be 8-bit
+// text is refused, kind LensFile.
 std::string LensFileText(std::string_view bytes);
 
 // The lens file read from its bytes.

@@ -1,5 +1,7 @@
 #include "prescription/table.h"
 
+#include "text/decoded_text.h"
+
 namespace vitraro {
 
 std::string WriteJsonTable(const Prescription& p, const LengthUnit& unit);
@@ -11,7 +13,8 @@ std::string WriteTable(const Prescription& p, TableFormat format, const LengthUn
   return format == TableFormat::Json ? WriteJsonTable(p, unit) : WriteCsvTable(p, unit);
 }
 
-Prescription ReadTable(std::string_view text, std::span<const Glass> user) {
+Prescription ReadTable(std::string_view bytes, std::span<const Glass> user) {
+  const std::string text = DecodedText(bytes, {UserErrorKind::Table, "a table"});
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && (text[first] == '{' || text[first] == '[')) return ReadJsonTable(text, user);
   return ReadCsvTable(text, user);

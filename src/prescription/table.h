@@ -60,9 +60,11 @@ enum class TableFormat { Json, Csv };
 // default), media by their names where they have one.
 std::string WriteTable(const Prescription& p, TableFormat format, const LengthUnit& unit = LengthUnits()[0]);
 
-// The prescription of a table: JSON when its first character other than a
-// blank or a line end is "{" (or "[", JSON though no table), else CSV. Glass names are found by FindGlass
-// with the user's glasses given.
-Prescription ReadTable(std::string_view text, std::span<const Glass> user = {});
+// The prescription of a table's bytes, decoded as every reader of outside
+// text decodes them (text/decoded_text.h: a byte-order mark dropped, UTF-16
+// and Latin-1 read): JSON when its first character other than a blank or a
+// line end is "{" (or "[", JSON though no table), else CSV. Glass names are
+// found by FindGlass with the user's glasses given.
+Prescription ReadTable(std::string_view bytes, std::span<const Glass> user = {});
 
 } // namespace vitraro

@@ -160,6 +160,40 @@ TEST(PrescriptionTable, ACsvTableAsASpreadsheetWritesIt) {
   EXPECT_EQ(p.surfaces[1].after.index, std::vector<Double>{1.3333334f});
 }
 
+// A table saved by a spreadsheet or an editor with a byte-order mark, or
+// in UTF-16 of either order, reads as the same table.
+TEST(PrescriptionTable, ReadsTheSameTableInEveryEncoding) {
+  const std::string json = R"({"units": "mm", "wavelengths_nm": [550],
+    "surfaces": [{"radius": 50, "thickness": 5, "medium": 1.5}, {"radius": -50, "medium": "air"}]})";
+  const std::string csv = "surface,radius (mm),distance (mm),medium,index at 550 nm\r\n"
+                          "1,50,5,,1.5\r\n2,-50,,air,\r\n";
+  const auto utf16 = [](const std::string& text, bool little, bool mark) {
+    std::string bytes = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char c : text) {
+      bytes += little ? c : '\0';
+      bytes += little ? '\0' : c;
+    }
+    return bytes;
+  };
+  for (const std::string& text : {json, csv}) {
+    const std::string expected = DesignFileOf(DesignOf(ReadTable(text)));
+    for (const std::string& bytes : {"\xEF\xBB\xBF" + text, utf16(text, true, true), utf16(text, false, true),
+                                     utf16(text, true, false), utf16(text, false, false)}) {
+      Prescription p;
+      ASSERT_NO_THROW(p = ReadTable(bytes)) << text;
+      EXPECT_EQ(DesignFileOf(DesignOf(p)), expected) << text;
+    }
+  }
+  try {
+    ReadTable(utf16(csv, true, true) + std::string("\x00\xDC", 2));
+    ADD_FAILURE() << "a broken UTF-16 table was read";
+  } catch (const UserError& refusal) {
+    EXPECT_EQ(refusal.Kind(), UserErrorKind::Table);
+    EXPECT_EQ(std::string(refusal.what()), "is UTF-16 with a broken surrogate pair at byte " +
+                                               std::to_string(2 + 2 * csv.size()));
+  }
+}
+
 TEST(PrescriptionTable, ARefusedTableNamesTheKeyOrLine) {
   const std::string head = R"({"wavelengths_nm": [550], "surfaces": [)";
   const std::string one = R"({"radius": 0.1, "thickness": 0.01, "medium": 1.5}, )";
