@@ -284,7 +284,8 @@ void Reader::FinishFields() {
   double largest = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const double x = i < xfln_.size() ? xfln_[i] : 0, y = i < yfln_.size() ? yfln_[i] : 0;
-    largest = std::max(largest, std::hypot(x, y));
+    file_.fields.push_back(std::hypot(x, y));
+    largest = std::max(largest, file_.fields.back());
   }
   file_.field = largest;
 }

@@ -78,7 +78,10 @@ struct LensFile {
   LensFileAperture aperture = LensFileAperture::None;
   double apertureValue = 0;
   LensFileField fieldKind = LensFileField::Angle;
-  double field = 0; // the largest field radius, 0 on axis only
+  // Every field point's radius (its distance from the axis, of its x and y
+  // values) in the file's order, and the largest of them, 0 on axis only.
+  std::vector<double> fields;
+  double field = 0;
   // Every surface from the object (SURF 0) to the image.
   std::vector<LensFileSurface> surfaces;
 };

@@ -43,6 +43,7 @@ std::string Millimetres(long double metres) { return Short(metres * 1000) + "mm"
 struct FileMedium {
   std::vector<Double> index;
   bool air = true;
+  std::string name; // a catalogue glass's, as the file names it
 };
 
 std::string Where(const LensFileSurface& s) { return "surface " + std::to_string(s.number); }
@@ -50,7 +51,7 @@ std::string Where(const LensFileSurface& s) { return "surface " + std::to_string
 FileMedium ModelMedium(const LensFileGlass& g, const std::vector<Double>& wavelengths,
                        std::vector<std::string>& notes) {
   const Glass glass = ModelGlass(g.nd, g.vd);
-  FileMedium m{{}, false};
+  FileMedium m{{}, false, ""};
   bool outside = false;
   for (const Double w : wavelengths) {
     m.index.push_back(IndexAt(glass, w));
@@ -64,7 +65,7 @@ FileMedium ModelMedium(const LensFileGlass& g, const std::vector<Double>& wavele
 
 FileMedium MediumAfter(const LensFileSurface& s, const std::vector<Double>& wavelengths, std::span<const Glass> user,
                        std::vector<std::string>& notes) {
-  FileMedium m{std::vector<Double>(wavelengths.size(), 1.0), true};
+  FileMedium m{std::vector<Double>(wavelengths.size(), 1.0), true, ""};
   if (!s.glass) return m;
   const LensFileGlass& g = *s.glass;
   if (g.model) return ModelMedium(g, wavelengths, notes);
@@ -79,6 +80,7 @@ FileMedium MediumAfter(const LensFileSurface& s, const std::vector<Double>& wave
     Refuse(Where(s) + ": " + e.what());
   }
   m.air = false;
+  m.name = g.name;
   m.index.clear();
   for (const Double w : wavelengths) {
     const Double n = IndexAt(*glass, w);
@@ -164,7 +166,7 @@ void Walk(Layout& l, const LensFileSurface& s, const FileMedium& after, bool las
     // spaces (an element of the medium before, 0 thick, which refracts
     // nothing at its first face).
     FileMedium between = before;
-    if (!elementNext) between = FileMedium{std::vector<Double>(before.index.size(), 1.0), true};
+    if (!elementNext) between = FileMedium{std::vector<Double>(before.index.size(), 1.0), true, ""};
     AddFace(l, radius, s.number, between, 0);
   }
   AddFace(l, radius, s.number, after, distance);
@@ -193,59 +195,113 @@ Layout LayoutOf(const LensFile& f, const std::vector<Double>& wavelengths, std::
   return l;
 }
 
-void SetOptions(const LensFile& f, const Layout& l, ImportedLens& in) {
-  if (l.stopFace > 0)
-    in.options.push_back("--stop " + std::to_string(l.stopFace) +
-                         (l.stopOffset != 0 ? "+" + Millimetres(l.stopOffset) : ""));
+// What the design cannot hold, as the prescription keeps it: the stop, the
+// aperture, the fields, the primary wavelength and the object. A setting the
+// commands would refuse (an aperture of 0, a field of 90 degrees) or cannot
+// take (a field of image heights) is a note instead.
+LensSettings SettingsOf(const LensFile& f, const Layout& l, const std::vector<Double>& wavelengths,
+                        std::vector<std::string>& notes) {
+  LensSettings set;
   const Unit u = UnitOf(f);
+  const Double primary = WavelengthOf(f.wavelengths[static_cast<std::size_t>(f.primary)]);
+  for (std::size_t i = 0; i < wavelengths.size(); ++i)
+    if (wavelengths[i] == primary) {
+      set.primary = static_cast<long>(i) + 1;
+      break;
+    }
+  if (l.stopFace > 0) set.stop = StopSetting{l.stopFace, StoreDouble(l.stopOffset)};
   const long double value = f.apertureValue;
-  // An aperture of 0 or less is none the options take: it is said, not
-  // offered as an option the commands would refuse.
-  const bool apertureTaken = f.aperture == LensFileAperture::StopDiameter || value > 0;
-  if (f.aperture != LensFileAperture::None && !apertureTaken)
-    in.notes.push_back("the file's aperture is " + Short(value) +
-                       ", which no option takes: give --epd, --fno, --na or --stop-diameter");
-  switch (apertureTaken ? f.aperture : LensFileAperture::None) {
+  const std::string none = ", which no option takes: give --epd, --fno, --na or --stop-diameter";
+  switch (f.aperture) {
   case LensFileAperture::EntrancePupilDiameter:
-    in.options.push_back("--epd " + Millimetres(Metres(value, u)));
-    break;
   case LensFileAperture::FNumber:
-    in.options.push_back("--fno " + Short(value));
-    break;
   case LensFileAperture::ObjectNA:
-    in.options.push_back("--na " + Short(value));
+    if (!(value > 0)) {
+      notes.push_back("the file's aperture is " + Short(value) + none);
+    } else if (f.aperture == LensFileAperture::EntrancePupilDiameter) {
+      set.aperture = ApertureSetting{ApertureSettingKind::EntrancePupilDiameter, StoreDouble(Metres(value, u))};
+    } else {
+      set.aperture = ApertureSetting{f.aperture == LensFileAperture::FNumber ? ApertureSettingKind::FNumber
+                                                                            : ApertureSettingKind::NumericalAperture,
+                                     static_cast<Double>(value)};
+    }
     break;
-  case LensFileAperture::StopDiameter:
+  case LensFileAperture::StopDiameter: {
+    // The stop's own semi-diameter (DIAM) is the aperture.
+    const LensFileSurface* stop = nullptr;
     for (const LensFileSurface& s : f.surfaces)
-      if (s.stop && s.semiDiameter > 0)
-        in.options.push_back("--stop-diameter " + Millimetres(Metres(2.0L * s.semiDiameter, u)));
-      else if (s.stop)
-        in.notes.push_back("the stop's semi-diameter is " + Short(s.semiDiameter) +
-                           ", which no option takes: give --epd, --fno, --na or --stop-diameter");
+      if (s.stop) stop = &s;
+    if (stop && stop->semiDiameter > 0)
+      set.aperture =
+          ApertureSetting{ApertureSettingKind::StopDiameter, StoreDouble(Metres(2.0L * stop->semiDiameter, u))};
+    else if (stop)
+      notes.push_back("the stop's semi-diameter is " + Short(stop->semiDiameter) + none);
     break;
+  }
   case LensFileAperture::None:
     break;
   }
   if (f.field > 0) {
-    if (f.fieldKind == LensFileField::Angle && f.field < 90)
-      in.options.push_back("--field-angle " + Short(f.field));
-    else if (f.fieldKind == LensFileField::Angle)
-      in.notes.push_back("the field angle is " + Short(f.field) +
-                         " degrees, which no option takes: --field-angle is below 90");
-    else if (f.fieldKind == LensFileField::ObjectHeight)
-      in.options.push_back("--field-height " + Millimetres(Metres(f.field, u)));
-    else
-      in.notes.push_back("the field is an image height of " + Short(f.field) + " " + f.unit +
-                         ", which no option gives: use --field-angle or --field-height");
+    if (f.fieldKind == LensFileField::Angle && f.field < 90) {
+      set.fields = FieldSetting{FieldSettingKind::Angle, {}};
+      for (const double angle : f.fields) set.fields->values.push_back(angle);
+    } else if (f.fieldKind == LensFileField::Angle) {
+      notes.push_back("the field angle is " + Short(f.field) +
+                      " degrees, which no option takes: --field-angle is below 90");
+    } else if (f.fieldKind == LensFileField::ObjectHeight) {
+      set.fields = FieldSetting{FieldSettingKind::Height, {}};
+      for (const double height : f.fields) set.fields->values.push_back(StoreDouble(Metres(height, u)));
+    } else {
+      notes.push_back("the field is an image height of " + Short(f.field) + " " + f.unit +
+                      ", which no option gives: use --field-angle or --field-height");
+    }
   }
-  if (!l.infinite) in.options.push_back("--object-distance " + Millimetres(-l.lead));
+  if (!l.infinite) set.objectDistance = StoreDouble(-l.lead);
+  return set;
 }
 
-// The prescription of the walk's faces, one sample each, its media unnamed.
-Prescription PrescriptionOfLayout(const Layout& l, const std::vector<Double>& wavelengths) {
+// The options of info and draw that give the settings: the aperture as it
+// is kept, the full field as the largest of the fields.
+std::vector<std::string> OptionsOf(const LensSettings& set) {
+  std::vector<std::string> options;
+  if (set.stop)
+    options.push_back("--stop " + std::to_string(set.stop->surface) +
+                      (set.stop->offset != 0 ? "+" + Millimetres(set.stop->offset) : ""));
+  if (set.aperture) {
+    const Double value = set.aperture->value;
+    switch (set.aperture->kind) {
+    case ApertureSettingKind::EntrancePupilDiameter:
+      options.push_back("--epd " + Millimetres(value));
+      break;
+    case ApertureSettingKind::FNumber:
+      options.push_back("--fno " + Short(value));
+      break;
+    case ApertureSettingKind::NumericalAperture:
+      options.push_back("--na " + Short(value));
+      break;
+    case ApertureSettingKind::StopDiameter:
+      options.push_back("--stop-diameter " + Millimetres(value));
+      break;
+    }
+  }
+  if (set.fields) {
+    const Double full = *std::max_element(set.fields->values.begin(), set.fields->values.end());
+    options.push_back(set.fields->kind == FieldSettingKind::Angle ? "--field-angle " + Short(full)
+                                                                   : "--field-height " + Millimetres(full));
+  }
+  if (set.objectDistance) options.push_back("--object-distance " + Millimetres(*set.objectDistance));
+  return options;
+}
+
+// The prescription of the walk's faces, one sample each: each face with the
+// conic and semi-diameter of the file's surface it comes from, each medium
+// with the name of its catalogue glass.
+Prescription PrescriptionOfLayout(const LensFile& f, const Layout& l, const std::vector<Double>& wavelengths) {
+  const Unit u = UnitOf(f);
   Prescription p;
   p.wavelengths = wavelengths;
   p.input.index = l.media.front().index;
+  p.input.name = l.media.front().name;
   for (std::size_t j = 0; j < l.radius.size(); ++j) {
     PrescriptionSurface s;
     s.radius.values = {l.radius[j]};
@@ -257,9 +313,19 @@ Prescription PrescriptionOfLayout(const Layout& l, const std::vector<Double>& wa
       s.distance = Samples{{StoreDouble(l.distance[j])}};
     }
     s.after.index = l.media[j + 1].index;
+    s.after.name = l.media[j + 1].name;
+    const LensFileSurface& from = f.surfaces[static_cast<std::size_t>(l.fileSurface[j])];
+    s.conic = from.conic;
+    if (from.semiDiameter > 0) s.semiDiameter = StoreDouble(Metres(from.semiDiameter, u));
     p.surfaces.push_back(s);
   }
   return p;
+}
+
+// The unit of the file as a unit of the commands; inches, which they have
+// not, as millimetres.
+std::optional<LengthUnit> UnitOfFile(const LensFile& f) {
+  return FindLengthUnit(f.unit == "M" ? "m" : f.unit == "CM" ? "cm" : "mm");
 }
 
 } // namespace
@@ -271,14 +337,15 @@ ImportedLens DesignOfLensFile(const LensFile& file, std::span<const Glass> userG
   const long elements = static_cast<long>(l.radius.size()) / 2;
   if (elements > 40) Refuse("makes " + std::to_string(elements) + " elements, and a design holds at most 40");
   try {
-    in.prescription = PrescriptionOfLayout(l, wavelengths);
-    in.prescription.unit = FindLengthUnit("mm");
+    in.prescription = PrescriptionOfLayout(file, l, wavelengths);
     in.design = DesignOf(in.prescription);
   } catch (const UserError& e) {
     if (e.Kind() != UserErrorKind::Prescription) throw;
     Refuse(e.what());
   }
-  SetOptions(file, l, in);
+  in.prescription.unit = UnitOfFile(file);
+  in.prescription.settings = SettingsOf(file, l, wavelengths, in.notes);
+  in.options = OptionsOf(in.prescription.settings);
   in.notes.push_back("the image plane of the file lies " + Short(l.distance.back() * 1000) +
                      " mm behind the last surface");
   return in;

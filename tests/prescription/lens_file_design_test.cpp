@@ -1,0 +1,137 @@
+#include "prescription/lens_file_design.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "prescription/lens_file.h"
+
+namespace vitraro {
+namespace {
+
+ImportedLens Import(const std::string& text) { return DesignOfLensFile(ReadLensFile(text)); }
+
+// A triplet in centimetres: a crown of the catalogue with a conic and clear
+// semi-diameters, the stop on a plane of its own 6.01 mm behind the crown,
+// a flint model glass; three wavelengths with the d line primary, an
+// f-number and three field angles.
+const char* kTriplet = "MODE SEQ\nUNIT CM\nFNUM 4.5 0\nFTYP 0 0 3 3\nXFLN 0 0 0\nYFLN 0 7 10\n"
+                       "WAVM 1 0.4861327 1\nWAVM 2 0.5875618 1\nWAVM 3 0.6562725 1\nPWAV 2\n"
+                       "SURF 0\n DISZ INFINITY\n"
+                       "SURF 1\n CURV 0.45\n DISZ 0.326\n GLAS N-BK7 0 0 1.5 40\n CONI -0.5\n DIAM 1.1\n"
+                       "SURF 2\n CURV -0.023\n DISZ 0.601\n DIAM 1.0\n"
+                       "SURF 3\n STOP\n DISZ 0.23\n DIAM 0.8\n"
+                       "SURF 4\n CURV -0.45\n DISZ 0.1\n GLAS ___BLANK 1 0 1.62004 36.37\n"
+                       "SURF 5\n CURV 0.49\n DISZ 4\nSURF 6\n";
+
+TEST(LensFileImport, KeepsTheWholeLensInItsPrescription) {
+  const ImportedLens in = Import(kTriplet);
+  const Prescription& p = in.prescription;
+  ASSERT_EQ(p.surfaces.size(), 4u);
+  ASSERT_TRUE(p.unit);
+  EXPECT_STREQ(p.unit->word, "cm");
+  const LensSettings& set = p.settings;
+  EXPECT_EQ(set.primary, 2);
+  ASSERT_TRUE(set.stop);
+  EXPECT_EQ(set.stop->surface, 2);
+  EXPECT_DOUBLE_EQ(set.stop->offset, 0.00601);
+  ASSERT_TRUE(set.aperture);
+  EXPECT_EQ(set.aperture->kind, ApertureSettingKind::FNumber);
+  EXPECT_EQ(set.aperture->value, 4.5);
+  ASSERT_TRUE(set.fields);
+  EXPECT_EQ(set.fields->kind, FieldSettingKind::Angle);
+  EXPECT_EQ(set.fields->values, (std::vector<Double>{0, 7, 10}));
+  EXPECT_FALSE(set.objectDistance);
+  EXPECT_EQ(p.surfaces[0].conic, -0.5);
+  ASSERT_TRUE(p.surfaces[0].semiDiameter);
+  EXPECT_DOUBLE_EQ(*p.surfaces[0].semiDiameter, 0.011);
+  ASSERT_TRUE(p.surfaces[1].semiDiameter);
+  EXPECT_DOUBLE_EQ(*p.surfaces[1].semiDiameter, 0.010);
+  EXPECT_FALSE(p.surfaces[2].semiDiameter);
+  EXPECT_EQ(p.surfaces[2].conic, 0);
+  // The catalogue glass by the name the file gives it; a model glass and
+  // the air have none.
+  EXPECT_EQ(p.surfaces[0].after.name, "N-BK7");
+  EXPECT_EQ(p.surfaces[1].after.name, "");
+  EXPECT_EQ(p.surfaces[2].after.name, "");
+  // The options are those of the settings.
+  EXPECT_EQ(in.options, (std::vector<std::string>{"--stop 2+6.01mm", "--fno 4.5", "--field-angle 10"}));
+}
+
+// Each way of a lens file to give the aperture, the field and the object,
+// as the settings keep it; what no command takes is a note and no setting.
+TEST(LensFileImport, KeepsEachApertureFieldAndObjectOrSaysWhyNot) {
+  struct Case {
+    std::string header, object;
+    std::optional<ApertureSetting> aperture;
+    std::optional<FieldSetting> fields;
+    std::optional<Double> objectDistance;
+    std::string note;
+  } cases[] = {
+      {"ENPD 12\nYFLN 0 5\n", " DISZ INFINITY\n", ApertureSetting{ApertureSettingKind::EntrancePupilDiameter, 0.012},
+       FieldSetting{FieldSettingKind::Angle, {0, 5}}, std::nullopt, ""},
+      {"OBNA 0.1\nFTYP 1 0 2 1\nYFLN 0 -5\nXFLN 0 12\n", " DISZ 250\n",
+       ApertureSetting{ApertureSettingKind::NumericalAperture, 0.1}, FieldSetting{FieldSettingKind::Height, {0, 0.013}},
+       -0.25, ""},
+      {"FLOA\n", " DISZ INFINITY\n", ApertureSetting{ApertureSettingKind::StopDiameter, 0.008}, std::nullopt,
+       std::nullopt, ""},
+      {"ENPD 0\n", " DISZ INFINITY\n", std::nullopt, std::nullopt, std::nullopt,
+       "the file's aperture is 0, which no option takes"},
+      {"ENPD 10\nYFLN 0 90\n", " DISZ INFINITY\n", ApertureSetting{ApertureSettingKind::EntrancePupilDiameter, 0.01},
+       std::nullopt, std::nullopt, "the field angle is 90 degrees, which no option takes"},
+      {"ENPD 10\nFTYP 2 0 2 1\nYFLN 0 3\n", " DISZ INFINITY\n",
+       ApertureSetting{ApertureSettingKind::EntrancePupilDiameter, 0.01}, std::nullopt, std::nullopt,
+       "the field is an image height of 3 MM"},
+  };
+  for (const Case& c : cases) {
+    const ImportedLens in = Import("MODE SEQ\nUNIT MM\nWAVM 1 0.55 1\n" + c.header + "SURF 0\n" + c.object +
+                                   "SURF 1\n STOP\n CURV 0.02\n DISZ 5\n DIAM 4\n GLAS ___BLANK 1 0 1.5 60\n"
+                                   "SURF 2\n DISZ 90\nSURF 3\n");
+    const LensSettings& set = in.prescription.settings;
+    EXPECT_EQ(set.primary, 1) << c.header;
+    ASSERT_TRUE(set.stop) << c.header;
+    EXPECT_EQ(set.stop->surface, 1) << c.header;
+    EXPECT_EQ(set.stop->offset, 0) << c.header;
+    EXPECT_EQ(set.aperture.has_value(), c.aperture.has_value()) << c.header;
+    if (set.aperture && c.aperture) {
+      EXPECT_EQ(set.aperture->kind, c.aperture->kind) << c.header;
+      EXPECT_DOUBLE_EQ(set.aperture->value, c.aperture->value) << c.header;
+    }
+    EXPECT_EQ(set.fields.has_value(), c.fields.has_value()) << c.header;
+    if (set.fields && c.fields) {
+      EXPECT_EQ(set.fields->kind, c.fields->kind) << c.header;
+      ASSERT_EQ(set.fields->values.size(), c.fields->values.size()) << c.header;
+      for (std::size_t i = 0; i < c.fields->values.size(); ++i)
+        EXPECT_DOUBLE_EQ(set.fields->values[i], c.fields->values[i]) << c.header;
+    }
+    EXPECT_EQ(set.objectDistance, c.objectDistance) << c.header;
+    if (!c.note.empty()) {
+      bool said = false;
+      for (const std::string& note : in.notes) said = said || note.find(c.note) == 0;
+      EXPECT_TRUE(said) << c.header;
+    }
+  }
+}
+
+// The primary among the wavelengths the design keeps: of five, the primary
+// (the fourth) and the shortest and longest are kept in the file's order.
+// A surface between two glasses becomes two faces in contact, each with its
+// semi-diameter.
+TEST(LensFileImport, FindsThePrimaryAmongTheKeptWavelengthsAndSplitsACementedSurface) {
+  const ImportedLens in = Import("MODE SEQ\nWAVL 0.45 0.5 0.55 0.6 0.65\nPWAV 4\nSURF 0\n DISZ INFINITY\n"
+                                 "SURF 1\n CURV 0.02\n DISZ 6\n GLAS ___BLANK 1 0 1.5168 64.17\n DIAM 10\n"
+                                 "SURF 2\n CURV -0.025\n DISZ 3\n GLAS ___BLANK 1 0 1.6727 32.21\n DIAM 9\n"
+                                 "SURF 3\n CURV -0.004\n DISZ 90\n DIAM 8\nSURF 4\n");
+  const Prescription& p = in.prescription;
+  EXPECT_EQ(p.wavelengths, (std::vector<Double>{0.45e-6, 0.6e-6, 0.65e-6}));
+  EXPECT_EQ(p.settings.primary, 2);
+  ASSERT_EQ(p.surfaces.size(), 4u);
+  const double semi[] = {0.010, 0.009, 0.009, 0.008};
+  for (std::size_t s = 0; s < 4; ++s) {
+    ASSERT_TRUE(p.surfaces[s].semiDiameter) << s;
+    EXPECT_DOUBLE_EQ(*p.surfaces[s].semiDiameter, semi[s]) << s;
+  }
+}
+
+} // namespace
+} // namespace vitraro
