@@ -20,6 +20,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
+#include "commands/lens_input.h"
 #include "commands/listing.h"
 #include "commands/picture_output.h"
 #include "commands/standard_input.h"
@@ -288,7 +289,8 @@ int RunAberrationsCommand(const AberrationOptions& o, CommandStreams streams) {
   std::vector<NamedFile> outputs;
   if (o.output) outputs.push_back(SvgOutput(*o.output));
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, outputs);
-  const Design d = LoadDesignForCommand(o.design, *streams.in);
+  const LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
+  const Design& d = lens.design;
   const Aberrations a = Gather(o, d);
   const std::string shown = IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design;
   if (o.output || o.chart) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/command.h"
+#include "commands/listing.h"
 #include "model/counting.h"
 #include "model/slot_names.h"
 #include "optics/workspace.h"
@@ -23,9 +24,12 @@ namespace {
   throw CLI::ValidationError(option, "\"" + text + "\" " + why);
 }
 
-Double Length(const std::string& option, const std::string& text) {
+// A length as typed: a bare number in the report's unit, else in the unit
+// it names.
+Double Length(const std::string& option, const std::string& text, const ReportUnit& unit) {
   std::string why;
-  const std::optional<Double> x = ReadDoubleLength(text, why);
+  const bool bare = unit.power != 0 && ParseStrictNumber(text, ValueKind::Double).accepted;
+  const std::optional<Double> x = ReadDoubleLength(bare ? text + unit.word : text, why);
   if (!x) Refuse(option, text, why);
   return *x;
 }
@@ -45,7 +49,7 @@ Double Positive(const std::string& option, const std::string& text, Double x) {
 }
 
 // S, S+D or S-D: a surface number of digits alone, then an offset.
-StopPlace ReadStop(const std::string& text) {
+StopPlace ReadStop(const std::string& text, const ReportUnit& unit) {
   const std::string option = "--stop";
   std::size_t digits = 0;
   while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
@@ -58,13 +62,13 @@ StopPlace ReadStop(const std::string& text) {
   if ((sign != '+' && sign != '-') || digits + 1 == text.size())
     Refuse(option, text, "is no stop: after the surface number, +D or -D is expected (e.g. 3+2mm)");
   const std::string offset = text.substr(digits + 1);
-  const Double d = Length(option, offset);
+  const Double d = Length(option, offset, unit);
   if (d < 0) Refuse(option, text, "is no stop: the offset follows the + or - without a sign of its own");
   stop.offset = sign == '-' ? -d : d;
   return stop;
 }
 
-std::optional<Aperture> ReadAperture(const ApertureOptionTexts& t) {
+std::optional<Aperture> ReadAperture(const ApertureOptionTexts& t, const ReportUnit& unit) {
   struct Given {
     const char* option;
     const std::optional<std::string>& text;
@@ -83,11 +87,11 @@ std::optional<Aperture> ReadAperture(const ApertureOptionTexts& t) {
                                "give one aperture, not two: --epd, --fno, --na or --stop-diameter");
   const Given& g = *given.front();
   const bool length = g.kind == ApertureKind::EntrancePupilDiameter || g.kind == ApertureKind::StopDiameter;
-  const Double x = length ? Length(g.option, *g.text) : Number(g.option, *g.text);
+  const Double x = length ? Length(g.option, *g.text, unit) : Number(g.option, *g.text);
   return Aperture{g.kind, Positive(g.option, *g.text, x)};
 }
 
-std::optional<Field> ReadField(const ApertureOptionTexts& t) {
+std::optional<Field> ReadField(const ApertureOptionTexts& t, const ReportUnit& unit) {
   if (t.fieldAngle && t.fieldHeight)
     throw CLI::ValidationError("--field-angle and --field-height", "give one field, not two");
   if (t.fieldAngle) {
@@ -95,7 +99,7 @@ std::optional<Field> ReadField(const ApertureOptionTexts& t) {
     if (!(std::fabs(degrees) < 90)) Refuse("--field-angle", *t.fieldAngle, "must lie between -90 and 90 degrees");
     return Field{FieldKind::Angle, degrees};
   }
-  if (t.fieldHeight) return Field{FieldKind::ObjectHeight, Length("--field-height", *t.fieldHeight)};
+  if (t.fieldHeight) return Field{FieldKind::ObjectHeight, Length("--field-height", *t.fieldHeight, unit)};
   return std::nullopt;
 }
 
@@ -147,12 +151,58 @@ void AddApertureOptions(CLI::App& command, ApertureOptionTexts& t) {
       ->group(group);
 }
 
-ApertureRequest ReadApertureOptions(const ApertureOptionTexts& t, bool apertureNeeded) {
+namespace {
+
+// The file's settings as a request, its last field the full field.
+ApertureRequest RequestOfSettings(const LensSettings& file) {
   ApertureRequest r;
-  if (t.stop) r.stop = ReadStop(*t.stop);
-  r.aperture = ReadAperture(t);
-  r.field = ReadField(t);
-  if (t.objectDistance) r.objectDistance = Length("--object-distance", *t.objectDistance);
+  if (file.stop) r.stop = StopPlace{file.stop->surface, file.stop->offset};
+  if (file.aperture) {
+    const ApertureKind kinds[] = {ApertureKind::EntrancePupilDiameter, ApertureKind::FNumber,
+                                  ApertureKind::ObjectNumericalAperture, ApertureKind::StopDiameter};
+    r.aperture = Aperture{kinds[static_cast<int>(file.aperture->kind)], file.aperture->value};
+  }
+  if (file.fields && !file.fields->values.empty())
+    r.field = Field{file.fields->kind == FieldSettingKind::Angle ? FieldKind::Angle : FieldKind::ObjectHeight,
+                    file.fields->values.back()};
+  r.objectDistance = file.objectDistance;
+  return r;
+}
+
+} // namespace
+
+ApertureRequest ReadApertureOptions(const ApertureOptionTexts& t, bool apertureNeeded, const LensSettings& file,
+                                    const ReportUnit& unit) {
+  ApertureRequest r;
+  r.unit = unit;
+  if (t.stop) {
+    r.stop = ReadStop(*t.stop, unit);
+    r.stopTyped = *t.stop;
+  }
+  r.aperture = ReadAperture(t, unit);
+  r.field = ReadField(t, unit);
+  if (t.objectDistance) r.objectDistance = Length("--object-distance", *t.objectDistance, unit);
+  // What the options leave out, the file gives; its stop, field and object
+  // only with an aperture of the one or the other.
+  const ApertureRequest f = RequestOfSettings(file);
+  if (!r.aperture && f.aperture) {
+    r.aperture = f.aperture;
+    r.fromFile.aperture = true;
+  }
+  if (r.aperture || !apertureNeeded) {
+    if (!r.stop && f.stop) {
+      r.stop = f.stop;
+      r.fromFile.stop = true;
+    }
+    if (!r.field && f.field) {
+      r.field = f.field;
+      r.fromFile.field = true;
+    }
+    if (!r.objectDistance && f.objectDistance) {
+      r.objectDistance = f.objectDistance;
+      r.fromFile.objectDistance = true;
+    }
+  }
   if (!r.objectDistance) {
     if (r.aperture && r.aperture->kind == ApertureKind::ObjectNumericalAperture)
       throw CLI::ValidationError("--na", "a numerical aperture needs an object at a finite distance "
@@ -165,6 +215,22 @@ ApertureRequest ReadApertureOptions(const ApertureOptionTexts& t, bool apertureN
   return r;
 }
 
+namespace {
+
+// A stop as the user would type it in the unit: "4", "4+2mm".
+std::string StopWordsIn(const StopPlace& stop, const ReportUnit& unit) {
+  if (unit.power == 0 || stop.offset == 0) return StopWords(stop);
+  return std::to_string(stop.surface) + (stop.offset > 0 ? "+" : "-") +
+         ExactLength(stop.offset > 0 ? stop.offset : -stop.offset, unit) + unit.word;
+}
+
+// A length with its unit's word glued, as an option takes it: "29.2mm".
+std::string OptionLength(Double metres, const ReportUnit& unit) {
+  return unit.power == 0 ? WriteForm(metres) : ExactLength(metres, unit) + unit.word;
+}
+
+} // namespace
+
 ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
   ApertureSetup setup;
   setup.stop = r.stop.value_or(StopPlace{});
@@ -174,7 +240,10 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
 
   const long surfaces = SubscriptOf(d.SurfaceCount);
   const StopPlace& s = setup.stop;
-  const std::string stop = StopWords(s);
+  const std::string stop = r.stopTyped ? *r.stopTyped : StopWordsIn(s, r.unit);
+  const auto distance = [&r](Double x) {
+    return r.unit.power == 0 ? WriteForm(x) : ExactLength(x, r.unit) + " " + r.unit.word;
+  };
   if (s.surface < 1 || s.surface > surfaces)
     Refuse("--stop", stop,
            "names a surface the design does not have: it has surfaces 1 to " + std::to_string(surfaces));
@@ -183,11 +252,11 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
   if (s.offset > 0 && s.surface < surfaces && s.offset > w.CurrentDistance(s.surface))
     Refuse("--stop", stop,
            "lies beyond the next vertex: the " + ParameterName({false, s.surface}) + " is " +
-               WriteForm(w.CurrentDistance(s.surface)));
+               distance(w.CurrentDistance(s.surface)));
   if (s.offset < 0 && s.surface > 1 && -s.offset > w.CurrentDistance(s.surface - 1))
     Refuse("--stop", stop,
            "lies in front of the vertex before: the " + ParameterName({false, s.surface - 1}) + " is " +
-               WriteForm(w.CurrentDistance(s.surface - 1)));
+               distance(w.CurrentDistance(s.surface - 1)));
   if (setup.aperture.kind == ApertureKind::ObjectNumericalAperture)
     for (Single wl : CountSingle(1, d.WavelengthCount)) {
       const Double n = d.RefractiveIndex(0, wl);
@@ -219,6 +288,107 @@ std::string StopWords(const StopPlace& stop) {
   if (stop.offset > 0) words += "+" + OffsetWords(stop.offset);
   if (stop.offset < 0) words += "-" + OffsetWords(-stop.offset);
   return words;
+}
+
+} // namespace vitraro
+
+namespace vitraro {
+
+namespace {
+
+const char* Origin(bool fromFile) { return fromFile ? "from the file" : "command line"; }
+
+} // namespace
+
+std::vector<std::string> RequestOrigins(const ApertureRequest& r, const ApertureOptionTexts& t) {
+  std::vector<std::string> lines;
+  const ReportUnit& unit = r.unit;
+  const auto length = [&unit](Double metres) { return ReadableLength(metres, unit); };
+  if (r.stop) {
+    std::string where = "surface " + std::to_string(r.stop->surface);
+    if (r.stop->offset > 0) where += " + " + length(r.stop->offset);
+    if (r.stop->offset < 0) where += " - " + length(-r.stop->offset);
+    lines.push_back("Stop: " + (r.fromFile.stop ? where : "--stop " + *t.stop) + " (" + Origin(r.fromFile.stop) + ")");
+  }
+  if (r.aperture) {
+    std::string what;
+    if (r.fromFile.aperture) {
+      switch (r.aperture->kind) {
+      case ApertureKind::EntrancePupilDiameter:
+        what = "entrance pupil diameter " + length(r.aperture->value);
+        break;
+      case ApertureKind::FNumber:
+        what = "f-number " + Readable(r.aperture->value);
+        break;
+      case ApertureKind::ObjectNumericalAperture:
+        what = "object-side NA " + Readable(r.aperture->value);
+        break;
+      case ApertureKind::StopDiameter:
+        what = "stop diameter " + length(r.aperture->value);
+        break;
+      }
+    } else {
+      const std::pair<const char*, const std::optional<std::string>*> given[] = {
+          {"--epd", &t.epd}, {"--fno", &t.fno}, {"--na", &t.na}, {"--stop-diameter", &t.stopDiameter}};
+      for (const auto& [option, text] : given)
+        if (*text) what = std::string(option) + " " + **text;
+    }
+    if (!what.empty()) lines.push_back("Aperture: " + what + " (" + Origin(r.fromFile.aperture) + ")");
+  }
+  if (r.field) {
+    std::string what;
+    if (r.fromFile.field)
+      what = r.field->kind == FieldKind::Angle ? "angle " + Readable(r.field->value) + " degrees"
+                                               : "object height " + length(r.field->value);
+    else
+      what = t.fieldAngle ? "--field-angle " + *t.fieldAngle : "--field-height " + t.fieldHeight.value_or("");
+    lines.push_back("Field: " + what + " (" + Origin(r.fromFile.field) + ")");
+  }
+  if (r.objectDistance)
+    lines.push_back("Object: " +
+                    (r.fromFile.objectDistance ? length(*r.objectDistance) + " from the first vertex"
+                                               : "--object-distance " + t.objectDistance.value_or("")) +
+                    " (" + Origin(r.fromFile.objectDistance) + ")");
+  return lines;
+}
+
+nlohmann::json RequestOriginsJson(const ApertureRequest& r) {
+  const auto origin = [](bool given, bool fromFile) {
+    return given ? nlohmann::json(fromFile ? "file" : "command line") : nlohmann::json(nullptr);
+  };
+  return {{"stop", origin(r.stop.has_value(), r.fromFile.stop)},
+          {"aperture", origin(r.aperture.has_value(), r.fromFile.aperture)},
+          {"field", origin(r.field.has_value(), r.fromFile.field)},
+          {"object_distance", origin(r.objectDistance.has_value(), r.fromFile.objectDistance)}};
+}
+
+std::vector<std::string> SettingsOptions(const LensSettings& s, const ReportUnit& unit) {
+  std::vector<std::string> options;
+  if (s.stop) options.push_back("--stop " + StopWordsIn(StopPlace{s.stop->surface, s.stop->offset}, unit));
+  if (s.aperture) {
+    const Double x = s.aperture->value;
+    switch (s.aperture->kind) {
+    case ApertureSettingKind::EntrancePupilDiameter:
+      options.push_back("--epd " + OptionLength(x, unit));
+      break;
+    case ApertureSettingKind::FNumber:
+      options.push_back("--fno " + Exact(x));
+      break;
+    case ApertureSettingKind::NumericalAperture:
+      options.push_back("--na " + Exact(x));
+      break;
+    case ApertureSettingKind::StopDiameter:
+      options.push_back("--stop-diameter " + OptionLength(x, unit));
+      break;
+    }
+  }
+  if (s.fields && !s.fields->values.empty()) {
+    const Double x = s.fields->values.back();
+    options.push_back(s.fields->kind == FieldSettingKind::Angle ? "--field-angle " + Exact(x)
+                                                                : "--field-height " + OptionLength(x, unit));
+  }
+  if (s.objectDistance) options.push_back("--object-distance " + OptionLength(*s.objectDistance, unit));
+  return options;
 }
 
 } // namespace vitraro

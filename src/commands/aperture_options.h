@@ -9,17 +9,23 @@
 //   --object-distance D  from the first vertex to the object (negative in
 //                       front of the lens); infinity when absent
 //
-// Lengths in metres unless a unit says otherwise (text/length_text.h).
+// A bare length is in the unit the command reports in (metres unless the
+// lens's file or --units says otherwise); a unit typed says otherwise
+// (text/length_text.h). What the options leave out, the lens's own
+// settings give, item by item (MergedApertureRequest).
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "commands/numbers_out.h"
 #include "model/design.h"
 #include "optics/paraxial_rays.h"
+#include "prescription/prescription.h"
 
 namespace vitraro {
 
@@ -34,6 +40,15 @@ struct ApertureRequest {
   std::optional<Aperture> aperture;
   std::optional<Field> field;
   std::optional<Double> objectDistance; // absent: at infinity
+  // Which of them the lens's file gave (the others, where present, the
+  // command line).
+  struct FromFile {
+    bool stop = false, aperture = false, field = false, objectDistance = false;
+  } fromFile;
+  // The stop as typed, for the refusals that quote it; none from a file.
+  std::optional<std::string> stopTyped;
+  // The unit of the report, in which a refusal quotes a length from the file.
+  ReportUnit unit;
   // Whether any of the options was given.
   bool Any() const { return stop || aperture || field || objectDistance; }
 };
@@ -47,7 +62,13 @@ void AddApertureOptions(CLI::App& command, ApertureOptionTexts& texts);
 // aperture or a field height with the object at infinity, or a stop, field
 // or object without an aperture (where apertureNeeded), is a
 // CLI::ValidationError naming the option (a usage error).
-ApertureRequest ReadApertureOptions(const ApertureOptionTexts& texts, bool apertureNeeded = true);
+// A bare length is in `unit`. The file's settings (lengths in metres) give
+// each of stop, aperture, field and object distance that the options leave
+// out, the file's last field the full field; a stop, field or object of the
+// file without an aperture of either is left out, as the lens is then
+// evaluated without one.
+ApertureRequest ReadApertureOptions(const ApertureOptionTexts& texts, bool apertureNeeded = true,
+                                    const LensSettings& file = {}, const ReportUnit& unit = {});
 
 // The request held against the design, a distance of 0 as contact: the stop
 // on a surface the design has and within the distance it lies in, and a
@@ -58,5 +79,18 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& request, const Design&
 
 // The stop as the user writes it ("3", "3+0.002", "1-0.01").
 std::string StopWords(const StopPlace& stop);
+
+// Where each item of the request came from, a line each for a listing:
+// "Stop: surface 4 + 2 mm (from the file)", "Aperture: --fno 4 (command
+// line)"; nothing for an item not given.
+std::vector<std::string> RequestOrigins(const ApertureRequest& request, const ApertureOptionTexts& texts);
+
+// The same as JSON: {"stop": "file", "aperture": "command line", ...},
+// null for an item not given.
+nlohmann::json RequestOriginsJson(const ApertureRequest& request);
+
+// The settings as the options of info and draw that give them, lengths
+// with the unit's word ("--stop 4+2mm", "--epd 29.2mm", "--field-angle 12").
+std::vector<std::string> SettingsOptions(const LensSettings& settings, const ReportUnit& unit);
 
 } // namespace vitraro

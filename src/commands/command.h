@@ -62,11 +62,11 @@ void AddGlassesCommand(CLI::App& app, CommandStreams streams, CommandAction& act
 void AddImportCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 void AddExportCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 // The lens files (lens_files.cpp): whether a name is one's (".zmx", any
-// case), the import of one into a design file with the user's catalogues,
-// and the export of a design as one.
+// case), what import reports of a lens it has written as a design file, and
+// the export of a lens as one.
+struct LoadedLens;
 bool IsLensFileName(const std::string& path);
-int ImportLensFile(const std::string& input, const std::string& output, const std::vector<std::string>& catalogues,
-                   CommandStreams streams);
+void ImportReport(const std::string& output, const LoadedLens& lens, std::ostream& out);
 int ExportLensFile(const std::string& design, const std::string& output, CommandStreams streams);
 // aberrations: the third-order (Seidel) sums of a design surface by surface.
 void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction& action);

@@ -13,6 +13,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
+#include "commands/lens_input.h"
 #include "commands/picture_output.h"
 #include "commands/ray_option.h"
 #include "commands/text_output.h"
@@ -87,7 +88,8 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       if (ray && request.Any())
         throw CLI::ValidationError("--ray", "the input ray is not drawn with the stop, aperture and field options: "
                                             "give one or the other");
-      const Design d = LoadDesignForCommand(options->design);
+      const LoadedLens lens = LoadLensForCommand(options->design, *streams.in);
+      const Design& d = lens.design;
       const LensPicture picture = request.Any() ? ApertureDrawing(d, request) : RayDrawing(d, ray);
       const std::string title = PictureTitle(options->design);
       if (options->output)

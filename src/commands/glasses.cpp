@@ -15,6 +15,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
+#include "commands/lens_input.h"
 #include "commands/glass_catalogues.h"
 #include "commands/listing.h"
 #include "glasses/dialogue_glasses.h"
@@ -41,7 +42,7 @@ std::vector<Wavelength> WavelengthsOf(const GlassesOptions& o, std::istream& in)
   for (int colour = 1; colour <= 3; ++colour)
     list.push_back({PresetWavelength(colour), Exact(kPresetNanometres[colour - 1])});
   if (o.design.empty()) return list;
-  const Design d = LoadDesignForCommand(o.design, in);
+  const Design d = LoadLensForCommand(o.design, in).design;
   for (int w = 1; w <= static_cast<int>(d.WavelengthCount); ++w) {
     const Double metres = d.Wavelength(static_cast<Single>(w));
     if (std::none_of(list.begin(), list.end(), [&](const Wavelength& x) { return x.metres == metres; }))

@@ -19,6 +19,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
+#include "commands/lens_input.h"
 #include "commands/listing.h"
 #include "commands/prescription_listing.h"
 #include "commands/ray_option.h"
@@ -260,7 +261,8 @@ int RunInfoCommand(const InfoOptions& o, CommandStreams streams) {
   std::optional<std::pair<Single, Single>> ray;
   if (o.rayGiven->count() > 0) ray = ParseRay(o.ray);
   const ApertureRequest request = ReadApertureOptions(o.aperture);
-  const Design d = LoadDesignForCommand(o.design, *streams.in);
+  const LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
+  const Design& d = lens.design;
   std::optional<ApertureSetup> aperture;
   if (request.Any()) aperture = CheckApertureRequest(request, d);
   Info info = Gather(d, ray, aperture);

@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/aperture_options.h"
 #include "commands/command.h"
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
+#include "commands/lens_input.h"
 #include "commands/glass_catalogues.h"
 #include "commands/text_output.h"
 #include "files/design_file.h"
@@ -49,18 +51,6 @@ void Labelled(std::ostream& out, const std::string& label, const std::string& te
     out << (i == 0 ? label : std::string(label.size(), ' ')) << lines[i] << "\n";
 }
 
-void Report(const std::string& output, const LensFile& file, const ImportedLens& in, std::ostream& out) {
-  const Design& d = in.design;
-  out << "written to " << output << ": " << Plural(static_cast<long>(d.ElementCount), "element") << ", "
-      << Plural(static_cast<long>(d.WavelengthCount), "wavelength") << "\n";
-  if (!file.name.empty()) Labelled(out, "lens: ", Printable(file.name));
-  for (const std::string& note : in.notes) Labelled(out, "note: ", note);
-  if (in.options.empty()) return;
-  out << "for info and draw (what the design file cannot hold):\n ";
-  for (const std::string& option : in.options) out << " " << option;
-  out << "\n";
-}
-
 } // namespace
 
 bool IsLensFileName(const std::string& path) {
@@ -68,29 +58,18 @@ bool IsLensFileName(const std::string& path) {
   return Lower(std::string_view(path).substr(path.size() - 4)) == ".zmx";
 }
 
-int ImportLensFile(const std::string& input, const std::string& output, const std::vector<std::string>& catalogues,
-                   CommandStreams streams) {
-  std::vector<NamedFile> inputs{{"FILE", "lens file", input}};
-  for (const std::string& catalogue : catalogues) inputs.push_back({"--catalog", "glass catalogue", catalogue});
-  CheckCommandFiles(inputs, {{"-o", "design file", output}});
-  if (!IsLensFileName(input)) throw UserError(UserErrorKind::Command, input + ": not a lens file (FILE.zmx)");
-  const std::vector<Glass> user = ReadUserCatalogues(catalogues, streams.err);
-  LensFile file;
-  ImportedLens in;
-  try {
-    file = ReadLensFile(FileBytes(input));
-    in = DesignOfLensFile(file, user);
-  } catch (const UserError& e) {
-    if (e.Kind() != UserErrorKind::LensFile) throw;
-    throw UserError(UserErrorKind::Command, input + " " + e.what());
-  }
-  try {
-    WriteDesignFile(output, in.design);
-  } catch (const RunTimeError& error) {
-    throw UserError(UserErrorKind::Command, FileRefusal(output, error));
-  }
-  Report(output, file, in, streams.out);
-  return kCommandDone;
+void ImportReport(const std::string& output, const LoadedLens& lens, std::ostream& out) {
+  const Design& d = lens.design;
+  out << "written to " << output << ": " << Plural(static_cast<long>(d.ElementCount), "element") << ", "
+      << Plural(static_cast<long>(d.WavelengthCount), "wavelength") << "\n";
+  if (!lens.title.empty()) Labelled(out, "lens: ", Printable(lens.title));
+  for (const std::string& note : lens.notes) Labelled(out, "note: ", note);
+  std::vector<std::string> options = lens.options;
+  if (options.empty()) options = SettingsOptions(lens.Settings(), lens.unit);
+  if (options.empty()) return;
+  out << "for info and draw (what the design file cannot hold):\n ";
+  for (const std::string& option : options) out << " " << option;
+  out << "\n";
 }
 
 namespace {
@@ -115,7 +94,7 @@ std::string WithCrLf(const std::string& text) {
 
 int ExportLensFile(const std::string& design, const std::string& output, CommandStreams streams) {
   CheckCommandFiles({{"DESIGN", "design file", design}}, {{"-o", "lens file", output}});
-  const Design d = LoadDesignForCommand(design, *streams.in);
+  const Design d = LoadLensForCommand(design, *streams.in).design;
   RefuseDarkWavelengths(d, design, "a lens file");
   std::string text;
   try {

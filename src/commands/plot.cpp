@@ -10,6 +10,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
+#include "commands/lens_input.h"
 #include "commands/picture_output.h"
 #include "commands/text_output.h"
 #include "files/results_file.h"
@@ -44,7 +45,7 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       if (options->output) outputs.push_back(SvgOutput(*options->output));
       CheckCommandFiles({{"DESIGN", "design file", options->design}, {"RESULTS", "results file", options->results}},
                         outputs);
-      const Design d = LoadDesignForCommand(options->design, std::cin, true);
+      const Design d = LoadLensForCommand(options->design, std::cin, {}, true).design;
       const Plot layout = LayOutPlot(SweepOf(d, ReadResultsFile(d, options->results)));
       if (!layout.nothing.empty()) throw UserError(UserErrorKind::Command, options->results + ": " + layout.nothing);
       const std::string title = PictureTitle(options->results);

@@ -14,6 +14,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
+#include "commands/lens_input.h"
 #include "commands/glass_catalogues.h"
 #include "commands/standard_input.h"
 #include "commands/text_output.h"
@@ -28,7 +29,7 @@ namespace vitraro {
 namespace {
 
 struct ExportOptions {
-  std::string design, output = "-", format, units = "m";
+  std::string design, output = "-", format, units;
 };
 
 struct ImportOptions {
@@ -48,37 +49,30 @@ int RunExport(const ExportOptions& o, CommandStreams streams) {
   if (o.format == "zmx" || (o.format.empty() && IsLensFileName(o.output)))
     return ExportLensFile(o.design, o.output, streams);
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, {{"-o", "prescription table", o.output}});
-  // The option's check has taken only the units of a table.
-  const LengthUnit unit = FindLengthUnit(o.units).value_or(LengthUnits().front());
-  const Design d = LoadDesignForCommand(o.design, *streams.in);
+  const LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
+  const Design& d = lens.design;
   RefuseDarkWavelengths(d, o.design, "a table");
+  // The option's check has taken only the units of a table; without it, the
+  // unit of the lens's own file.
+  const LengthUnit unit = o.units.empty() ? FindLengthUnit(lens.unit.word).value_or(LengthUnits().front())
+                                          : FindLengthUnit(o.units).value_or(LengthUnits().front());
   Prescription p;
-  try {
-    p = PrescriptionOf(d);
-  } catch (const UserError& refusal) {
-    if (refusal.Kind() != UserErrorKind::Prescription) throw;
-    throw UserError(UserErrorKind::Command,
-                    (IsStandardInput(o.design) ? std::string(kStandardInputName) : o.design) + ": " + refusal.what());
+  if (lens.prescription) {
+    p = *lens.prescription;
+  } else {
+    try {
+      p = PrescriptionOf(d);
+    } catch (const UserError& refusal) {
+      if (refusal.Kind() != UserErrorKind::Prescription) throw;
+      throw UserError(UserErrorKind::Command, (IsStandardInput(o.design) ? std::string(kStandardInputName) : o.design) +
+                                                  ": " + refusal.what());
+    }
+    NameMedia(p);
   }
-  NameMedia(p);
   const TableFormat format = FormatOf(o);
   WriteTextOutput(o.output, format == TableFormat::Csv ? "CSV table" : "JSON table", WriteTable(p, format, unit),
                   streams.out);
   return kCommandDone;
-}
-
-// All the bytes of the table file (or of standard input).
-std::string TableText(const std::string& path, std::istream& in) {
-  if (IsStandardInput(path)) return ReadStandardInput(in, "prescription table");
-  std::optional<std::string> text;
-  try {
-    InputFile file(path);
-    text = ReadWhole(file, kLongestInput);
-  } catch (const RunTimeError& error) {
-    throw UserError(UserErrorKind::Command, FileRefusal(path, error));
-  }
-  if (!text) throw UserError(UserErrorKind::Command, path + ": longer than any prescription table");
-  return *text;
 }
 
 // The first catalogue glass a table names beside the index menu's air
@@ -98,54 +92,30 @@ std::optional<std::string> GlassBesideAir(const Prescription& p, std::span<const
   return air ? glass : std::nullopt;
 }
 
-// Whether the text reads as a design file, as the commands read one.
-bool IsDesignText(const std::string& text) {
-  std::istringstream in(text);
-  try {
-    LoadDesignForCommand("-", in);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 int RunImport(const ImportOptions& o, CommandStreams streams) {
-  if (IsLensFileName(o.table)) return ImportLensFile(o.table, o.output, o.catalogues, streams);
   if (IsStandardInput(o.output))
     throw CLI::ValidationError("-o", "the design is written to a file, not to standard output");
-  std::vector<NamedFile> inputs{{"FILE", "prescription table", o.table}};
+  std::vector<NamedFile> inputs{{"FILE", "prescription table or lens file", o.table}};
   for (const std::string& catalogue : o.catalogues) inputs.push_back({"--catalog", "glass catalogue", catalogue});
   CheckCommandFiles(inputs, {{"-o", "design file", o.output}});
   const std::vector<Glass> user = ReadUserCatalogues(o.catalogues, streams.err);
   const std::string name = IsStandardInput(o.table) ? std::string(kStandardInputName) : o.table;
-  const std::string text = TableText(o.table, *streams.in);
-  Design d;
-  std::optional<std::string> glassBesideAir;
+  const LoadedLens lens = LoadLensForCommand(o.table, *streams.in, user);
+  if (lens.form == LensForm::DesignFile)
+    throw UserError(UserErrorKind::Command, name +
+                                                " is a design file already, which needs no import ('vitraro export " +
+                                                name + "' writes its table)");
   try {
-    const Prescription p = ReadTable(text, user);
-    d = DesignOf(p);
-    glassBesideAir = GlassBesideAir(p, user);
-  } catch (const UserError& refusal) {
-    if (refusal.Kind() != UserErrorKind::Table) throw;
-    if (IsDesignText(text))
-      throw UserError(UserErrorKind::Command, name +
-                                                  " is a design file already, which needs no import ('vitraro export " +
-                                                  name + "' writes its table)");
-    throw UserError(UserErrorKind::Command, name + ": " + refusal.what());
-  }
-  try {
-    WriteDesignFile(o.output, d);
+    WriteDesignFile(o.output, lens.design);
   } catch (const RunTimeError& error) {
     throw UserError(UserErrorKind::Command, FileRefusal(o.output, error));
   }
-  const long elements = static_cast<long>(d.ElementCount);
-  streams.out << "written to " << o.output << ": " << elements << (elements == 1 ? " element, " : " elements, ")
-              << static_cast<long>(d.WavelengthCount) << (d.WavelengthCount == 1 ? " wavelength" : " wavelengths")
-              << "\n";
-  if (glassBesideAir)
-    streams.out << "note: \"air\" is the index menu's 1.0003 (air against vacuum); the indices of\n      "
-                << *glassBesideAir << ", as of every catalogue glass, are relative to air: around such\n"
-                << "      glasses air is the medium 1 (an index of 1, or \"vacuum\")\n";
+  ImportReport(o.output, lens, streams.out);
+  if (lens.form != LensForm::LensFile && lens.prescription)
+    if (const std::optional<std::string> glass = GlassBesideAir(*lens.prescription, user))
+      streams.out << "note: \"air\" is the index menu's 1.0003 (air against vacuum); the indices of\n      "
+                  << *glass << ", as of every catalogue glass, are relative to air: around such\n"
+                  << "      glasses air is the medium 1 (an index of 1, or \"vacuum\")\n";
   return kCommandDone;
 }
 
@@ -164,7 +134,7 @@ void AddExportCommand(CLI::App& app, CommandStreams streams, CommandAction& acti
       ->check(WordValidator({"json", "csv", "zmx"}, "json, csv or zmx"))
       ->type_name("FORMAT");
   sub->add_option("--units", o->units,
-                  "the unit of a table's radii and distances: m (the default), cm, mm or um (a lens file is in mm)")
+                  "the unit of a table's radii and distances: m, cm, mm or um (by default the unit of the lens's own file, metres for a design file; a lens file is in mm)")
       ->check(WordValidator({"m", "cm", "mm", "um", "\u00b5m", "\u03bcm"}, "m, cm, mm or um"))
       ->type_name("UNIT");
   sub->add_option("-o,--output", o->output, "the table file to write ('-', the default: standard output)")

@@ -16,6 +16,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
+#include "commands/lens_input.h"
 #include "commands/listing.h"
 #include "commands/ray_option.h"
 #include "commands/solve_scale.h"
@@ -185,7 +186,7 @@ std::pair<SolveRequest, Design> ValidateSolve(const SolveOptions& o) {
   Refuse(CheckTerms(request), o);
   if (!o.ray.empty()) request.ray = ParseRay(o.ray);
   Refuse(CheckRay(request), o);
-  Design d = LoadDesignForCommand(o.design);
+  Design d = LoadLensForCommand(o.design).design;
   if (!o.wavelength.empty()) {
     const long w = *ParseWavelengthNumber(o.wavelength, why);
     if (w > SubscriptOf(d.WavelengthCount))

@@ -11,6 +11,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
+#include "commands/lens_input.h"
 #include "commands/ray_option.h"
 #include "commands/table.h"
 #include "commands/text_output.h"
@@ -111,7 +112,7 @@ int RunSweepCommand(const SweepOptions& o, CommandStreams streams) {
   if (o.csvGiven->count() > 0) outputs.push_back({"--csv", "CSV table", o.csv});
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, outputs);
   const auto [angle, height] = ParseRay(o.ray);
-  const Design d = LoadDesignForCommand(o.design);
+  const Design d = LoadLensForCommand(o.design, *streams.in).design;
   const Ray input = EnteredRay(d, angle, height);
 
   Channels files;

@@ -12,6 +12,7 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
+#include "commands/lens_input.h"
 #include "commands/listing.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
@@ -41,7 +42,7 @@ int RunTableCommand(const TableOptions& o, CommandStreams streams) {
   if (IsStandardInput(o.design) && IsStandardInput(o.results))
     throw CLI::ValidationError("RESULTS", "standard input gives one file only, the design or the results ('-')");
   CheckCommandFiles({{"DESIGN", "design file", o.design}, {"RESULTS", "results file", o.results}}, {});
-  const Design d = LoadDesignForCommand(o.design, *streams.in, true);
+  const Design d = LoadLensForCommand(o.design, *streams.in, {}, true).design;
   const ResultsTable table = ReadResults(d, o.results, *streams.in);
   const ReportUnit unit = ReportUnitOf(o.units);
   streams.out << (o.csv ? ResultsCsv(table, unit) : ResultsText(table, unit));
