@@ -173,18 +173,20 @@ std::string Json(const std::string& path, const Aberrations& a) {
       {"petzval_sum", a.sums.petzvalSum},
       {"petzval_radius", JsonOrNull(a.sums.petzvalRadius)},
       {"transverse", TransverseJson(a.sums.transverse, colour)},
-      {"wavefront", WavefrontJson(a.sums.wavefront, colour)},
+      {"wavefront", a.rays.wavelengthMetres > 0 ? WavefrontJson(a.sums.wavefront, colour) : json(nullptr)},
   };
   // A file name need not be UTF-8: JsonText shows what is not as U+FFFD.
   return JsonText(all);
 }
 
-// A number in a column of 11: four significant digits.
+// A number in a column of 11: four significant digits, three where a sign
+// and an exponent of three digits would leave no blank before it.
 std::string Cell(double x) {
   char text[32];
   // A contribution of exactly nothing (a flat surface's Petzval term) is 0,
   // whatever the sign of the zero the products left.
   std::snprintf(text, sizeof text, "%11.3e", x == 0 ? 0.0 : x);
+  if (text[0] != ' ') std::snprintf(text, sizeof text, "%11.2e", x);
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -24,13 +25,30 @@ namespace {
   throw CLI::ValidationError(option, "\"" + text + "\" " + why);
 }
 
+// The largest length an option takes, in metres: a length is quoted back in
+// the unit it was typed in and shown in any unit of a listing, so it must
+// stay a DOUBLE in nanometres, the smallest of them.
+constexpr Double kLargestLength = std::numeric_limits<Double>::max() / 1e9;
+
 // A length as typed: a bare number in the report's unit, else in the unit
-// it names.
+// it names; in metres. Beyond kLargestLength the lens's arithmetic cannot
+// hold it (its height in mm or nm passes the largest DOUBLE), and one below the smallest normal DOUBLE, but not 0, has lost its
+// digits and its reciprocal (an angle over it, an f-number) passes the
+// largest: both are refused as typed, before any evaluation.
 Double Length(const std::string& option, const std::string& text, const ReportUnit& unit) {
   std::string why;
   const bool bare = unit.power != 0 && ParseStrictNumber(text, ValueKind::Double).accepted;
   const std::optional<Double> x = ReadDoubleLength(bare ? text + unit.word : text, why);
   if (!x) Refuse(option, text, why);
+  const Double size = std::fabs(*x);
+  if (size > kLargestLength)
+    Refuse(option, text,
+           "is too large: a length beyond " + WriteForm(kLargestLength) +
+               " m is more than the lens's arithmetic can hold (it must stay a DOUBLE in nm)");
+  if (size != 0 && size < std::numeric_limits<Double>::min())
+    Refuse(option, text,
+           "is too small: a length other than 0 below " + WriteForm(std::numeric_limits<Double>::min()) +
+               " m, the smallest normal DOUBLE, has lost its digits");
   return *x;
 }
 

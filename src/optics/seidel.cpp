@@ -23,13 +23,13 @@ Extended AngleChanges(const std::vector<SeidelSurface>& surfaces) {
 }
 
 SeidelSums& operator+=(SeidelSums& a, const SeidelSums& b) {
-  a.sphericalI += b.sphericalI;
-  a.comaII += b.comaII;
-  a.astigmatismIII += b.astigmatismIII;
-  a.petzvalIV += b.petzvalIV;
-  a.distortionV += b.distortionV;
-  a.axialColour += b.axialColour;
-  a.lateralColour += b.lateralColour;
+  a.sphericalI = StoreDouble(Extended(a.sphericalI) + b.sphericalI);
+  a.comaII = StoreDouble(Extended(a.comaII) + b.comaII);
+  a.astigmatismIII = StoreDouble(Extended(a.astigmatismIII) + b.astigmatismIII);
+  a.petzvalIV = StoreDouble(Extended(a.petzvalIV) + b.petzvalIV);
+  a.distortionV = StoreDouble(Extended(a.distortionV) + b.distortionV);
+  a.axialColour = StoreDouble(Extended(a.axialColour) + b.axialColour);
+  a.lateralColour = StoreDouble(Extended(a.lateralColour) + b.lateralColour);
   return a;
 }
 
@@ -46,14 +46,14 @@ SeidelSums SurfaceSeidelSums(const SeidelSurface& s, Double welfordInvariant) {
   const Extended deltaInverseNSquared = 1 / (n2 * n2) - 1 / (n * n);
   const Extended deltaDispersion = s.dispersionAfter / n2 - s.dispersionBefore / n;
   SeidelSums r;
-  r.sphericalI = static_cast<Double>(-a * a * y * deltaUOverN);
-  r.comaII = static_cast<Double>(-a * aBar * y * deltaUOverN);
-  r.astigmatismIII = static_cast<Double>(-aBar * aBar * y * deltaUOverN);
-  r.petzvalIV = static_cast<Double>(-h * h * c * deltaInverseN);
-  r.distortionV = static_cast<Double>(-aBar * aBar * aBar * y * deltaInverseNSquared +
+  r.sphericalI = StoreDouble(-a * a * y * deltaUOverN);
+  r.comaII = StoreDouble(-a * aBar * y * deltaUOverN);
+  r.astigmatismIII = StoreDouble(-aBar * aBar * y * deltaUOverN);
+  r.petzvalIV = StoreDouble(-h * h * c * deltaInverseN);
+  r.distortionV = StoreDouble(-aBar * aBar * aBar * y * deltaInverseNSquared +
                                       aBar * yBar * c * (2 * aBar * y - a * yBar) * deltaInverseN);
-  r.axialColour = static_cast<Double>(a * y * deltaDispersion);
-  r.lateralColour = static_cast<Double>(aBar * y * deltaDispersion);
+  r.axialColour = StoreDouble(a * y * deltaDispersion);
+  r.lateralColour = StoreDouble(aBar * y * deltaDispersion);
   return r;
 }
 
@@ -61,27 +61,28 @@ std::optional<TransverseAberrations> TransverseOf(const SeidelSums& s, Double im
   if (imageReducedAngle == 0) return std::nullopt;
   const Extended k = imageReducedAngle;
   TransverseAberrations t;
-  t.spherical = static_cast<Double>(s.sphericalI / (2 * k));
-  t.sagittalComa = static_cast<Double>(s.comaII / (2 * k));
-  t.astigmatism = static_cast<Double>(s.astigmatismIII / (2 * k));
-  t.petzval = static_cast<Double>(s.petzvalIV / (2 * k));
-  t.distortion = static_cast<Double>(s.distortionV / (2 * k));
-  t.axialColour = static_cast<Double>(s.axialColour / k);
-  t.lateralColour = static_cast<Double>(s.lateralColour / k);
+  t.spherical = StoreDouble(s.sphericalI / (2 * k));
+  t.sagittalComa = StoreDouble(s.comaII / (2 * k));
+  t.astigmatism = StoreDouble(s.astigmatismIII / (2 * k));
+  t.petzval = StoreDouble(s.petzvalIV / (2 * k));
+  t.distortion = StoreDouble(s.distortionV / (2 * k));
+  t.axialColour = StoreDouble(s.axialColour / k);
+  t.lateralColour = StoreDouble(s.lateralColour / k);
   return t;
 }
 
 WavefrontCoefficients WavefrontOf(const SeidelSums& s, Double wavelengthMetres) {
   const Extended l = wavelengthMetres;
   WavefrontCoefficients w;
-  w.w040 = static_cast<Double>(s.sphericalI / (8 * l));
-  w.w131 = static_cast<Double>(s.comaII / (2 * l));
-  w.w222 = static_cast<Double>(s.astigmatismIII / (2 * l));
-  w.w220 = static_cast<Double>((Extended(s.astigmatismIII) + s.petzvalIV) / (4 * l));
-  w.w220p = static_cast<Double>(s.petzvalIV / (4 * l));
-  w.w311 = static_cast<Double>(s.distortionV / (2 * l));
-  w.w020 = static_cast<Double>(s.axialColour / (2 * l));
-  w.w111 = static_cast<Double>(s.lateralColour / l);
+  if (!(l > 0)) return w;
+  w.w040 = StoreDouble(s.sphericalI / (8 * l));
+  w.w131 = StoreDouble(s.comaII / (2 * l));
+  w.w222 = StoreDouble(s.astigmatismIII / (2 * l));
+  w.w220 = StoreDouble((Extended(s.astigmatismIII) + s.petzvalIV) / (4 * l));
+  w.w220p = StoreDouble(s.petzvalIV / (4 * l));
+  w.w311 = StoreDouble(s.distortionV / (2 * l));
+  w.w020 = StoreDouble(s.axialColour / (2 * l));
+  w.w111 = StoreDouble(s.lateralColour / l);
   return w;
 }
 
@@ -89,7 +90,7 @@ SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double 
   SeidelAnalysis r;
   if (surfaces.empty()) return r;
   const SeidelSurface& first = surfaces.front();
-  const Double h = static_cast<Double>(
+  const Double h = StoreDouble(
       Extended(first.indexBefore) *
       (Extended(first.marginalAngle) * first.chiefHeight - Extended(first.chiefAngle) * first.marginalHeight));
   r.lagrangeInvariant = -h;
@@ -102,9 +103,9 @@ SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double 
   }
   const SeidelSurface& last = surfaces.back();
   const Extended k = Extended(last.indexAfter) * Refracted(last, last.marginalHeight, last.marginalAngle);
-  r.imageReducedAngle = std::fabs(k) <= kAfocalRounding * AngleChanges(surfaces) ? 0 : static_cast<Double>(k);
-  r.petzvalSum = static_cast<Double>(petzval);
-  if (petzval != 0) r.petzvalRadius = static_cast<Double>(-1 / (last.indexAfter * petzval));
+  r.imageReducedAngle = std::fabs(k) <= kAfocalRounding * AngleChanges(surfaces) ? 0 : StoreDouble(k);
+  r.petzvalSum = StoreDouble(petzval);
+  if (petzval != 0) r.petzvalRadius = StoreDouble(-1 / (last.indexAfter * petzval));
   r.transverse = TransverseOf(r.total, r.imageReducedAngle);
   r.wavefront = WavefrontOf(r.total, wavelengthMetres);
   return r;

@@ -120,7 +120,9 @@ SeidelSums SurfaceSeidelSums(const SeidelSurface& s, Double welfordInvariant);
 // (in the unit of the heights).
 SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double wavelengthMetres);
 
-// The transverse aberrations and the wavefront coefficients of given sums.
+// The transverse aberrations and the wavefront coefficients of given sums;
+// at a wavelength of 0 (the dialogue takes one) there are no waves to count
+// in, and the coefficients are left 0 for the caller to say so.
 std::optional<TransverseAberrations> TransverseOf(const SeidelSums& s, Double imageReducedAngle);
 WavefrontCoefficients WavefrontOf(const SeidelSums& s, Double wavelengthMetres);
 

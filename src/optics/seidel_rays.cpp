@@ -10,16 +10,16 @@ std::vector<SeidelSurface> SeidelSurfacesOf(const ParaxialRays& rays, const std:
   for (std::size_t k = 0; k < rays.surfaces.size(); ++k) {
     const SurfaceRays& s = rays.surfaces[k];
     SeidelSurface t;
-    t.reciprocalRadius = IsFlat(s.value) || s.value == 0 ? 0 : static_cast<Double>(1 / Extended(s.value));
+    t.reciprocalRadius = IsFlat(s.value) || s.value == 0 ? 0 : StoreDouble(1 / Extended(s.value));
     t.indexBefore = s.indexBefore;
     t.indexAfter = s.indexAfter;
     t.dispersionBefore = dispersionOf(k);
     t.dispersionAfter = dispersionOf(k + 1);
     t.marginalHeight = s.marginal.height;
-    t.marginalAngle = static_cast<Double>(-Extended(s.marginal.angleBefore) / s.indexBefore);
+    t.marginalAngle = StoreDouble(-Extended(s.marginal.angleBefore) / s.indexBefore);
     if (rays.chief) {
       t.chiefHeight = s.chief.height;
-      t.chiefAngle = static_cast<Double>(-Extended(s.chief.angleBefore) / s.indexBefore);
+      t.chiefAngle = StoreDouble(-Extended(s.chief.angleBefore) / s.indexBefore);
     }
     out.push_back(t);
   }

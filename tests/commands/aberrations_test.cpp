@@ -296,5 +296,57 @@ TEST_F(AberrationsCommandTest, RefusesWhatItCannotSum) {
   }
 }
 
+// Sums that pass the largest DOUBLE (an aperture or a field near the
+// largest length, an object almost at the first vertex) are refused in the
+// evaluation's words, not printed as inf or nan; sums of three-digit
+// exponents keep a blank between their cells, each the JSON's value to the
+// digits shown.
+TEST_F(AberrationsCommandTest, SumsBeyondADoubleAreSaidInWordsAndHugeOnesStayApart) {
+  const std::vector<std::string> beyond[] = {
+      {"aberrations", triplet, "--epd", "1e299", "--field-angle", "10"},
+      {"aberrations", triplet, "--epd", "1mm", "--field-height", "1e299", "--object-distance", "-1"},
+      {"aberrations", triplet, "--epd", "1mm", "--field-height", "1", "--object-distance", "-1e-300", "--wavefront"},
+  };
+  for (const std::vector<std::string>& args : beyond) {
+    const testing::Outcome o = RunCommand(args);
+    EXPECT_EQ(o.status, 1) << args[3] << " " << o.out;
+    EXPECT_EQ(o.err.rfind("vitraro: the lens cannot be evaluated with these values: a number it leads to passes "
+                          "the largest a DOUBLE holds",
+                          0),
+              0u)
+        << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+
+  const std::vector<std::string> huge = {"aberrations", triplet, "--stop", "4+2mm", "--epd", "1e60", "--field-angle", "10"};
+  const testing::Outcome text = RunCommand(huge);
+  ASSERT_EQ(text.status, 0) << text.err;
+  std::vector<std::string> withJson = huge;
+  withJson.push_back("--json");
+  const json j = json::parse(RunCommand(withJson).out);
+  const char* keys[] = {"S_I", "S_II", "S_III", "S_IV", "S_V", "C_I", "C_II"};
+  std::istringstream lines(text.out.substr(text.out.find("\n", text.out.find("S_I ")) + 1));
+  int threeDigitExponents = 0;
+  for (std::size_t row = 0; row <= 6; ++row) {
+    std::string line;
+    std::getline(lines, line);
+    std::istringstream cells(line);
+    std::string label;
+    cells >> label;
+    EXPECT_EQ(label, row < 6 ? std::to_string(row + 1) : "Sum");
+    const json& values = row < 6 ? j["surfaces"][row] : j["total"];
+    for (const char* key : keys) {
+      std::string cell;
+      cells >> cell;
+      if (cell.size() > 9 && cell[cell.size() - 4] == '+' && cell.rfind('-', 0) == 0) ++threeDigitExponents;
+      const double shown = std::stod(cell), value = values[key].get<double>();
+      EXPECT_NEAR(shown / value, 1, 5e-3) << line << " " << key;
+    }
+    std::string more;
+    EXPECT_FALSE(cells >> more) << line;
+  }
+  EXPECT_GT(threeDigitExponents, 0) << text.out;
+}
+
 } // namespace
 } // namespace vitraro

@@ -216,6 +216,61 @@ TEST_F(ApertureInfoTest, WrongApertureOptionsAreRefused) {
   EXPECT_NE(afocal.err.find("an afocal system has no f-number"), std::string::npos) << afocal.err;
 }
 
+// A length of the options beyond what the lens's arithmetic can hold (a
+// DOUBLE in nm), or below the smallest normal DOUBLE but not 0, is refused
+// as typed, naming the option, by every command that takes it, before any
+// evaluation (which once stopped on an overflow or printed inf); the
+// lengths at either bound, and 0, are read.
+TEST_F(ApertureInfoTest, LengthsTheArithmeticCannotHoldAreRefusedAsTyped) {
+  const std::string large = "\" is too large: a length beyond 1.797693134862316D+299 m is more than the lens's "
+                            "arithmetic can hold (it must stay a DOUBLE in nm)\n";
+  const std::string small = "\" is too small: a length other than 0 below 2.225073858507201D-308 m, the smallest "
+                            "normal DOUBLE, has lost its digits\n";
+  struct Case {
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--epd", "1e308"}, "vitraro: --epd: \"1e308" + large},
+      {{"--epd", "1e-320"}, "vitraro: --epd: \"1e-320" + small},
+      {{"--epd", "1e-300nm"}, "vitraro: --epd: \"1e-300nm" + small},
+      {{"--epd", "1.8e305mm"}, "vitraro: --epd: \"1.8e305mm" + large},
+      {{"--stop-diameter", "1e308"}, "vitraro: --stop-diameter: \"1e308" + large},
+      {{"--stop-diameter", "1e-320"}, "vitraro: --stop-diameter: \"1e-320" + small},
+      {{"--epd", "1mm", "--field-height", "1e306", "--object-distance", "-1"}, "vitraro: --field-height: \"1e306" + large},
+      {{"--epd", "1mm", "--field-height", "-1e-320", "--object-distance", "-1"},
+       "vitraro: --field-height: \"-1e-320" + small},
+      {{"--epd", "1mm", "--object-distance", "-1e308"}, "vitraro: --object-distance: \"-1e308" + large},
+      {{"--epd", "1mm", "--object-distance", "-1e-320"}, "vitraro: --object-distance: \"-1e-320" + small},
+      {{"--stop", "2-1e308", "--epd", "1mm"}, "vitraro: --stop: \"1e308" + large},
+      {{"--stop", "1+1e-320", "--epd", "1mm"}, "vitraro: --stop: \"1e-320" + small},
+  };
+  Singlet(0.1, -0.1, 0.01);
+  for (const char* command : {"info", "draw", "aberrations"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(command) + " " + ::testing::PrintToString(c.options));
+      const testing::Outcome o = Run(command, c.options);
+      EXPECT_EQ(o.status, 2) << o.out;
+      EXPECT_EQ(o.err, c.err);
+      EXPECT_TRUE(o.out.empty()) << o.out;
+    }
+  // At the bounds, and 0 where a length may be 0, the option is read: the
+  // lens may still fail, but in the evaluation's words, not as typed.
+  const std::vector<std::string> read[] = {
+      {"--epd", "1.7976931348623157e299"},
+      {"--epd", "2.2250738585072014e-308"},
+      {"--epd", "1mm", "--field-height", "0", "--object-distance", "-1"},
+      {"--epd", "1mm", "--field-height", "-1.7976931348623157e299", "--object-distance", "-1"},
+      {"--epd", "1mm", "--object-distance", "0"},
+      {"--stop", "1+0", "--epd", "1mm"},
+  };
+  for (const std::vector<std::string>& options : read) {
+    const testing::Outcome o = Run("info", options);
+    EXPECT_NE(o.status, 2) << ::testing::PrintToString(options) << o.err;
+    EXPECT_EQ(o.err.find("is too"), std::string::npos) << o.err;
+  }
+}
+
 } // namespace
 } // namespace vitraro
 

@@ -77,25 +77,39 @@ TEST_F(DrawCommandTest, RefusesWhatItCannotDraw) {
   EXPECT_FALSE(testing::Exists(dir / "flat.svg"));
 }
 
-// An object so high that its height in mm is beyond a DOUBLE cannot be
-// scaled: both forms refuse it in words (the terminal's once looped over
-// rows from the smallest int, for minutes), and nothing is written. One just
-// short of that still draws, in both forms, and ends.
+// An object so high that its height in nm is beyond a DOUBLE is refused as
+// typed, in both forms (the terminal's once looped over rows from the
+// smallest int, for minutes); the largest height the option takes draws, in
+// both forms, and ends. An object so near the lens that its chief ray's
+// angle passes what a drawing can scale is refused in words; nothing is
+// written.
 TEST_F(DrawCommandTest, RefusesADrawingBeyondTheLargestNumberAndDrawsOneShortOfIt) {
-  const std::string refused = "vitraro: the drawing cannot be scaled: the lens or its rays reach beyond the largest "
-                              "number a length in mm can have\n";
-  for (const char* height : {"1e306", "1e305", "-1e306"}) {
+  const std::string tooHigh = "is too large: a length beyond 1.797693134862316D+299 m is more than the lens's "
+                              "arithmetic can hold (it must stay a DOUBLE in nm)\n";
+  const std::string unscaled = "vitraro: the drawing cannot be scaled: the lens or its rays reach beyond the largest "
+                               "number a length in mm can have\n";
+  struct Case {
+    const char *height, *distance;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"1e306", "-1", 2, "vitraro: --field-height: \"1e306\" " + tooHigh},
+      {"1e305", "-1", 2, "vitraro: --field-height: \"1e305\" " + tooHigh},
+      {"-1e306", "-1", 2, "vitraro: --field-height: \"-1e306\" " + tooHigh},
+      {"1", "-2.3e-308", 1, unscaled},
+  };
+  for (const Case& c : cases) {
     for (const bool svg : {false, true}) {
-      std::vector<std::string> arguments = {"draw", design,  "--epd", "1mm", "--field-height", height,
-                                            "--object-distance", "-1"};
+      std::vector<std::string> arguments = {"draw", design,  "--epd", "1mm", "--field-height", c.height,
+                                            "--object-distance", c.distance};
       if (svg) arguments.insert(arguments.end(), {"-o", dir / "high.svg"});
       const testing::Outcome a = RunCommand(arguments);
-      EXPECT_EQ(a.status, 1) << height << " " << a.out;
-      EXPECT_EQ(a.err, refused) << height;
+      EXPECT_EQ(a.status, c.status) << c.height << " " << a.out;
+      EXPECT_EQ(a.err, c.err) << c.height;
       EXPECT_FALSE(testing::Exists(dir / "high.svg"));
     }
   }
-  for (const char* height : {"1e300", "1e200"}) {
+  for (const char* height : {"1.7976931348623157e299", "-1.7976931348623157e299", "1e200"}) {
     const testing::Outcome text = RunCommand({"draw", design, "--epd", "1mm", "--field-height", height,
                                               "--object-distance", "-1", "--width", "60"});
     EXPECT_EQ(text.status, 0) << height << " " << text.err;

@@ -169,11 +169,12 @@ TEST(LensFileCommands, ValuesNoLensIsEvaluatedWithAreRefusedInWords) {
                      "there (the index step over the value) passes the largest number at wavelength 1\n")
         << command[0];
   }
+  // Such an aperture is refused as typed, before the evaluation.
   for (const char* epd : {"1e308", "1e-320"}) {
     const testing::Outcome o = RunCommand({"info", dir / "lens.txt", "--epd", epd});
-    EXPECT_EQ(o.status, 1) << epd;
+    EXPECT_EQ(o.status, 2) << epd;
     EXPECT_EQ(o.err.find("in module"), std::string::npos) << o.err;
-    EXPECT_EQ(o.err.rfind("vitraro: the lens cannot be evaluated with these values: ", 0), 0u) << o.err;
+    EXPECT_EQ(o.err.rfind("vitraro: --epd: \"" + std::string(epd) + "\" is too ", 0), 0u) << o.err;
   }
 }
 
