@@ -9,7 +9,8 @@ std::string WriteCsvTable(const Prescription& p, const LengthUnit& unit);
 Prescription ReadJsonTable(std::string_view text, std::span<const Glass> user);
 Prescription ReadCsvTable(std::string_view text, std::span<const Glass> user);
 
-std::string WriteTable(const Prescription& p, TableFormat format, const LengthUnit& unit) {
+std::string WriteTable(const Prescription& p, TableFormat format, const std::optional<LengthUnit>& given) {
+  const LengthUnit unit = given ? *given : p.unit.value_or(LengthUnits().front());
   return format == TableFormat::Json ? WriteJsonTable(p, unit) : WriteCsvTable(p, unit);
 }
 

@@ -65,12 +65,19 @@ public:
       return false;
     }
     key_ = k;
+    keys_.back() = k;
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+  bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) override {
     std::string message = e.what();
     const std::size_t close = message.find("] ");
     error = close == std::string::npos ? message : message.substr(close + 2);
+    // A number beyond the largest DOUBLE is refused where it stands, as the
+    // table's own reading of a number refuses it.
+    if (dynamic_cast<const nlohmann::detail::out_of_range*>(&e)) {
+      const std::string where = Path();
+      error = (where.empty() ? "" : where + ": ") + "\"" + token + "\" is too large for a DOUBLE";
+    }
     return false;
   }
   std::string error;
@@ -98,13 +105,31 @@ private:
   }
   bool Open(json&& v) {
     open_.push_back(Place(std::move(v)));
+    keys_.emplace_back();
     return true;
   }
   bool Close() {
     open_.pop_back();
+    keys_.pop_back();
     return true;
   }
+  // Where the value being read stands: key "surfaces"[1], "radius".
+  std::string Path() const {
+    std::string path;
+    for (std::size_t level = 0; level < open_.size(); ++level) {
+      const json& at = *open_[level];
+      if (at.is_array()) {
+        // The value read at the innermost level is not placed yet.
+        const std::size_t index = level + 1 == open_.size() ? at.size() : at.size() - 1;
+        path += "[" + std::to_string(index) + "]";
+      } else {
+        path += (path.empty() ? "key \"" : ", \"") + keys_[level] + "\"";
+      }
+    }
+    return path;
+  }
   std::vector<json*> open_;
+  std::vector<std::string> keys_; // the last key of each object open
   std::string key_;
 };
 
@@ -233,6 +258,96 @@ std::vector<Double> WavelengthsOf(const json& top) {
   return wavelengths;
 }
 
+// A whole number from 1 that a setting names a wavelength or a surface by.
+long WholeOf(const json& v, const std::string& where, const char* what) {
+  const std::string digits = IsNumber(v) ? TextOf(v) : "";
+  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+    RefuseTable(where, Kind(v) + " is not " + what);
+  return std::stol(digits);
+}
+
+Double PositiveOf(const json& v, int power, const char* what, const std::string& where) {
+  const Double x = Number(v, power, where);
+  CheckAbove0(x, TextOf(v), what, where);
+  return x;
+}
+
+// The one key of an object that holds exactly one of those allowed.
+std::string OneKeyOf(const json& v, std::initializer_list<const char*> allowed, const std::string& where) {
+  std::string names;
+  for (const char* a : allowed) names += std::string(names.empty() ? "" : ", ") + "\"" + a + "\"";
+  if (!v.is_object()) RefuseTable(where, Kind(v) + " is not an object of one of " + names);
+  CheckKeys(v, allowed, where);
+  std::string found;
+  for (const char* a : allowed) {
+    if (!v.contains(a)) continue;
+    if (!found.empty()) RefuseTable(where, "\"" + found + "\" and \"" + a + "\" both: give one of " + names);
+    found = a;
+  }
+  if (found.empty()) RefuseTable(where, "give one of " + names);
+  return found;
+}
+
+const struct {
+  const char* key;
+  ApertureSettingKind kind;
+  bool length;
+} kApertureKeys[] = {
+    {"epd", ApertureSettingKind::EntrancePupilDiameter, true},
+    {"fno", ApertureSettingKind::FNumber, false},
+    {"na", ApertureSettingKind::NumericalAperture, false},
+    {"stop_diameter", ApertureSettingKind::StopDiameter, true},
+};
+
+void SettingsOf(const json& top, const Reading& r, GivenTable& t) {
+  LensSettings& s = t.settings;
+  if (top.contains("primary")) {
+    t.primaryWhere = "key \"primary\"";
+    s.primary = WholeOf(top.at("primary"), t.primaryWhere, "a wavelength's number (1, 2 or 3)");
+  }
+  if (top.contains("stop")) {
+    const json& v = top.at("stop");
+    const std::string where = "key \"stop\"";
+    if (!v.is_object()) RefuseTable(where, Kind(v) + " is not an object {\"surface\": S, \"offset\": D}");
+    CheckKeys(v, {"surface", "offset"}, where);
+    if (!v.contains("surface")) RefuseTable(where, "key \"surface\" is missing: the surface the stop stands at");
+    StopSetting stop;
+    t.stopWhere = where + ", \"surface\"";
+    stop.surface = WholeOf(v.at("surface"), t.stopWhere, "a surface's number");
+    if (v.contains("offset")) stop.offset = Number(v.at("offset"), r.power, where + ", \"offset\"");
+    s.stop = stop;
+  }
+  if (top.contains("aperture")) {
+    const json& v = top.at("aperture");
+    const std::string where = "key \"aperture\"";
+    const std::string key = OneKeyOf(v, {"epd", "fno", "na", "stop_diameter"}, where);
+    for (const auto& a : kApertureKeys)
+      if (key == a.key)
+        s.aperture = ApertureSetting{
+            a.kind, PositiveOf(v.at(key), a.length ? r.power : 0, ApertureWords(a.kind), where + ", \"" + key + "\"")};
+  }
+  if (top.contains("fields")) {
+    const json& v = top.at("fields");
+    const std::string where = "key \"fields\"";
+    const std::string key = OneKeyOf(v, {"angles_deg", "heights"}, where);
+    const bool angles = key == "angles_deg";
+    const std::string at = where + ", \"" + key + "\"";
+    const json& list = v.at(key);
+    if (!list.is_array()) RefuseTable(at, Kind(list) + " is not a list");
+    FieldSetting fields;
+    fields.kind = angles ? FieldSettingKind::Angle : FieldSettingKind::Height;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      const std::string one = at + "[" + std::to_string(k) + "]";
+      fields.values.push_back(Number(list[k], angles ? 0 : r.power, one));
+      if (angles) CheckFieldAngle(fields.values.back(), TextOf(list[k]), one);
+    }
+    CheckFields(fields, at);
+    s.fields = std::move(fields);
+  }
+  if (top.contains("object_distance") && !top.at("object_distance").is_null())
+    s.objectDistance = Number(top.at("object_distance"), r.power, "key \"object_distance\" (null: at infinity)");
+}
+
 GivenSurface SurfaceOf(const json& v, std::size_t index, std::size_t count, const Reading& r) {
   const std::string where = "surface " + std::to_string(index + 1);
   if (!v.is_object())
@@ -240,9 +355,9 @@ GivenSurface SurfaceOf(const json& v, std::size_t index, std::size_t count, cons
   const bool front = index % 2 == 0, last = index + 1 == count;
   const char* distanceKey = front ? "thickness" : "spacing";
   if (last)
-    CheckKeys(v, {"radius", "medium"}, where + " (the last)");
+    CheckKeys(v, {"radius", "medium", "conic", "semi_diameter"}, where + " (the last)");
   else
-    CheckKeys(v, {"radius", distanceKey, "medium"},
+    CheckKeys(v, {"radius", distanceKey, "medium", "conic", "semi_diameter"},
               where + (front ? " (the front of element " : " (the back of element ") + std::to_string(index / 2 + 1) +
                   ")");
   GivenSurface s;
@@ -254,7 +369,35 @@ GivenSurface SurfaceOf(const json& v, std::size_t index, std::size_t count, cons
   }
   if (!v.contains("medium")) RefuseTable(where, "key \"medium\" is missing");
   s.after = MediumOf(v.at("medium"), r, where + ", key \"medium\"");
+  if (v.contains("conic")) s.conic = Number(v.at("conic"), 0, where + ", key \"conic\"");
+  if (v.contains("semi_diameter"))
+    s.semiDiameter = PositiveOf(v.at("semi_diameter"), r.power, "the semi-diameter", where + ", key \"semi_diameter\"");
   return s;
+}
+
+// The settings' keys, each on its line after the option.
+std::string SettingsJson(const LensSettings& s, int shift) {
+  std::string text;
+  if (s.primary) text += "  \"primary\": " + std::to_string(*s.primary) + ",\n";
+  if (s.stop) {
+    text += "  \"stop\": {\"surface\": " + std::to_string(s.stop->surface);
+    if (s.stop->offset != 0) text += ", \"offset\": " + NumberText(s.stop->offset, shift);
+    text += "},\n";
+  }
+  if (s.aperture)
+    for (const auto& a : kApertureKeys)
+      if (a.kind == s.aperture->kind)
+        text += "  \"aperture\": {\"" + std::string(a.key) + "\": " + NumberText(s.aperture->value, a.length ? shift : 0) +
+                "},\n";
+  if (s.fields) {
+    const bool angles = s.fields->kind == FieldSettingKind::Angle;
+    text += std::string("  \"fields\": {\"") + (angles ? "angles_deg" : "heights") + "\": [";
+    for (std::size_t k = 0; k < s.fields->values.size(); ++k)
+      text += (k ? ", " : "") + NumberText(s.fields->values[k], angles ? 0 : shift);
+    text += "]},\n";
+  }
+  if (s.objectDistance) text += "  \"object_distance\": " + NumberText(*s.objectDistance, shift) + ",\n";
+  return text;
 }
 
 } // namespace
@@ -268,13 +411,17 @@ std::string WriteJsonTable(const Prescription& p, const LengthUnit& unit) {
   }
   text += "],\n  \"input\": " + MediumJson(p.input) + ",\n";
   if (const std::optional<int> option = OptionToWrite(p)) text += "  \"option\": " + std::to_string(*option) + ",\n";
+  text += SettingsJson(p.settings, shift);
   text += "  \"surfaces\": [\n";
   for (std::size_t s = 0; s < p.surfaces.size(); ++s) {
     const PrescriptionSurface& surface = p.surfaces[s];
     text += "    {\"radius\": " + SamplesJson(surface.radius, shift);
     if (surface.distance)
       text += std::string(s % 2 == 0 ? ", \"thickness\": " : ", \"spacing\": ") + SamplesJson(*surface.distance, shift);
-    text += ", \"medium\": " + MediumJson(surface.after) + "}" + (s + 1 < p.surfaces.size() ? ",\n" : "\n");
+    text += ", \"medium\": " + MediumJson(surface.after);
+    if (surface.conic != 0) text += ", \"conic\": " + NumberText(surface.conic);
+    if (surface.semiDiameter) text += ", \"semi_diameter\": " + NumberText(*surface.semiDiameter, shift);
+    text += std::string("}") + (s + 1 < p.surfaces.size() ? ",\n" : "\n");
   }
   return text + "  ]\n}\n";
 }
@@ -283,17 +430,21 @@ Prescription ReadJsonTable(std::string_view text, std::span<const Glass> user) {
   const json top = Parse(text);
   if (!top.is_object())
     RefuseTable("", "the table is " + Kind(top) + ", not an object of \"wavelengths_nm\" and \"surfaces\"");
-  CheckKeys(top, {"units", "wavelengths_nm", "input", "option", "surfaces"}, "");
+  CheckKeys(top,
+            {"units", "wavelengths_nm", "input", "option", "primary", "stop", "aperture", "fields", "object_distance",
+             "surfaces"},
+            "");
   Reading r;
   r.user = user;
+  GivenTable t;
   if (top.contains("units")) {
     const json& u = top.at("units");
     const std::optional<LengthUnit> unit = u.is_string() ? TableUnit(u.get<std::string>()) : std::nullopt;
     if (!unit) RefuseTable("key \"units\"", Kind(u) + " is not m, cm, mm or um");
     r.power = unit->power;
+    t.unit = unit;
   }
   r.wavelengths = WavelengthsOf(top);
-  GivenTable t;
   t.wavelengths = r.wavelengths;
   t.input = top.contains("input") ? MediumOf(top.at("input"), r, "key \"input\"")
                                   : MediumNamed("air", r.wavelengths, user, "");
@@ -309,6 +460,7 @@ Prescription ReadJsonTable(std::string_view text, std::span<const Glass> user) {
   const json& surfaces = top.at("surfaces");
   if (!surfaces.is_array()) RefuseTable("key \"surfaces\"", Kind(surfaces) + " is not a list");
   for (std::size_t s = 0; s < surfaces.size(); ++s) t.surfaces.push_back(SurfaceOf(surfaces[s], s, surfaces.size(), r));
+  SettingsOf(top, r, t);
   return Gathered(std::move(t));
 }
 

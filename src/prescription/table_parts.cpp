@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <variant>
 
@@ -29,6 +30,10 @@ std::optional<int> ImpliedOption(const std::vector<const GivenSamples*>& varied)
   if (varied.size() > 3) return std::nullopt;
   if (many || (varied.size() == 1 && !eleven)) return 1;
   return varied.size() <= 2 ? 2 : 3;
+}
+
+std::string Counted(std::size_t n, const char* noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
 Samples Spread(const GivenSamples& s, int option) {
@@ -127,6 +132,37 @@ Medium MediumNamed(std::string_view name, const std::vector<Double>& wavelengths
   }
 }
 
+void CheckAbove0(Double x, std::string_view text, const char* what, const std::string& where) {
+  if (!(x > 0)) RefuseTable(where, std::string(what) + " " + std::string(text) + " is not above 0");
+}
+
+void CheckFieldAngle(Double degrees, std::string_view text, const std::string& where) {
+  if (!(std::fabs(degrees) < 90))
+    RefuseTable(where, "the field angle " + std::string(text) + " is 90 degrees or more from the axis");
+}
+
+void CheckFields(const FieldSetting& fields, const std::string& where) {
+  if (fields.values.empty()) RefuseTable(where, "no field: give the fields in order, the last the full field");
+  const Double full = std::fabs(fields.values.back());
+  for (std::size_t k = 0; k + 1 < fields.values.size(); ++k)
+    if (std::fabs(fields.values[k]) > full)
+      RefuseTable(where, "field " + std::to_string(k + 1) + " lies beyond the last, the full field");
+}
+
+const char* ApertureWords(ApertureSettingKind kind) {
+  switch (kind) {
+  case ApertureSettingKind::EntrancePupilDiameter:
+    return "the entrance pupil diameter";
+  case ApertureSettingKind::FNumber:
+    return "the f-number";
+  case ApertureSettingKind::NumericalAperture:
+    return "the numerical aperture";
+  case ApertureSettingKind::StopDiameter:
+    return "the stop diameter";
+  }
+  return "the aperture";
+}
+
 Prescription Gathered(GivenTable&& t) {
   std::vector<const GivenSamples*> varied;
   for (const GivenSurface& s : t.surfaces) {
@@ -151,6 +187,8 @@ Prescription Gathered(GivenTable&& t) {
     surface.radius = Spread(s.radius, option);
     if (s.distance) surface.distance = Spread(*s.distance, option);
     surface.after = std::move(s.after);
+    surface.conic = s.conic;
+    surface.semiDiameter = s.semiDiameter;
     p.surfaces.push_back(std::move(surface));
   }
   try {
@@ -159,6 +197,16 @@ Prescription Gathered(GivenTable&& t) {
     if (refusal.Kind() != UserErrorKind::Prescription) throw;
     RefuseTable("", refusal.what());
   }
+  if (const std::optional<long> primary = t.settings.primary;
+      primary && (*primary < 1 || *primary > static_cast<long>(p.wavelengths.size())))
+    RefuseTable(t.primaryWhere, "wavelength " + std::to_string(*primary) + ": the table has " +
+                                    Counted(p.wavelengths.size(), "wavelength"));
+  if (const std::optional<StopSetting>& stop = t.settings.stop;
+      stop && (stop->surface < 1 || stop->surface > static_cast<long>(p.surfaces.size())))
+    RefuseTable(t.stopWhere,
+                "surface " + std::to_string(stop->surface) + ": the table has " + Counted(p.surfaces.size(), "surface"));
+  p.settings = std::move(t.settings);
+  p.unit = t.unit;
   return p;
 }
 

@@ -53,6 +53,8 @@ struct GivenSurface {
   GivenSamples radius;
   std::optional<GivenSamples> distance;
   Medium after;
+  double conic = 0;
+  std::optional<Double> semiDiameter;
 };
 
 struct GivenTable {
@@ -61,12 +63,31 @@ struct GivenTable {
   std::vector<GivenSurface> surfaces;
   std::optional<int> option;
   std::string optionWhere;
+  // The settings, each value checked where it stands; the primary and the
+  // stop surface, which name a wavelength and a surface of the table, are
+  // checked once the table is whole, at their places.
+  LensSettings settings;
+  std::string primaryWhere, stopWhere;
+  std::optional<LengthUnit> unit; // as the table states it
 };
 
 // The prescription: the option as given or as the ranges imply it, the
-// ranges spread, the design's own checks made (DesignOf); a refusal names
-// the place.
+// ranges spread, the settings and the unit as given, the design's own
+// checks made (DesignOf); a refusal names the place.
 Prescription Gathered(GivenTable&& t);
+
+// The checks of a setting's value that the table itself can make, the
+// value's text as the table gives it for the message; each refuses at the
+// place with why.
+//   "the entrance pupil diameter -2 is not above 0"
+void CheckAbove0(Double x, std::string_view text, const char* what, const std::string& where);
+//   "the field angle 90 is 90 degrees or more from the axis"
+void CheckFieldAngle(Double degrees, std::string_view text, const std::string& where);
+// The fields as given: at least one, none beyond the last, the full field.
+void CheckFields(const FieldSetting& fields, const std::string& where);
+// The names a table gives an aperture kind ("epd", "fno", "na",
+// "stop_diameter" in JSON) and what a message calls it.
+const char* ApertureWords(ApertureSettingKind kind);
 
 // The medium of a name at the wavelengths (NamedMedium); an unknown name or
 // a glass without an index there is refused at the place.

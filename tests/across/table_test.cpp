@@ -206,7 +206,8 @@ TEST(PrescriptionTable, ARefusedTableNamesTheKeyOrLine) {
                                       "unexpected end of input; expected string literal"},
       {"[1, 2]", "the table is a list, not an object of \"wavelengths_nm\" and \"surfaces\""},
       {R"({"wavelength": [550]})",
-       "key \"wavelength\": is not one of \"units\", \"wavelengths_nm\", \"input\", \"option\", \"surfaces\""},
+       "key \"wavelength\": is not one of \"units\", \"wavelengths_nm\", \"input\", \"option\", "
+       "\"primary\", \"stop\", \"aperture\", \"fields\", \"object_distance\", \"surfaces\""},
       {R"({"surfaces": []})", "key \"wavelengths_nm\": missing: give 1 to 3 wavelengths in nm"},
       {R"({"units": "feet", "wavelengths_nm": [550]})", "key \"units\": the text \"feet\" is not m, cm, mm or um"},
       {R"({"wavelengths_nm": [550, "green"]})",
@@ -216,7 +217,8 @@ TEST(PrescriptionTable, ARefusedTableNamesTheKeyOrLine) {
       {head + one + R"({"radius": 0, "medium": 1}]})",
        "surface 2, key \"radius\": a radius of 0 is no surface; a plane is \"flat\""},
       {head + R"({"radius": 0.1, "spacing": 0.01, "medium": 1.5}, {"radius": 1, "medium": 1}]})",
-       "surface 1 (the front of element 1), key \"spacing\": is not one of \"radius\", \"thickness\", \"medium\""},
+       "surface 1 (the front of element 1), key \"spacing\": is not one of \"radius\", \"thickness\", \"medium\", "
+       "\"conic\", \"semi_diameter\""},
       {head + one + R"({"radius": 1, "medium": "unobtainium"}]})",
        "surface 2, key \"medium\": unknown glass \"unobtainium\"; the nearest are BAFN6, N-BAF10, N-BAF3"},
       {head + one + R"({"radius": 1, "medium": [1, 2]}]})",
@@ -225,14 +227,16 @@ TEST(PrescriptionTable, ARefusedTableNamesTheKeyOrLine) {
       {head + one + R"({"radius": {"range": [1, "flat"]}, "medium": 1}]})",
        "surface 2, key \"radius\", \"range\": a range runs between two numbers, not to a flat surface"},
       {head + one + R"({"radius": 1, "medium": 1}], "option": 0, "x": 1})",
-       "key \"x\": is not one of \"units\", \"wavelengths_nm\", \"input\", \"option\", \"surfaces\""},
+       "key \"x\": is not one of \"units\", \"wavelengths_nm\", \"input\", \"option\", "
+       "\"primary\", \"stop\", \"aperture\", \"fields\", \"object_distance\", \"surfaces\""},
       {head + one + R"({"radius": 0.2, "spacing": 0.01, "medium": 1}, {"radius": 1, "medium": 1}]})",
        "3 surfaces: a lens element has two, so the surfaces come in pairs"},
       {head +
            R"({"radius": {"range": [1, 2]}, "thickness": 1, "medium": 1.5}, {"radius": 1, "medium": 1}], "option": 0})",
        "surface 1, key \"radius\": a range needs an option of 1 to 3 to spread it"},
       {"surface,radius,distance,medium,index at 550 nm\n1,0.1,0.01,,1.5\n3,0.2,,air,\n",
-       "line 3, surface: \"3\" is neither input, option nor surface 2, the next in order"},
+       "line 3, surface: \"3\" is neither surface 2, the next in order, nor a row of the table (input, option, "
+       "wavelengths, primary, stop, epd, fno, na, stop diameter, field angles, field heights, object distance)"},
       {"surface,radius,distance,medium,index at 550 nm\n1,0.1,0.01,glass,1.5\n",
        "line 2, medium: give the medium's name or its indices, not both"},
       {"surface,radius (mm),distance (m),medium,index at 550 nm\n",
