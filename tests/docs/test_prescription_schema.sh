@@ -40,6 +40,21 @@ for units in m mm um; do
 done
 validate "$work/ranges.json" || { echo "FAIL: the typed example is not valid"; failures=$((failures + 1)); }
 
+# The lens as its designer keeps it: every setting, a conic and semi-diameters.
+cat >"$work/settings.json" <<'JSON'
+{"units": "mm", "wavelengths_nm": [486.1, 587.6, 656.3], "primary": 2,
+ "stop": {"surface": 3, "offset": -1.5}, "aperture": {"fno": 4.5}, "fields": {"angles_deg": [0, 14, 20]},
+ "object_distance": null,
+ "surfaces": [
+  {"radius": 21.48, "thickness": 2, "medium": 1.6204, "semi_diameter": 13},
+  {"radius": -124.1, "spacing": 5.26, "medium": "air", "conic": -1.25},
+  {"radius": -19.1, "thickness": 1.25, "medium": 1.62},
+  {"radius": 22, "medium": "air", "semi_diameter": 11.5}]}
+JSON
+validate "$work/settings.json" || { echo "FAIL: the example with settings is not valid"; failures=$((failures + 1)); }
+"$vitraro" import "$work/settings.json" -o "$work/settings.txt" >/dev/null ||
+  { echo "FAIL: the example with settings does not import"; failures=$((failures + 1)); }
+
 # What import refuses, the schema refuses too.
 refused() { # NAME JSON
   printf '%s' "$2" >"$work/bad.json"
@@ -57,4 +72,13 @@ refused "four wavelengths" '{"wavelengths_nm": [1, 2, 3, 4], "surfaces": ['"$one
 refused "an index of 0" '{"wavelengths_nm": [550], "surfaces": ['"$one"', {"radius": 1, "medium": 0}]}'
 refused "option 4" '{"wavelengths_nm": [550], "option": 4, "surfaces": ['"$one"', {"radius": 1, "medium": 1}]}'
 refused "12 samples" '{"wavelengths_nm": [550], "surfaces": ['"$one"', {"radius": {"samples": [1,2,3,4,5,6,7,8,9,10,11,12]}, "medium": 1}]}'
+refused "units nm" '{"units": "nm", "wavelengths_nm": [550], "surfaces": ['"$one"', {"radius": 1, "medium": 1}]}'
+refused "two apertures" '{"wavelengths_nm": [550], "aperture": {"epd": 1, "fno": 4}, "surfaces": ['"$one"', {"radius": 1, "medium": 1}]}'
+refused "an f-number of 0" '{"wavelengths_nm": [550], "aperture": {"fno": 0}, "surfaces": ['"$one"', {"radius": 1, "medium": 1}]}'
+refused "primary 0" '{"wavelengths_nm": [550], "primary": 0, "surfaces": ['"$one"', {"radius": 1, "medium": 1}]}'
+refused "a stop without its surface" '{"wavelengths_nm": [550], "stop": {"offset": 1}, "surfaces": ['"$one"', {"radius": 1, "medium": 1}]}'
+refused "a field angle of 90" '{"wavelengths_nm": [550], "fields": {"angles_deg": [0, 90]}, "surfaces": ['"$one"', {"radius": 1, "medium": 1}]}'
+refused "no field" '{"wavelengths_nm": [550], "fields": {"heights": []}, "surfaces": ['"$one"', {"radius": 1, "medium": 1}]}'
+refused "a semi-diameter of 0" '{"wavelengths_nm": [550], "surfaces": ['"$one"', {"radius": 1, "medium": 1, "semi_diameter": 0}]}'
+refused "an object distance in words" '{"wavelengths_nm": [550], "object_distance": "far", "surfaces": ['"$one"', {"radius": 1, "medium": 1}]}'
 exit $((failures > 0))
