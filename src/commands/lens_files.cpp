@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "commands/aperture_options.h"
 #include "commands/command.h"
 #include "commands/command_files.h"
@@ -16,6 +17,7 @@
 #include "commands/design_input.h"
 #include "commands/lens_input.h"
 #include "commands/glass_catalogues.h"
+#include "commands/numbers_out.h"
 #include "commands/text_output.h"
 #include "files/design_file.h"
 #include "pictures/text_canvas.h"
@@ -92,18 +94,67 @@ std::string WithCrLf(const std::string& text) {
 
 } // namespace
 
+// What the model glasses of a lens file do not give back (three wavelengths
+// that the two-term model cannot all hold): each index that moves, and the
+// focal length at each wavelength of the file read back beside the design's,
+// both evaluated as info evaluates them. The focal length is the back one
+// (from the back principal point, the output index over the power): it is
+// the lens programs' effective focal length, and it stays when the indices
+// are written relative to the air, where the power's reciprocal moves with
+// the air's index.
+void ReportMoves(const Design& d, const std::string& text, const std::vector<IndexMove>& moves, std::ostream& err) {
+  err << "vitraro: note: a lens file's model glass (nd and vd) gives the primary wavelength's index exactly and "
+         "the difference between the shortest and longest wavelengths' indices; the rest moves:\n";
+  for (const IndexMove& m : moves)
+    err << "vitraro: note:   "
+        << (m.medium == 0 ? std::string("the medium before surface 1") : "the medium after surface " + std::to_string(m.medium))
+        << " at " << WavelengthNanometres(d.Wavelength(static_cast<Single>(m.wavelength)), 7)
+        << " nm: its index moves by " << Readable(m.delta, 4) << "\n";
+  AnalysisRequest request;
+  Analysis before, after;
+  try {
+    before = Analyse(d, request);
+    after = Analyse(DesignOfLensFile(ReadLensFile(text)).design, request);
+  } catch (const UserError& e) {
+    err << "vitraro: note:   the focal lengths are not compared: " << e.what() << "\n";
+    return;
+  } catch (const RunTimeError& e) {
+    err << "vitraro: note:   the focal lengths are not compared: " << e.what() << "\n";
+    return;
+  }
+  const ReportUnit metres;
+  for (std::size_t w = 0; w < before.wavelengths.size() && w < after.wavelengths.size(); ++w) {
+    const std::optional<Double> was = before.wavelengths[w].firstOrder.backFocalLength,
+                                is = after.wavelengths[w].firstOrder.backFocalLength;
+    err << "vitraro: note:   the focal length (back focal length) at "
+        << WavelengthNanometres(before.wavelengths[w].wavelengthMetres, 7) << " nm: ";
+    if (was && is)
+      err << ReadableLength(*was, metres) << " read back as " << ReadableLength(*is, metres) << ", a change of "
+          << ReadableLength(StoreDouble(static_cast<Extended>(*is) - *was), metres, 4) << "\n";
+    else
+      err << (was ? ReadableLength(*was, metres) : std::string("none (afocal)")) << " read back as "
+          << (is ? ReadableLength(*is, metres) : std::string("none (afocal)")) << "\n";
+  }
+}
+
 int ExportLensFile(const std::string& design, const std::string& output, CommandStreams streams) {
   CheckCommandFiles({{"DESIGN", "design file", design}}, {{"-o", "lens file", output}});
-  const Design d = LoadLensForCommand(design, *streams.in).design;
+  const LoadedLens lens = LoadLensForCommand(design, *streams.in);
+  const Design& d = lens.design;
   RefuseDarkWavelengths(d, design, "a lens file");
   std::string text;
+  std::vector<IndexMove> moves;
   try {
-    text = WithCrLf(LensFileOfDesign(d, NameOf(design)));
+    // A table or a lens file with what it holds (the settings, conics,
+    // semi-diameters, glass names); a design file as it is.
+    text = lens.prescription ? LensFileOfPrescription(*lens.prescription, NameOf(design), &moves)
+                             : LensFileOfDesign(d, NameOf(design), &moves);
   } catch (const UserError& e) {
     if (e.Kind() != UserErrorKind::LensFile) throw;
     throw UserError(UserErrorKind::Command, design + ": " + e.what());
   }
-  WriteTextOutput(output, "lens file", text, streams.out);
+  WriteTextOutput(output, "lens file", WithCrLf(text), streams.out);
+  if (!moves.empty()) ReportMoves(d, text, moves, streams.err);
   return kCommandDone;
 }
 

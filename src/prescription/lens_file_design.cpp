@@ -8,6 +8,7 @@
 
 #include "model/flat.h"
 #include "model/run_time_error.h"
+#include "prescription/media.h"
 #include "prescription/prescription.h"
 #include "text/letter_case.h"
 #include "text/number_text.h"
@@ -378,61 +379,44 @@ std::string Curvature(Double radius) {
   return Shortest(1 / (radius * 1000.0L), radius, [](long double c) { return RadiusOf(c, kMillimetres); });
 }
 
-std::vector<Double> IndicesOf(const Design& d, long medium) {
-  std::vector<Double> n;
-  for (long w = 1; w <= static_cast<long>(d.WavelengthCount); ++w) n.push_back(d.RefractiveIndex(medium, w));
-  return n;
+bool AllAre(const std::vector<Double>& n, Double x) {
+  return std::all_of(n.begin(), n.end(), [x](Double y) { return y == x; });
 }
 
-bool IsAir(const std::vector<Double>& n) {
-  return std::all_of(n.begin(), n.end(), [](Double x) { return x == 1 || x == Double(kAirIndex); });
+// Whether every index is x as the design file writes it (the dialogue's air
+// as a SINGLE, 1.0003f, comes back from a design file as the DOUBLE of its
+// 16 digits).
+bool AllWrittenAs(const std::vector<Double>& n, Double x) {
+  const std::string written = WriteForm(x);
+  return std::all_of(n.begin(), n.end(), [&written](Double y) { return WriteForm(y) == written; });
 }
 
-// The nd and vd of the two-term model glass through the indices at the two
-// wavelengths farthest apart (one wavelength: no dispersion known, the
-// index taken as nd with the Abbe number of a common crown, 60).
-std::pair<double, double> ModelOf(const Design& d, const std::vector<Double>& n) {
-  std::size_t a = 0, b = 0;
-  for (std::size_t i = 0; i < n.size(); ++i) {
-    if (d.Wavelength(static_cast<long>(i) + 1) < d.Wavelength(static_cast<long>(a) + 1)) a = i;
-    if (d.Wavelength(static_cast<long>(i) + 1) > d.Wavelength(static_cast<long>(b) + 1)) b = i;
-  }
-  const long double la = d.Wavelength(static_cast<long>(a) + 1) * 1e6L,
-                    lb = d.Wavelength(static_cast<long>(b) + 1) * 1e6L;
-  const long double lf = 0.4861327L, lc = 0.6562725L, ld = 0.5875618L;
-  if (a == b || n[a] == n[b]) return {n[a], 60.0};
-  const long double slope = (n[a] - static_cast<long double>(n[b])) / (1 / (la * la) - 1 / (lb * lb));
-  const long double nd = n[a] + slope * (1 / (ld * ld) - 1 / (la * la));
-  return {static_cast<double>(nd), static_cast<double>((nd - 1) / (slope * (1 / (lf * lf) - 1 / (lc * lc))))};
-}
-
-// Whether the model glass gives the indices as the design file writes them.
-bool GivesBack(const Design& d, double nd, double vd, const std::vector<Double>& n) {
-  const Glass glass = ModelGlass(nd, vd);
-  for (std::size_t w = 0; w < n.size(); ++w)
-    if (WriteForm(IndexAt(glass, d.Wavelength(static_cast<long>(w) + 1))) != WriteForm(n[w])) return false;
-  return true;
-}
-
-// The nd and vd nearest the fit whose model glass gives the design's indices
-// back, the fit itself when none near it does.
-std::pair<double, double> GivingBack(const Design& d, const std::vector<Double>& n) {
-  const auto [nd, vd] = ModelOf(d, n);
-  char text[32];
-  const auto rounded = [&text](double x, int digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, x);
-    return std::strtod(text, nullptr);
+// The index of the lens file's air: the dialogue's air (1.0003, as the
+// design holds it) when every space of the lens (before it, between its
+// elements, after it) that is air or vacuum is the dialogue's air, else 1.
+// The lens programs give a glass's index relative to the air around it, and
+// a lens's rays depend only on the ratios of its indices, so every index is
+// written divided by it.
+Double AirOf(const Prescription& p) {
+  bool vacuum = false;
+  std::optional<Double> air;
+  const auto look = [&](const Medium& m) {
+    vacuum = vacuum || AllAre(m.index, 1);
+    if (!air && !m.index.empty() && AllWrittenAs(m.index, Double(kAirIndex))) air = m.index[0];
   };
-  for (int digits = 4; digits <= 17; ++digits)
-    if (GivesBack(d, rounded(nd, digits), rounded(vd, digits), n)) return {rounded(nd, digits), rounded(vd, digits)};
-  for (int dn = 0; dn <= 8; ++dn)
-    for (const double ndTry :
-         {nd + dn * std::numeric_limits<double>::epsilon(), nd - dn * std::numeric_limits<double>::epsilon()})
-      for (int dv = 0; dv <= 64; ++dv)
-        for (const double vdTry : {vd * (1 + dv * std::numeric_limits<double>::epsilon()),
-                                   vd * (1 - dv * std::numeric_limits<double>::epsilon())})
-          if (GivesBack(d, ndTry, vdTry, n)) return {ndTry, vdTry};
-  return {nd, vd};
+  look(p.input);
+  for (std::size_t s = 1; s < p.surfaces.size(); s += 2) look(p.surfaces[s].after);
+  return air && !vacuum ? *air : 1;
+}
+
+// The medium's indices relative to the air, as the lens file holds them: 1
+// for the air itself.
+std::vector<Double> Relative(const Medium& m, Double air) {
+  std::vector<Double> n;
+  const bool isAir = air != 1 && AllWrittenAs(m.index, air);
+  for (const Double x : m.index)
+    n.push_back(air == 1 ? x : isAir ? 1 : StoreDouble(static_cast<Extended>(x) / air));
+  return n;
 }
 
 // The glass's index at the wavelength, or nothing where it has none: outside
@@ -447,135 +431,393 @@ std::optional<Double> IndexIfAny(const Glass& glass, Double wavelengthMetres) {
   }
 }
 
+// The medium to give back: its indices at the wavelengths (metres).
+struct Target {
+  const std::vector<Double>& wavelengths;
+  const std::vector<Double>& index;
+};
+
 // Whether the glass gives the indices as the design file writes them.
-bool GivesBack(const Design& d, const Glass& glass, const std::vector<Double>& n) {
-  for (std::size_t w = 0; w < n.size(); ++w) {
-    const std::optional<Double> at = IndexIfAny(glass, d.Wavelength(static_cast<long>(w) + 1));
-    if (!at || WriteForm(*at) != WriteForm(n[w])) return false;
+bool GivesBack(const Glass& glass, const Target& t) {
+  for (std::size_t w = 0; w < t.index.size(); ++w) {
+    const std::optional<Double> at = IndexIfAny(glass, t.wavelengths[w]);
+    if (!at || WriteForm(*at) != WriteForm(t.index[w])) return false;
   }
   return true;
 }
 
+// The name a catalogue glass is written by, without blanks, when it finds
+// that glass again and the glass gives the indices back; empty otherwise. A
+// model glass's "nd/vd" is no catalogue glass.
+std::string FileNameOf(const std::string& name, const Target& t) {
+  std::string written;
+  for (const char c : name)
+    if (c != ' ') written += c;
+  if (written.empty()) return "";
+  try {
+    const Glass glass = FindGlass(written);
+    if (!glass.approximate && GivesBack(glass, t)) return written;
+  } catch (const UserError& e) {
+    if (e.Kind() != UserErrorKind::Glass) throw;
+  }
+  return "";
+}
+
 // The name of a catalogue glass (the dialogue's three, then the shipped
-// ones) whose indices the medium has, as the name is written without blanks
-// and finds that glass again; empty when there is none.
-std::string CatalogueName(const Design& d, const std::vector<Double>& n) {
+// ones) whose indices the medium has, empty when there is none.
+std::string CatalogueName(const Target& t) {
   for (const std::vector<Glass>* list : {&DialogueGlasses(), &ShippedGlasses()})
     for (const Glass& glass : *list) {
-      const std::optional<Double> first = IndexIfAny(glass, d.Wavelength(1));
-      if (!first || std::fabs(*first - n[0]) > 1e-9 || !GivesBack(d, glass, n)) continue;
-      std::string name;
-      for (const char c : glass.name)
-        if (c != ' ') name += c;
-      try {
-        if (GivesBack(d, FindGlass(name), n)) return name;
-      } catch (const UserError& e) {
-        if (e.Kind() != UserErrorKind::Glass) throw;
-      }
+      const std::optional<Double> first = IndexIfAny(glass, t.wavelengths[0]);
+      if (!first || std::fabs(*first - t.index[0]) > 1e-9 || !GivesBack(glass, t)) continue;
+      if (const std::string name = FileNameOf(glass.name, t); !name.empty()) return name;
     }
   return "";
 }
 
-std::string GlassLine(const Design& d, long medium) {
-  const std::vector<Double> n = IndicesOf(d, medium);
-  if (IsAir(n)) return "";
-  if (const std::string name = CatalogueName(d, n); !name.empty()) return "  GLAS " + name + " 0 0 0 0 0 0 0 0 0 0\n";
-  const auto [nd, vd] = GivingBack(d, n);
+// The model glass (ModelGlass, glasses/glass.h) is n = A + B / L^2 with
+//   B = (nd - 1) / vd / (1 / LF^2 - 1 / LC^2),  A = nd - B / Ld^2;
+// a fit gives A and B, and so nd and vd.
+constexpr long double kF = 0.4861327L, kC = 0.6562725L, kD = 0.5875618L;
+long double PerSquare(Double metres) {
+  const long double um = metres * 1e6L;
+  return 1 / (um * um);
+}
+struct ModelFit {
+  double nd = 0, vd = 0;
+};
+ModelFit FitOf(long double a, long double b) {
+  const long double nd = a + b / (kD * kD);
+  return {static_cast<double>(nd), static_cast<double>((nd - 1) / (b * (1 / (kF * kF) - 1 / (kC * kC))))};
+}
+
+Double ModelIndex(const ModelFit& m, Double wavelength) { return IndexAt(ModelGlass(m.nd, m.vd), wavelength); }
+
+// Whether the model glass gives the indices of the wavelengths asked (by
+// place) as the design file writes them.
+bool GivesBack(const ModelFit& m, const Target& t, const std::vector<std::size_t>& asked) {
+  for (const std::size_t w : asked)
+    if (WriteForm(ModelIndex(m, t.wavelengths[w])) != WriteForm(t.index[w])) return false;
+  return true;
+}
+
+// The nd and vd nearest the fit whose model glass gives the indices asked
+// back: first in as few digits as do (the fit through a real glass's
+// indices is its own nd and vd), unless the digits would move the
+// dispersion the fit holds (`rounding` false); then the doubles next to the
+// fit. The fit itself when none near it does.
+ModelFit GivingBack(const ModelFit& fit, const Target& t, const std::vector<std::size_t>& asked, bool rounding) {
+  char text[32];
+  const auto rounded = [&text](double x, int digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, x);
+    return std::strtod(text, nullptr);
+  };
+  if (rounding)
+    for (int digits = 4; digits <= 17; ++digits) {
+      const ModelFit m{rounded(fit.nd, digits), rounded(fit.vd, digits)};
+      if (ModelGlassHeld(m.nd, m.vd) && GivesBack(m, t, asked)) return m;
+    }
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  for (int dn = 0; dn <= 16; ++dn)
+    for (const double nd : {fit.nd + dn * eps, fit.nd - dn * eps})
+      for (int dv = 0; dv <= 64; ++dv)
+        for (const double vd : {fit.vd * (1 + dv * eps), fit.vd * (1 - dv * eps)})
+          if (ModelGlassHeld(nd, vd) && GivesBack(ModelFit{nd, vd}, t, asked)) return {nd, vd};
+  return fit;
+}
+
+// The model glass of the medium: one wavelength, the index exact there with
+// the Abbe number of a common crown, 60; two, both exact; three, the
+// primary's exact and the difference between the shortest and longest
+// wavelengths' that of the design. A medium of one index at every
+// wavelength has no dispersion the model can hold: the Abbe number is the
+// smallest power of ten that gives the indices back.
+ModelFit ModelFor(const Target& t, std::size_t primary) {
+  std::size_t lo = 0, hi = 0;
+  for (std::size_t w = 0; w < t.index.size(); ++w) {
+    if (t.wavelengths[w] < t.wavelengths[lo]) lo = w;
+    if (t.wavelengths[w] > t.wavelengths[hi]) hi = w;
+  }
+  std::vector<std::size_t> all;
+  for (std::size_t w = 0; w < t.index.size(); ++w) all.push_back(w);
+  const long double perD = 1 / (kD * kD), perFC = 1 / (kF * kF) - 1 / (kC * kC);
+  // The fit of nd for an Abbe number, the index at the primary exact.
+  const auto withAbbe = [&](long double vd) {
+    const long double c = (PerSquare(t.wavelengths[primary]) - perD) / (vd * perFC);
+    const long double nd = (t.index[primary] + c) / (1 + c);
+    return ModelFit{static_cast<double>(nd), static_cast<double>(vd)};
+  };
+  if (t.wavelengths[lo] == t.wavelengths[hi]) return GivingBack(withAbbe(60), t, all, true);
+  if (t.index[lo] == t.index[hi] && AllAre(t.index, t.index[lo])) {
+    ModelFit m = withAbbe(1e6L);
+    for (long double vd = 1e6L; vd <= 1e18L; vd *= 10) {
+      m = GivingBack(withAbbe(vd), t, all, false);
+      if (GivesBack(m, t, all)) break;
+    }
+    return m;
+  }
+  const long double b = (t.index[lo] - static_cast<long double>(t.index[hi])) /
+                        (PerSquare(t.wavelengths[lo]) - PerSquare(t.wavelengths[hi]));
+  if (t.index.size() < 3 || primary == lo || primary == hi) {
+    // Through the shortest and longest exactly; a third between them moves.
+    const std::vector<std::size_t> ends{lo, hi};
+    return GivingBack(FitOf(t.index[lo] - b * PerSquare(t.wavelengths[lo]), b), t, ends, true);
+  }
+  const long double a = t.index[primary] - b * PerSquare(t.wavelengths[primary]);
+  return GivingBack(FitOf(a, b), t, {primary}, false);
+}
+
+std::string MediumName(long medium) {
+  return medium == 0 ? std::string("the medium before surface 1") : "the medium after surface " + std::to_string(medium);
+}
+
+// The GLAS line of a medium, none for the air.
+std::string GlassLine(const Prescription& p, const Medium& m, long medium, Double air,
+                      std::vector<IndexMove>* moves) {
+  const std::vector<Double> n = Relative(m, air);
+  if (AllAre(n, 1)) return "";
+  const Target t{p.wavelengths, n};
+  std::string name = m.name.empty() ? "" : FileNameOf(m.name, t);
+  if (name.empty()) name = CatalogueName(t);
+  if (!name.empty()) return "  GLAS " + name + " 0 0 0 0 0 0 0 0 0 0\n";
+  const std::size_t primary = static_cast<std::size_t>(p.settings.primary.value_or(1) - 1);
+  const ModelFit fit = ModelFor(t, primary < n.size() ? primary : 0);
   // Indices far from those of glass in light (a wavelength far into the
   // ultraviolet or the infrared) can need a model glass no lens file holds:
   // refused, rather than written as a file that does not read back.
-  if (!ModelGlassHeld(nd, vd))
-    Refuse((medium == 0 ? std::string("the medium before surface 1") : "the medium after surface " + std::to_string(medium)) +
-           " needs a model glass of nd " + Short(nd) +
-           " and vd " + Short(vd) + " to give back its indices, which a lens file does not hold (nd 1 to 4, vd above 0)");
+  if (!ModelGlassHeld(fit.nd, fit.vd))
+    Refuse(MediumName(medium) + " needs a model glass of nd " + Short(fit.nd) + " and vd " + Short(fit.vd) +
+           " to give back its indices, which a lens file does not hold (nd 1 to 4, vd above 0)");
+  if (moves)
+    for (std::size_t w = 0; w < n.size(); ++w) {
+      const Double back = ModelIndex(fit, p.wavelengths[w]);
+      if (WriteForm(back) != WriteForm(n[w]))
+        moves->push_back({medium, static_cast<long>(w) + 1, static_cast<double>(back - static_cast<long double>(n[w]))});
+    }
   char text[96];
-  std::snprintf(text, sizeof text, "  GLAS ___BLANK 1 0 %.17g %.17g 0 0 0 0 0 0\n", nd, vd);
+  std::snprintf(text, sizeof text, "  GLAS ___BLANK 1 0 %.17g %.17g 0 0 0 0 0 0\n", fit.nd, fit.vd);
   return text;
 }
 
-std::string Surface(long number, bool stop, Double radius, long double distanceMetres, const std::string& glass) {
-  std::string s = "SURF " + std::to_string(number) + "\n";
-  if (stop) s += "  STOP\n";
-  s += "  TYPE STANDARD\n  CURV " + (IsFlat(radius) ? std::string("0") : Curvature(radius)) + "\n";
-  s += "  DISZ " + Length(StoreDouble(distanceMetres)) + "\n" + glass;
-  return s;
+// A surface of the file as it is written.
+struct FileSurface {
+  Double radius = kFlatRadius;
+  long double distance = 0; // metres
+  std::string glass;        // the GLAS line, empty for the air
+  double conic = 0;
+  std::optional<Double> semiDiameter;
+  bool stop = false;
+};
+
+std::string Text(long number, const FileSurface& s) {
+  std::string z = "SURF " + std::to_string(number) + "\n";
+  if (s.stop) z += "  STOP\n";
+  z += "  TYPE STANDARD\n  CURV " + (IsFlat(s.radius) ? std::string("0") : Curvature(s.radius)) + "\n";
+  if (s.conic != 0) z += "  CONI " + Shortest(s.conic, s.conic, [](long double c) { return static_cast<double>(c); }) + "\n";
+  z += "  DISZ " + Length(StoreDouble(s.distance)) + "\n" + s.glass;
+  if (s.semiDiameter) z += "  DIAM " + Length(*s.semiDiameter) + "\n";
+  return z;
 }
 
-// The back focal distance at the first wavelength by a paraxial trace of a
-// ray parallel to the axis, and the focal length; both 0 for an afocal lens,
-// whose ray leaves with an angle within the rounding (1E-12) of the angle
-// changes that make it, as the first-order data tell an afocal system: the
-// residue of that rounding is no focal length.
-std::pair<long double, long double> Focus(const Design& d) {
-  long double y = 1, u = 0; // height, reduced angle
-  long double changes = 0;  // the sum of the angle changes' magnitudes
-  const long last = static_cast<long>(d.SurfaceCount);
+Double RadiusAt(const Prescription& p, long s) { return p.surfaces[static_cast<std::size_t>(s - 1)].radius.values[0]; }
+Double DistanceAfter(const Prescription& p, long s) {
+  return p.surfaces[static_cast<std::size_t>(s - 1)].distance->values[0];
+}
+const Medium& MediumAt(const Prescription& p, long slot) {
+  return slot == 0 ? p.input : p.surfaces[static_cast<std::size_t>(slot - 1)].after;
+}
+std::vector<Double> IndicesAt(const Prescription& p, long slot) { return MediumAt(p, slot).index; }
+
+// Where the paraxial image of the object lies behind the last surface, at
+// the primary wavelength, by a trace of a ray from the object (from infinity
+// parallel to the axis), and the focal length; both 0 where the ray leaves
+// with an angle within the rounding (1E-12) of the angle changes that make
+// it, as the first-order data tell an afocal system (the residue of that
+// rounding is no focal length), or where the image lies beyond any length.
+std::pair<long double, long double> Focus(const Prescription& p, std::size_t w) {
+  const long last = static_cast<long>(p.surfaces.size());
+  const std::optional<Double> object = p.settings.objectDistance;
+  long double y = 1, u = 0, changes = 0; // height, reduced angle
+  if (object) y = 0, u = 1, y += -*object * u / p.input.index[w];
+  long double y0 = 1, u0 = 0; // the ray from infinity, for the focal length
   for (long s = 1; s <= last; ++s) {
-    const Double r = d.CurvatureSamples(s, 0);
+    const Double r = RadiusAt(p, s);
     if (!IsFlat(r)) {
-      const long double change = y * (d.RefractiveIndex(s, 1) - static_cast<long double>(d.RefractiveIndex(s - 1, 1))) / r;
-      u -= change;
-      changes += std::fabs(change);
+      const long double step = (IndicesAt(p, s)[w] - static_cast<long double>(IndicesAt(p, s - 1)[w])) / r;
+      u -= y * step;
+      u0 -= y0 * step;
+      changes += std::fabs(y * step);
     }
-    if (s < last) y += u * d.DistanceSamples(s, 0) / d.RefractiveIndex(s, 1);
+    if (s < last) {
+      y += u * DistanceAfter(p, s) / IndicesAt(p, s)[w];
+      y0 += u0 * DistanceAfter(p, s) / IndicesAt(p, s)[w];
+    }
   }
-  if (std::fabs(u) <= 1e-12L * changes) return {0, 0};
-  return {-y / u * d.RefractiveIndex(last, 1), -1 / u};
+  const long double n = IndicesAt(p, last)[w];
+  const long double image = -y / u * n, efl = -1 / u0;
+  const bool afocal = std::fabs(u0) <= 1e-12L * changes || !(std::fabs(efl) < 1e300L);
+  const bool infinite = std::fabs(u) <= 1e-12L * changes || !(std::fabs(image) < 1e300L);
+  return {infinite ? 0 : image, afocal ? 0 : efl};
 }
 
 // Whether the first element is the flat element, of the input medium and 0
 // thick, that the import makes of a stop in front of the lens.
-bool IsFrontStop(const Design& d) {
-  return IsFlat(d.CurvatureSamples(1, 0)) && IsFlat(d.CurvatureSamples(2, 0)) && d.DistanceSamples(1, 0) == 0 &&
-         IndicesOf(d, 0) == IndicesOf(d, 1) && IndicesOf(d, 1) == IndicesOf(d, 2);
+bool IsFrontStop(const Prescription& p) {
+  return IsFlat(RadiusAt(p, 1)) && IsFlat(RadiusAt(p, 2)) && DistanceAfter(p, 1) == 0 &&
+         IndicesAt(p, 0) == IndicesAt(p, 1) && IndicesAt(p, 1) == IndicesAt(p, 2);
 }
 
 } // namespace
 
-std::string LensFileOfDesign(const Design& d, const std::string& name) {
+std::string LensFileOfPrescription(const Prescription& p, const std::string& name, std::vector<IndexMove>* moves) {
+  for (std::size_t w = 0; w < p.wavelengths.size(); ++w)
+    if (!(p.wavelengths[w] > 1e-8 && p.wavelengths[w] < 1e-4))
+      Refuse("wavelength " + std::to_string(w + 1) + " (" + WriteForm(p.wavelengths[w]) +
+             " m) is not one of light: a lens file needs 0.01 to 100 um");
+  const LensSettings& set = p.settings;
+  const std::size_t primary = static_cast<std::size_t>(set.primary.value_or(1) - 1);
+  if (primary >= p.wavelengths.size())
+    Refuse("the primary wavelength " + std::to_string(primary + 1) + " is not one of the lens's " +
+           std::to_string(p.wavelengths.size()));
+  const long last = static_cast<long>(p.surfaces.size());
+  if (set.stop && (set.stop->surface < 1 || set.stop->surface > last))
+    Refuse("the stop's surface " + std::to_string(set.stop->surface) + " is not one of the lens's " +
+           std::to_string(last) + " surfaces");
+  const Double air = AirOf(p);
+  const auto glass = [&](long slot) { return GlassLine(p, MediumAt(p, slot), slot, air, moves); };
+  const auto [image, efl] = Focus(p, primary);
+
+  // The file's surfaces: each of the design, but two elements spaced 0 whose
+  // touching surfaces have the same radius and conic one surface between
+  // their glasses. at[s] is the file surface (from 0) design surface s is.
+  std::vector<FileSurface> file;
+  std::vector<std::size_t> at(static_cast<std::size_t>(last) + 1, 0);
+  for (long s = 1; s <= last; ++s) {
+    const PrescriptionSurface& ps = p.surfaces[static_cast<std::size_t>(s - 1)];
+    const bool merged = s % 2 == 1 && s > 1 && DistanceAfter(p, s - 1) == 0 &&
+                        RadiusAt(p, s - 1) == ps.radius.values[0] &&
+                        p.surfaces[static_cast<std::size_t>(s - 2)].conic == ps.conic &&
+                        AllAre(Relative(MediumAt(p, s - 1), air), 1);
+    if (merged) {
+      FileSurface& into = file.back();
+      into.distance = s < last ? DistanceAfter(p, s) : image;
+      into.glass = glass(s);
+      if (ps.semiDiameter && (!into.semiDiameter || *ps.semiDiameter > *into.semiDiameter))
+        into.semiDiameter = ps.semiDiameter;
+    } else {
+      file.push_back({ps.radius.values[0], s < last ? DistanceAfter(p, s) : image, glass(s), ps.conic,
+                      ps.semiDiameter, false});
+    }
+    at[static_cast<std::size_t>(s)] = file.size() - 1;
+  }
+  std::string objectGlass = glass(0);
+  long double lead = set.objectDistance ? -static_cast<long double>(*set.objectDistance) : 0;
+
+  // The stop: on its surface, or a plane of its own where it lies between
+  // surfaces; without a setting, on the first surface that refracts (or on
+  // the flat element of no glass 0 thick that a stop in front of the lens is
+  // imported as).
+  std::size_t stopAt = 0;
+  if (set.stop) {
+    std::vector<long double> z(static_cast<std::size_t>(last) + 1, 0); // each vertex from the first
+    for (long s = 2; s <= last; ++s) z[static_cast<std::size_t>(s)] = z[static_cast<std::size_t>(s) - 1] + DistanceAfter(p, s - 1);
+    const long double zs = z[static_cast<std::size_t>(set.stop->surface)] + set.stop->offset;
+    long j = 0; // the last surface at or in front of the stop
+    for (long s = 1; s <= last; ++s)
+      if (z[static_cast<std::size_t>(s)] <= zs) j = s;
+    if (set.stop->offset == 0) {
+      stopAt = at[static_cast<std::size_t>(set.stop->surface)];
+    } else if (j > 0 && z[static_cast<std::size_t>(j)] == zs) {
+      stopAt = at[static_cast<std::size_t>(j)];
+    } else if (j == 0) {
+      // In front of the lens, in the medium before it.
+      file.insert(file.begin(), FileSurface{kFlatRadius, -zs, objectGlass, 0, std::nullopt, false});
+      lead -= -zs;
+      stopAt = 0;
+    } else {
+      FileSurface& before = file[at[static_cast<std::size_t>(j)]];
+      const long double rest = before.distance - (zs - z[static_cast<std::size_t>(j)]);
+      before.distance = zs - z[static_cast<std::size_t>(j)];
+      stopAt = at[static_cast<std::size_t>(j)] + 1;
+      file.insert(file.begin() + static_cast<std::ptrdiff_t>(stopAt),
+                  FileSurface{kFlatRadius, rest, before.glass, 0, std::nullopt, false});
+    }
+  } else if (!IsFrontStop(p)) {
+    for (long s = 1; s <= last; ++s)
+      if (IndicesAt(p, s) != IndicesAt(p, s - 1)) {
+        stopAt = at[static_cast<std::size_t>(s)];
+        break;
+      }
+  }
+  file[stopAt].stop = true;
+
+  std::string aperture;
+  if (set.aperture) {
+    const Double value = set.aperture->value;
+    switch (set.aperture->kind) {
+    case ApertureSettingKind::EntrancePupilDiameter:
+      aperture = "ENPD " + Length(value);
+      break;
+    case ApertureSettingKind::FNumber:
+      aperture = "FNUM " + Shortest(value, value, [](long double v) { return static_cast<double>(v); }) + " 0";
+      break;
+    case ApertureSettingKind::NumericalAperture:
+      aperture = "OBNA " + Shortest(value, value, [](long double v) { return static_cast<double>(v); });
+      break;
+    case ApertureSettingKind::StopDiameter:
+      // The stop's own semi-diameter is the aperture.
+      aperture = "FLOA";
+      file[stopAt].semiDiameter = StoreDouble(value / 2.0L);
+      break;
+    }
+  } else {
+    // None given: f/10 at the primary wavelength, 10 mm for an afocal lens.
+    aperture = "ENPD " + Short((efl != 0 ? std::fabs(efl) / 10 : 0.01L) * 1000);
+  }
+
+  const std::string waves = std::to_string(p.wavelengths.size());
+  std::string fields = "FTYP 0 0 1 " + waves + " 0 0 0\nXFLN 0\nYFLN 0\nFWGN 1\n";
+  if (set.fields && !set.fields->values.empty()) {
+    const bool angle = set.fields->kind == FieldSettingKind::Angle;
+    std::string x = "XFLN", y = "YFLN", weights = "FWGN";
+    for (const Double v : set.fields->values) {
+      x += " 0";
+      y += " " + (angle ? Shortest(v, v, [](long double a) { return static_cast<double>(a); }) : Length(v));
+      weights += " 1";
+    }
+    fields = "FTYP " + std::string(angle ? "0" : "1") + " 0 " + std::to_string(set.fields->values.size()) + " " +
+             waves + " 0 0 0\n" + x + "\n" + y + "\n" + weights + "\n";
+  }
+
+  std::string z = "MODE SEQ\nNAME " + name + "\nUNIT MM X W X CM MR CPMM\n" + aperture + "\n" + fields;
+  for (std::size_t w = 0; w < p.wavelengths.size(); ++w)
+    z += "WAVM " + std::to_string(w + 1) + " " +
+         Shortest(p.wavelengths[w] * 1e6L, p.wavelengths[w], WavelengthOf) + " 1\n";
+  z += "PWAV " + std::to_string(primary + 1) + "\nSURF 0\n  TYPE STANDARD\n  CURV 0\n  DISZ " +
+       (set.objectDistance ? Length(StoreDouble(lead)) : std::string("INFINITY")) + "\n" + objectGlass;
+  for (std::size_t k = 0; k < file.size(); ++k) z += Text(static_cast<long>(k) + 1, file[k]);
+  z += "SURF " + std::to_string(file.size() + 1) + "\n  TYPE STANDARD\n  CURV 0\n  DISZ 0\n";
+  return z;
+}
+
+std::string LensFileOfDesign(const Design& d, const std::string& name, std::vector<IndexMove>* moves) {
   // A count of elements that is not whole (the dialogue takes 1.5) has
   // surfaces and distances no element holds: written, they would be lost.
   if (d.ElementCount != std::floor(d.ElementCount) || d.ElementCount < 1)
     Refuse("the design has " + WriteForm(d.ElementCount) + " elements: a lens file holds a whole number of them");
-  for (long w = 1; w <= static_cast<long>(d.WavelengthCount); ++w)
-    if (!(d.Wavelength(w) > 1e-8 && d.Wavelength(w) < 1e-4))
-      Refuse("wavelength " + std::to_string(w) + " (" + WriteForm(d.Wavelength(w)) +
-             " m) is not one of light: a lens file needs 0.01 to 100 um");
-  const auto [bfd, efl] = Focus(d);
-  const long double epd = d.InputRayHeight != 0 ? 2 * std::fabs(static_cast<long double>(d.InputRayHeight))
-                          : efl != 0            ? std::fabs(efl) / 10
-                                                : 0.01L;
-  std::string z = "MODE SEQ\nNAME " + name + "\nUNIT MM X W X CM MR CPMM\nENPD " + Short(epd * 1000) + "\nFTYP 0 0 1 " +
-                  std::to_string(static_cast<long>(d.WavelengthCount)) + " 0 0 0\nXFLN 0\nYFLN 0\nFWGN 1\n";
-  for (long w = 1; w <= static_cast<long>(d.WavelengthCount); ++w)
-    z += "WAVM " + std::to_string(w) + " " + Shortest(d.Wavelength(w) * 1e6L, d.Wavelength(w), WavelengthOf) + " 1\n";
-  z += "PWAV 1\nSURF 0\n  TYPE STANDARD\n  CURV 0\n  DISZ INFINITY\n" + GlassLine(d, 0);
-  const long n = static_cast<long>(d.ElementCount);
-  long k = 0;
-  // The stop on the first surface that refracts, or on the flat element of
-  // no glass 0 thick that a stop in front of the lens is imported as.
-  bool stop = IsFrontStop(d);
-  const auto refracts = [&d, &stop](long before, long after) {
-    const bool here = !stop && IndicesOf(d, before) != IndicesOf(d, after);
-    stop = stop || here;
-    return here;
-  };
-  bool merged = false; // the front face of this element was written with the one before
-  for (long e = 1; e <= n; ++e) {
-    const Double front = d.CurvatureSamples(2 * e - 1, 0), back = d.CurvatureSamples(2 * e, 0);
-    if (!merged)
-      z += Surface(++k, refracts(2 * e - 2, 2 * e - 1) || (e == 1 && IsFrontStop(d)), front,
-                   d.DistanceSamples(2 * e - 1, 0), GlassLine(d, 2 * e - 1));
-    merged = e < n && d.DistanceSamples(2 * e, 0) == 0 && d.CurvatureSamples(2 * e + 1, 0) == back &&
-             IsAir(IndicesOf(d, 2 * e));
-    if (merged)
-      z += Surface(++k, refracts(2 * e - 1, 2 * e + 1), back, d.DistanceSamples(2 * e + 1, 0), GlassLine(d, 2 * e + 1));
-    else
-      z += Surface(++k, refracts(2 * e - 1, 2 * e), back, e < n ? d.DistanceSamples(2 * e, 0) : bfd,
-                   GlassLine(d, 2 * e));
+  Prescription p;
+  try {
+    p = PrescriptionOf(d);
+  } catch (const UserError& e) {
+    if (e.Kind() != UserErrorKind::Prescription) throw;
+    Refuse(e.what());
   }
-  z += "SURF " + std::to_string(k + 1) + "\n  TYPE STANDARD\n  CURV 0\n  DISZ 0\n";
-  return z;
+  NameMedia(p);
+  // The design's own input ray sets the entrance pupil where it has a height.
+  if (d.InputRayHeight != 0)
+    p.settings.aperture = ApertureSetting{ApertureSettingKind::EntrancePupilDiameter,
+                                          StoreDouble(2 * std::fabs(static_cast<Extended>(d.InputRayHeight)))};
+  return LensFileOfPrescription(p, name, moves);
 }
 
 } // namespace vitraro

@@ -41,15 +41,46 @@ struct ImportedLens {
 // (UserErrorKind::LensFile) naming the surface.
 ImportedLens DesignOfLensFile(const LensFile& file, std::span<const Glass> userGlasses = {});
 
-// The lens file of a design, in millimetres: every surface standard, the
-// stop on the first surface that refracts, an object at infinity, each
-// medium that is no air a catalogue glass whose indices it has, else a
-// model glass whose nd and vd give back the design's indices, a
-// medium of index 1 (or of the dialogue's air) air; two elements spaced 0
-// whose touching surfaces have the same radius become one surface between
-// the two glasses. Sample 0 of a varied parameter is written. name is the
-// NAME line. A wavelength outside 0.01 to 100 um is refused
-// (UserErrorKind::LensFile).
-std::string LensFileOfDesign(const Design& design, const std::string& name);
+// What a model glass does not give back: the index of the medium (0 the
+// input medium, s the medium after surface s) at the wavelength (by number),
+// relative to the lens file's air, moves by delta.
+struct IndexMove {
+  long medium = 0;
+  long wavelength = 1;
+  double delta = 0;
+};
+
+// The lens file of a prescription, in millimetres, its name the NAME line.
+// Sample 0 of a varied parameter is written. The surfaces: every surface
+// standard with its conic (CONI) and semi-diameter (DIAM); two elements
+// spaced 0 in air whose touching surfaces have the same radius and conic one
+// surface between the two glasses. The media: the lens file's air is the
+// dialogue's air (1.0003) when every space of air or vacuum is of it, else
+// 1, and every index is written relative to it (divided by it: the rays
+// depend only on the ratios of the indices); a medium of the air's index is
+// air (no GLAS); one whose indices a catalogue glass has, by its name (the
+// medium's own, else the first of the dialogue's and the shipped glasses), a
+// catalogue glass; any other a model glass (GLAS ___BLANK) whose nd and vd
+// give back its index exactly at one wavelength (with vd 60), at two, and at
+// three the primary's with the difference between the shortest and longest
+// wavelengths', the moves of what it does not give back added to `moves`.
+// The settings: the stop on its surface, or on a plane of its own where it
+// lies between surfaces (none: on the first surface that refracts); the
+// aperture as ENPD, FNUM, OBNA or FLOA with the stop's DIAM (none: ENPD of
+// the focal length at the primary wavelength over 10, 10 mm for an afocal
+// lens); the fields, angles or object heights (none: on axis); PWAV; the
+// object distance (none: infinity); the image plane at the paraxial image
+// of the primary wavelength (0 behind the last surface where it lies at
+// infinity). Refused (UserErrorKind::LensFile): a wavelength outside 0.01
+// to 100 um, a primary or stop surface the lens has not, a medium whose
+// model glass no lens file holds (nd 1 to below 4, vd above 0).
+std::string LensFileOfPrescription(const Prescription& p, const std::string& name,
+                                   std::vector<IndexMove>* moves = nullptr);
+
+// The lens file of a design: its prescription with no settings but an
+// entrance pupil of twice its input ray's height where it has one, its media
+// named where a name gives their indices. A design whose count of elements
+// is not whole is refused (UserErrorKind::LensFile).
+std::string LensFileOfDesign(const Design& design, const std::string& name, std::vector<IndexMove>* moves = nullptr);
 
 } // namespace vitraro

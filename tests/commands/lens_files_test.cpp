@@ -231,17 +231,28 @@ TEST(LensFileCommands, WhatATableOrALensFileCannotHoldIsNotExported) {
       EXPECT_LT(std::fabs(std::stod(zmx.substr(at + 5))), 1000) << zmx;
     }
   }
-  // A lens at 44.9 nm, far into the ultraviolet: the model glass that gives
-  // back its index there has an nd of 6, which no lens file holds; export
-  // refuses it rather than write a file its own import refuses.
+  // A lens at 44.9 nm, far into the ultraviolet: its index there (6.02, of
+  // the file's model glass) is given back by a model glass of nd 1.95 and
+  // vd 60, so the lens comes back as it was. Germanium at 10 um (4.003)
+  // needs a model glass of nd 4.08, which no lens file holds: export refuses
+  // it rather than write a file its own import refuses.
   WriteFile(dir / "uv.zmx", "MODE SEQ\nUNIT MM\nWAVM 1 0.0449199 1\nSURF 0\n DISZ INFINITY\nSURF 1\n CURV 0.03\n"
                             " DISZ 2\n GLAS ___BLANK 1 0 1.62004 36.37\nSURF 2\n CURV -0.005\n DISZ 40\nSURF 3\n");
   ASSERT_EQ(RunCommand({"import", dir / "uv.zmx", "-o", dir / "uv.txt"}).status, 0);
   const testing::Outcome uv = RunCommand({"export", dir / "uv.txt", "-o", dir / "uv-again.zmx"});
-  EXPECT_EQ(uv.status, 1);
-  EXPECT_NE(uv.err.find("uv.txt: the medium after surface 1 needs a model glass of nd 6.0"), std::string::npos)
-      << uv.err;
-  EXPECT_FALSE(testing::Exists(dir / "uv-again.zmx"));
+  EXPECT_EQ(uv.status, 0) << uv.err;
+  ASSERT_EQ(RunCommand({"import", dir / "uv-again.zmx", "-o", dir / "uv-again.txt"}).status, 0);
+  EXPECT_EQ(ReadFile(dir / "uv-again.txt"), ReadFile(dir / "uv.txt"));
+  WriteFile(dir / "germanium.json",
+            R"({"units": "mm", "wavelengths_nm": [10000], "input": "vacuum", "surfaces": [)"
+            R"({"radius": 50, "thickness": 5, "medium": 4.003}, {"radius": -50, "medium": "vacuum"}]})");
+  ASSERT_EQ(RunCommand({"import", dir / "germanium.json", "-o", dir / "germanium.txt"}).status, 0);
+  const testing::Outcome ge = RunCommand({"export", dir / "germanium.txt", "-o", dir / "germanium.zmx"});
+  EXPECT_EQ(ge.status, 1);
+  EXPECT_NE(ge.err.find("germanium.txt: the medium after surface 1 needs a model glass of nd 4.08"),
+            std::string::npos)
+      << ge.err;
+  EXPECT_FALSE(testing::Exists(dir / "germanium.zmx"));
   const testing::Outcome waves =
       RunCommand({"aberrations", dir / "dark.txt", "--epd", "1mm", "--wavefront", "--wavelength", "2"});
   EXPECT_EQ(waves.status, 0) << waves.err;
@@ -358,6 +369,66 @@ TEST(LensFileCommands, ShowsTheNameAndNotesWithinTheTerminal) {
   std::size_t start = 0;
   for (std::size_t end; (end = o.out.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(DisplayWidth(o.out.substr(start, end - start)), 80) << o.out;
+}
+
+// The first session's lens (one element of index 1.5 at 550 nm in vacuum,
+// surfaces 0.1 and -0.1 m, 0.01 m thick) comes back from its lens file with
+// its focal length unchanged, 0.1016949153 m by the thick-lens formula:
+// 1 / f = (n - 1) (1/r1 - 1/r2 + (n - 1) t / (n r1 r2)).
+TEST(LensFileCommands, TheFirstSessionsLensComesBackWithItsFocalLength) {
+  ScratchDirectory dir;
+  Design d;
+  testing::FillLens(d, 1, 1);
+  d.Wavelength(1) = 5.5e-7;
+  d.RefractiveIndex(0, 1) = 1;
+  d.RefractiveIndex(1, 1) = 1.5;
+  d.RefractiveIndex(2, 1) = 1;
+  d.CurvatureSamples(1, 0) = 0.1;
+  d.CurvatureSamples(2, 0) = -0.1;
+  d.DistanceSamples(1, 0) = 0.01;
+  WriteDesignFile(dir / "lens.txt", d);
+  const testing::Outcome exported = RunCommand({"export", dir / "lens.txt", "-o", dir / "lens.zmx"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.err, ""); // one wavelength: nothing moves
+  ASSERT_EQ(RunCommand({"import", dir / "lens.zmx", "-o", dir / "back.txt"}).status, 0);
+  const long double n = 1.5L, thick = 1 / ((n - 1) * (1 / 0.1L + 1 / 0.1L - (n - 1) * 0.01L / (n * 0.1L * 0.1L)));
+  for (const char* file : {"lens.txt", "back.txt"}) {
+    const double efl = InfoOf(dir / file)["wavelengths"][0]["efl"].get<double>();
+    EXPECT_NEAR(efl / static_cast<double>(thick), 1, 1e-12) << file;
+  }
+}
+
+// Three wavelengths in the dialogue's air: the model glasses give the
+// primary's index (here the first, the shortest) and the longest's exactly,
+// and export says on standard error how far the d line's index moves and
+// what that does to the focal length at each wavelength: nothing at the
+// two given back, at the d line the change of the file read back.
+TEST(LensFileCommands, ExportSaysWhatTheModelGlassesMove) {
+  ScratchDirectory dir;
+  WriteFile(dir / "lens.json",
+            R"({"units": "mm", "wavelengths_nm": [486.1327, 587.5618, 656.2725], "input": "air", "surfaces": [)"
+            R"({"radius": 50, "thickness": 5, "medium": "N-BK7"}, {"radius": -50, "medium": "air"}]})");
+  ASSERT_EQ(RunCommand({"import", dir / "lens.json", "-o", dir / "lens.txt"}).status, 0);
+  const testing::Outcome o = RunCommand({"export", dir / "lens.txt", "-o", dir / "lens.zmx"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("vitraro: note:   the medium after surface 1 at 587.5618 nm: its index moves by "),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.err.find("at 486.1327 nm: its index"), std::string::npos) << o.err;
+  ASSERT_EQ(RunCommand({"import", dir / "lens.zmx", "-o", dir / "back.txt"}).status, 0);
+  const json was = InfoOf(dir / "lens.txt")["wavelengths"], is = InfoOf(dir / "back.txt")["wavelengths"];
+  for (int w = 0; w < 3; ++w) {
+    const double before = was[w]["back_focal_length"].get<double>(), after = is[w]["back_focal_length"].get<double>();
+    if (w != 1) {
+      EXPECT_NEAR(after / before, 1, 1e-12) << w;
+    } else {
+      EXPECT_GT(std::fabs(after - before), 1e-9);
+    }
+    EXPECT_NE(o.err.find("back focal length) at " + std::string(w == 0 ? "486.1327" : w == 1 ? "587.5618" : "656.2725") +
+                         " nm: "),
+              std::string::npos)
+        << o.err;
+  }
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "model/flat.h"
 #include "prescription/lens_file.h"
+#include "text/number_text.h"
 
 namespace vitraro {
 namespace {
@@ -131,6 +134,136 @@ TEST(LensFileImport, FindsThePrimaryAmongTheKeptWavelengthsAndSplitsACementedSur
     ASSERT_TRUE(p.surfaces[s].semiDiameter) << s;
     EXPECT_DOUBLE_EQ(*p.surfaces[s].semiDiameter, semi[s]) << s;
   }
+}
+
+// A prescription of elements in a medium: element e of radii r1, r2 (mm),
+// its thickness and then the spacing to the next (mm), each glass of its
+// indices at the wavelengths.
+struct Element {
+  double r1, r2, thickness, spacing;
+  std::vector<Double> glass;
+};
+Prescription Elements(const std::vector<Double>& wavelengths, const std::vector<Double>& around,
+                      const std::vector<Element>& elements) {
+  Prescription p;
+  p.wavelengths = wavelengths;
+  p.input.index = around;
+  for (std::size_t e = 0; e < elements.size(); ++e) {
+    const Element& el = elements[e];
+    PrescriptionSurface front, back;
+    front.radius.values = {el.r1 / 1000};
+    front.distance = Samples{{el.thickness / 1000}};
+    front.after.index = el.glass;
+    back.radius.values = {el.r2 / 1000};
+    if (e + 1 < elements.size()) back.distance = Samples{{el.spacing / 1000}};
+    back.after.index = around;
+    p.surfaces.push_back(front);
+    p.surfaces.push_back(back);
+  }
+  return p;
+}
+
+// The power and back focal distance at wavelength w by a paraxial ray
+// parallel to the axis (reduced angles), in extended precision.
+struct Paraxial {
+  long double power, bfd, backFocalLength;
+};
+Paraxial Trace(const Prescription& p, std::size_t w) {
+  long double y = 1, u = 0;
+  long double before = p.input.index[w];
+  for (std::size_t s = 0; s < p.surfaces.size(); ++s) {
+    const PrescriptionSurface& ps = p.surfaces[s];
+    const long double after = ps.after.index[w];
+    if (!IsFlat(ps.radius.values[0])) u -= y * (after - before) / ps.radius.values[0];
+    if (ps.distance) y += u * ps.distance->values[0] / after;
+    before = after;
+  }
+  return {-u, -y / u * before, -before / u};
+}
+
+ImportedLens RoundTrip(const Prescription& p, std::vector<IndexMove>* moves = nullptr) {
+  return Import(LensFileOfPrescription(p, "test", moves));
+}
+
+// A medium no catalogue glass matches comes back from its model glass with
+// its index at one wavelength and at two exactly; at three, the primary's
+// exactly and the difference between the shortest and longest as it was,
+// what moves said by IndexMove: the indices are those typed, not those of a
+// glass.
+TEST(LensFileExport, AModelGlassGivesBackTheIndicesItCan) {
+  struct Case {
+    std::vector<Double> wavelengths, index;
+    long primary;
+    std::vector<std::size_t> exact; // the wavelengths (by place) given back exactly
+  } cases[] = {
+      {{550e-9}, {1.5}, 1, {0}},
+      {{1.0e-6}, {1.7}, 1, {0}},
+      {{486.1327e-9, 656.2725e-9}, {1.5224, 1.5143}, 1, {0, 1}},
+      {{486.1327e-9, 587.5618e-9, 656.2725e-9}, {1.5224, 1.5168, 1.5143}, 2, {1}},
+      {{486.1327e-9, 587.5618e-9, 656.2725e-9}, {1.5224, 1.5168, 1.5143}, 1, {0, 2}},
+      {{656.2725e-9, 486.1327e-9, 587.5618e-9}, {1.5143, 1.5224, 1.5168}, 3, {2}},
+      // No dispersion: every index exact.
+      {{486.1327e-9, 587.5618e-9, 656.2725e-9}, {1.3333, 1.3333, 1.3333}, 2, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    Prescription p = Elements(c.wavelengths, std::vector<Double>(c.index.size(), 1), {{60, -60, 5, 0, c.index}});
+    p.settings.primary = c.primary;
+    std::vector<IndexMove> moves;
+    const ImportedLens back = RoundTrip(p, &moves);
+    const std::vector<Double>& n = back.prescription.surfaces[0].after.index;
+    ASSERT_EQ(n.size(), c.index.size());
+    for (std::size_t w = 0; w < n.size(); ++w) {
+      const bool exact = std::find(c.exact.begin(), c.exact.end(), w) != c.exact.end();
+      if (exact) {
+        EXPECT_EQ(WriteForm(n[w]), WriteForm(c.index[w])) << c.index[w] << " at " << w;
+      } else {
+        // Said, by the amount it moves.
+        bool said = false;
+        for (const IndexMove& m : moves)
+          if (m.medium == 1 && m.wavelength == static_cast<long>(w) + 1) {
+            said = true;
+            EXPECT_NEAR(m.delta, static_cast<double>(n[w] - static_cast<long double>(c.index[w])), 1e-15);
+          }
+        EXPECT_TRUE(said) << c.index[w] << " at " << w;
+      }
+    }
+    EXPECT_EQ(moves.size(), c.index.size() - c.exact.size());
+    // The difference between the shortest and the longest wavelength's.
+    const auto lo = std::min_element(c.wavelengths.begin(), c.wavelengths.end()) - c.wavelengths.begin();
+    const auto hi = std::max_element(c.wavelengths.begin(), c.wavelengths.end()) - c.wavelengths.begin();
+    EXPECT_NEAR(n[lo] - n[hi], c.index[lo] - c.index[hi], 1e-15);
+  }
+}
+
+// The dialogue's air (1.0003 as a SINGLE, as the design holds it) around
+// and between three elements is the lens file's air: no GLAS for it, the
+// glasses' indices divided by it. The lens comes back with its three
+// elements and its back focal distance and back focal length (n' / power);
+// the power, of indices now relative to air of index 1, is the old one over
+// the air's index.
+TEST(LensFileExport, TheDialoguesAirIsTheLensFilesAirAndTheFocalDataStay) {
+  const Double air = StoreDouble(static_cast<Extended>(kAirIndex)); // as the design holds it
+  const std::vector<Double> around{air, air};
+  const Prescription p = Elements({486.1327e-9, 656.2725e-9}, around,
+                                  {{50, -50, 5, 3, {1.5224, 1.5143}},
+                                   {-40, 200, 2, 3, {1.6875, 1.6666}},
+                                   {60, -60, 4, 0, {1.5224, 1.5143}}});
+  const std::string text = LensFileOfPrescription(p, "air");
+  std::size_t glasses = 0;
+  for (std::size_t at = text.find("GLAS"); at != std::string::npos; at = text.find("GLAS", at + 1)) ++glasses;
+  EXPECT_EQ(glasses, 3u) << text;
+  const ImportedLens back = Import(text);
+  EXPECT_EQ(back.prescription.Elements(), 3);
+  EXPECT_EQ(back.prescription.input.index, (std::vector<Double>{1, 1}));
+  for (std::size_t w = 0; w < 2; ++w) {
+    const Paraxial was = Trace(p, w), is = Trace(back.prescription, w);
+    EXPECT_NEAR(static_cast<double>(is.bfd / was.bfd), 1, 1e-12) << w;
+    EXPECT_NEAR(static_cast<double>(is.backFocalLength / was.backFocalLength), 1, 1e-12) << w;
+    EXPECT_NEAR(static_cast<double>(is.power * air / was.power), 1, 1e-12) << w;
+  }
+  // In vacuum the same glasses are written as they are.
+  const Prescription vacuum = Elements({486.1327e-9, 656.2725e-9}, {1, 1}, {{50, -50, 5, 0, {1.5224, 1.5143}}});
+  EXPECT_EQ(RoundTrip(vacuum).prescription.surfaces[0].after.index[0], 1.5224);
 }
 
 } // namespace
