@@ -1,18 +1,26 @@
 // The stop, aperture, field and object options of the command line: any
 // texts are read or refused as a usage error naming an option, never more;
-// what is read is finite and in its range, a stop reads back from its own
-// words, and a request held against a design is a setup or a usage error.
+// what is read is finite and in its range, a length 0 or between the
+// smallest normal DOUBLE and the largest a length may be, a stop reads back
+// from its own words, and a request held against a design is a setup or a
+// usage error. A request the design takes is evaluated, its first-order data,
+// pupils, rays and third-order sums: every number finite, or the evaluation
+// refused (a UserError or a run-time error), for any length the options
+// read, up to the largest.
 #include <CLI/CLI.hpp>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "commands/aperture_options.h"
 #include "fuzz_support.h"
+#include "model/user_error.h"
 
 using namespace vitraro;
 
@@ -34,24 +42,71 @@ const Design& Singlet() {
   return singlet;
 }
 
+// A length as the options read it: 0, or of a size from the smallest
+// normal DOUBLE to the largest a length may be (a DOUBLE in nm).
+void MustBeALength(Double x) {
+  const Double size = std::fabs(x);
+  if (size != 0 && !(size >= std::numeric_limits<Double>::min() && size <= std::numeric_limits<Double>::max() / 1e9))
+    std::abort();
+}
+
 void MustBeRead(const ApertureRequest& r) {
   if (r.aperture) {
     fuzz::MustBeFinite(r.aperture->value);
     if (!(r.aperture->value > 0)) std::abort();
+    if (r.aperture->kind == ApertureKind::EntrancePupilDiameter || r.aperture->kind == ApertureKind::StopDiameter)
+      MustBeALength(r.aperture->value);
   }
   if (r.field) {
     fuzz::MustBeFinite(r.field->value);
     if (r.field->kind == FieldKind::Angle && !(std::fabs(r.field->value) < 90)) std::abort();
+    if (r.field->kind == FieldKind::ObjectHeight) MustBeALength(r.field->value);
   }
-  if (r.objectDistance) fuzz::MustBeFinite(*r.objectDistance);
+  if (r.objectDistance) fuzz::MustBeFinite(*r.objectDistance), MustBeALength(*r.objectDistance);
   if (r.Any() && !r.aperture) std::abort();
   if (r.stop) {
     fuzz::MustBeFinite(r.stop->offset);
+    MustBeALength(r.stop->offset);
     ApertureOptionTexts again;
     again.stop = StopWords(*r.stop);
     again.stopDiameter = "1";
     const ApertureRequest back = ReadApertureOptions(again);
     if (back.stop->surface != r.stop->surface || back.stop->offset != r.stop->offset) std::abort();
+  }
+}
+
+void MustBeFinite(const std::optional<Double>& x) {
+  if (x) fuzz::MustBeFinite(*x);
+}
+
+// The setup evaluated on the singlet as info and aberrations evaluate it.
+void MustEvaluateFinitely(const ApertureSetup& setup) {
+  AnalysisRequest asked;
+  asked.aperture = setup;
+  asked.parts = {.firstOrder = true, .pupils = true, .thirdOrder = true, .surfaceAberrations = true};
+  try {
+    const Analysis a = Analyse(Singlet(), asked);
+    for (const WavelengthAnalysis& at : a.wavelengths) {
+      const ParaxialRays& p = *at.paraxial;
+      for (const std::optional<Double>& x :
+           {p.fNumber, p.workingFNumber, p.objectNumericalAperture, p.imageNumericalAperture, p.magnification,
+            p.objectDistance, p.imageDistance, p.objectHeight, p.imageHeight, p.lagrangeInvariant,
+            p.entrancePupil.distance, p.entrancePupil.diameter, p.exitPupil.distance, p.exitPupil.diameter})
+        MustBeFinite(x);
+      fuzz::MustBeFinite(p.stopDiameter);
+      for (const SurfaceRays& s : p.surfaces)
+        for (const RayAtSurface& r : {s.marginal, s.chief})
+          fuzz::MustBeFinite(r.height), fuzz::MustBeFinite(r.angleBefore), fuzz::MustBeFinite(r.angleAfter);
+    }
+    const SeidelAnalysis& sums = a.primary->thirdOrder->sums;
+    for (const SeidelSums& s : sums.surfaces)
+      for (Double x : {s.sphericalI, s.comaII, s.astigmatismIII, s.petzvalIV, s.distortionV})
+        fuzz::MustBeFinite(x);
+    fuzz::MustBeFinite(sums.lagrangeInvariant);
+    for (Double x : {sums.wavefront.w040, sums.wavefront.w131, sums.wavefront.w222, sums.wavefront.w311})
+      fuzz::MustBeFinite(x);
+  } catch (const UserError&) {
+  } catch (const RunTimeError&) {
   }
 }
 
@@ -77,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const ApertureRequest r = ReadApertureOptions(t);
     MustBeRead(r);
-    if (r.Any()) CheckApertureRequest(r, Singlet());
+    if (r.Any()) MustEvaluateFinitely(CheckApertureRequest(r, Singlet()));
   } catch (const CLI::ValidationError& error) {
     if (std::string(error.what()).find("--") == std::string::npos) std::abort();
   }

@@ -306,13 +306,12 @@ Prescription PrescriptionOfLayout(const LensFile& f, const Layout& l, const std:
   for (std::size_t j = 0; j < l.radius.size(); ++j) {
     PrescriptionSurface s;
     s.radius.values = {l.radius[j]};
-    if (j + 1 < l.radius.size()) {
-      // A distance the file's extended reading holds but a DOUBLE does not.
-      if (!(std::fabs(l.distance[j]) <= std::numeric_limits<Double>::max()))
-        Refuse("surface " + std::to_string(l.fileSurface[j]) + ": its DISZ is beyond the largest number a length "
-               "can have");
-      s.distance = Samples{{StoreDouble(l.distance[j])}};
-    }
+    // A distance the file's extended reading holds but a DOUBLE does not,
+    // the image plane's after the last surface included.
+    if (!(std::fabs(l.distance[j]) <= std::numeric_limits<Double>::max()))
+      Refuse("surface " + std::to_string(l.fileSurface[j]) + ": its DISZ is beyond the largest number a length "
+             "can have");
+    if (j + 1 < l.radius.size()) s.distance = Samples{{StoreDouble(l.distance[j])}};
     s.after.index = l.media[j + 1].index;
     s.after.name = l.media[j + 1].name;
     const LensFileSurface& from = f.surfaces[static_cast<std::size_t>(l.fileSurface[j])];

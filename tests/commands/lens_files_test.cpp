@@ -324,6 +324,10 @@ TEST(LensFileCommands, RefusesALensFileNamingWhereItWentWrong) {
        "pass the largest number"},
       {head + "SURF 1\n CURV 0.01\n DISZ 1e400\n GLAS ___BLANK 1 0 1.5 60\nSURF 2\n DISZ 9\nSURF 3\n",
        "mirror.zmx surface 1: its DISZ is beyond the largest number a length can have"},
+      // The image plane's distance too, which once came back as a note of
+      // an image plane 1e+400 mm behind the lens.
+      {head + "SURF 1\n CURV 0.01\n DISZ 5\n GLAS ___BLANK 1 0 1.5 60\nSURF 2\n DISZ 1e400\nSURF 3\n",
+       "mirror.zmx surface 2: its DISZ is beyond the largest number a length can have"},
   };
   for (const auto& [text, message] : cases) {
     WriteFile(dir / "mirror.zmx", text);
