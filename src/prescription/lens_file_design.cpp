@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "model/flat.h"
 #include "model/run_time_error.h"
@@ -360,17 +361,30 @@ namespace {
 // A number as the lens file carries it: the shortest text (up to the 21
 // digits that hold an extended value) that the reader, and then `back`, turn
 // into the design's value again.
+// Written without an exponent where it is short enough (20, not 2E+01).
 template <typename Back>
 std::string Shortest(long double value, Double target, Back back) {
   char text[48];
   for (int digits = 1; digits <= 21; ++digits) {
     std::snprintf(text, sizeof text, "%.*LG", digits, value);
-    if (back(std::strtold(text, nullptr)) == target) return text;
+    if (back(std::strtold(text, nullptr)) != target) continue;
+    const long double magnitude = std::fabs(std::strtold(text, nullptr));
+    if (std::string_view(text).find('E') != std::string_view::npos && magnitude >= 1e-4L && magnitude < 1e15L) {
+      const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+      char plain[48];
+      std::snprintf(plain, sizeof plain, "%.*Lf", std::max(0, digits - 1 - exponent), value);
+      if (back(std::strtold(plain, nullptr)) == target) return plain;
+    }
+    return text;
   }
   std::snprintf(text, sizeof text, "%.21LE", value);
   return text;
 }
 const Unit kMillimetres{1, 1000};
+// A number of no unit, as the reader takes it back (to a DOUBLE).
+std::string Plain(double x) {
+  return Shortest(x, x, [](long double v) { return static_cast<double>(v); });
+}
 std::string Length(Double metres) {
   return Shortest(metres * 1000.0L, metres, [](long double mm) { return StoreDouble(Metres(mm, kMillimetres)); });
 }
@@ -563,6 +577,9 @@ ModelFit ModelFor(const Target& t, std::size_t primary) {
     return GivingBack(FitOf(t.index[lo] - b * PerSquare(t.wavelengths[lo]), b), t, ends, true);
   }
   const long double a = t.index[primary] - b * PerSquare(t.wavelengths[primary]);
+  // Indices of a model glass (as a table's "nd/vd" gives them) are given
+  // back whole by its own nd and vd, which the fit lies next to.
+  if (const ModelFit whole = GivingBack(FitOf(a, b), t, all, true); GivesBack(whole, t, all)) return whole;
   return GivingBack(FitOf(a, b), t, {primary}, false);
 }
 
@@ -593,9 +610,7 @@ std::string GlassLine(const Prescription& p, const Medium& m, long medium, Doubl
       if (WriteForm(back) != WriteForm(n[w]))
         moves->push_back({medium, static_cast<long>(w) + 1, static_cast<double>(back - static_cast<long double>(n[w]))});
     }
-  char text[96];
-  std::snprintf(text, sizeof text, "  GLAS ___BLANK 1 0 %.17g %.17g 0 0 0 0 0 0\n", fit.nd, fit.vd);
-  return text;
+  return "  GLAS ___BLANK 1 0 " + Plain(fit.nd) + " " + Plain(fit.vd) + " 0 0 0 0 0 0\n";
 }
 
 // A surface of the file as it is written.
@@ -612,7 +627,7 @@ std::string Text(long number, const FileSurface& s) {
   std::string z = "SURF " + std::to_string(number) + "\n";
   if (s.stop) z += "  STOP\n";
   z += "  TYPE STANDARD\n  CURV " + (IsFlat(s.radius) ? std::string("0") : Curvature(s.radius)) + "\n";
-  if (s.conic != 0) z += "  CONI " + Shortest(s.conic, s.conic, [](long double c) { return static_cast<double>(c); }) + "\n";
+  if (s.conic != 0) z += "  CONI " + Plain(s.conic) + "\n";
   z += "  DISZ " + Length(StoreDouble(s.distance)) + "\n" + s.glass;
   if (s.semiDiameter) z += "  DIAM " + Length(*s.semiDiameter) + "\n";
   return z;
@@ -758,10 +773,10 @@ std::string LensFileOfPrescription(const Prescription& p, const std::string& nam
       aperture = "ENPD " + Length(value);
       break;
     case ApertureSettingKind::FNumber:
-      aperture = "FNUM " + Shortest(value, value, [](long double v) { return static_cast<double>(v); }) + " 0";
+      aperture = "FNUM " + Plain(value) + " 0";
       break;
     case ApertureSettingKind::NumericalAperture:
-      aperture = "OBNA " + Shortest(value, value, [](long double v) { return static_cast<double>(v); });
+      aperture = "OBNA " + Plain(value);
       break;
     case ApertureSettingKind::StopDiameter:
       // The stop's own semi-diameter is the aperture.
@@ -781,7 +796,7 @@ std::string LensFileOfPrescription(const Prescription& p, const std::string& nam
     std::string x = "XFLN", y = "YFLN", weights = "FWGN";
     for (const Double v : set.fields->values) {
       x += " 0";
-      y += " " + (angle ? Shortest(v, v, [](long double a) { return static_cast<double>(a); }) : Length(v));
+      y += " " + (angle ? Plain(v) : Length(v));
       weights += " 1";
     }
     fields = "FTYP " + std::string(angle ? "0" : "1") + " 0 " + std::to_string(set.fields->values.size()) + " " +

@@ -435,5 +435,40 @@ TEST(LensFileCommands, ExportSaysWhatTheModelGlassesMove) {
   }
 }
 
+// A Cooke triplet kept as a JSON prescription with its stop, f-number,
+// fields and primary, its glasses model glasses: exported as a lens file
+// and read by info with no option, it gives the same listing, line for
+// line after the first (which names the file).
+TEST(LensFileCommands, APrescriptionThroughALensFileGivesTheSameListing) {
+  ScratchDirectory dir;
+  WriteFile(dir / "triplet.json",
+            R"({"units": "mm", "wavelengths_nm": [486.1327, 587.5618, 656.2725], "input": "vacuum", "primary": 2,)"
+            R"( "stop": {"surface": 4, "offset": 2.3}, "aperture": {"fno": 4.5}, "fields": {"angles_deg": [0, 14, 20]},)"
+            R"( "surfaces": [)"
+            R"({"radius": 22.2222, "thickness": 3.26, "medium": "1.62041/60.32", "semi_diameter": 9},)"
+            R"({"radius": -434.78, "spacing": 6.01, "medium": "vacuum"},)"
+            R"({"radius": -22.2222, "thickness": 1, "medium": "1.62004/36.37"},)"
+            R"({"radius": 20.4082, "spacing": 4.75, "medium": "vacuum"},)"
+            R"({"radius": 80, "thickness": 2.95, "medium": "1.62041/60.32", "conic": -0.2},)"
+            R"({"radius": -18.5185, "medium": "vacuum"}]})");
+  const testing::Outcome exported = RunCommand({"export", dir / "triplet.json", "--format", "zmx", "-o",
+                                                dir / "triplet.zmx"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.err, ""); // model glasses give their own indices back
+  const std::string zmx = ReadFile(dir / "triplet.zmx");
+  for (const char* line : {"FNUM 4.5 0\r\n", "FTYP 0 0 3 3 0 0 0\r\nXFLN 0 0 0\r\nYFLN 0 14 20\r\n", "PWAV 2\r\n",
+                           "GLAS ___BLANK 1 0 1.62041 60.32 ", "CONI -0.2\r\n", "DIAM 9\r\n"})
+    EXPECT_NE(zmx.find(line), std::string::npos) << line << zmx;
+  const testing::Outcome table = RunCommand({"info", dir / "triplet.json"});
+  const testing::Outcome lens = RunCommand({"info", dir / "triplet.zmx"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  ASSERT_EQ(lens.status, 0) << lens.err;
+  EXPECT_EQ(lens.out.substr(lens.out.find('\n')), table.out.substr(table.out.find('\n')));
+  // The settings come back as they were given.
+  const testing::Outcome imported = RunCommand({"import", dir / "triplet.zmx", "-o", dir / "triplet.txt"});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(imported.out.find("  --stop 4+2.3mm --fno 4.5 --field-angle 20\n"), std::string::npos) << imported.out;
+}
+
 } // namespace
 } // namespace vitraro

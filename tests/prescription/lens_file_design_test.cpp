@@ -266,5 +266,113 @@ TEST(LensFileExport, TheDialoguesAirIsTheLensFilesAirAndTheFocalDataStay) {
   EXPECT_EQ(RoundTrip(vacuum).prescription.surfaces[0].after.index[0], 1.5224);
 }
 
+// A prescription's settings, conics, semi-diameters and catalogue glasses
+// are written and read back: the stop on a surface, on a plane of its own
+// between two surfaces and behind the lens; each kind of aperture; angles
+// and object heights; the primary; an object at a finite distance.
+TEST(LensFileExport, WritesTheSettingsAndTheyComeBack) {
+  Prescription p = Elements({486.1327e-9, 587.5618e-9, 656.2725e-9}, {1, 1, 1},
+                            {{50, -300, 5, 6, {1.5224, 1.5168, 1.5143}}, {-45, 45, 2, 4, {1.6875, 1.6727, 1.6666}},
+                             {80, -40, 4, 0, {1.5224, 1.5168, 1.5143}}});
+  p.surfaces[0].after.name = "N-BK7"; // its indices are not N-BK7's: not written by that name
+  p.surfaces[0].conic = -0.75;
+  p.surfaces[0].semiDiameter = 0.011;
+  p.surfaces[5].semiDiameter = 0.0105;
+  p.settings.primary = 2;
+  const std::pair<StopSetting, StopSetting> stops[] = {
+      {{3, 0}, {3, 0}},       // on the flint's front
+      {{2, 0.002}, {2, 0.002}}, // 2 mm into the 6 mm space behind the crown
+      {{3, -0.004}, {2, 0.002}}, // the same place, from the other side
+      {{6, 0.01}, {6, 0.01}},   // behind the lens
+  };
+  for (const auto& [stop, back] : stops) {
+    p.settings.stop = stop;
+    const ImportedLens in = RoundTrip(p);
+    ASSERT_EQ(in.prescription.Elements(), 3) << stop.surface;
+    ASSERT_TRUE(in.prescription.settings.stop) << stop.surface;
+    EXPECT_EQ(in.prescription.settings.stop->surface, back.surface) << stop.surface << " " << stop.offset;
+    EXPECT_NEAR(in.prescription.settings.stop->offset, back.offset, 1e-15) << stop.surface << " " << stop.offset;
+    // The space the stop divides is whole again.
+    for (std::size_t s = 0; s + 1 < p.surfaces.size(); ++s)
+      EXPECT_NEAR(in.prescription.surfaces[s].distance->values[0], p.surfaces[s].distance->values[0], 1e-15);
+  }
+  // In front of the lens, the object 500 mm away: the import makes the stop
+  // a flat element 0 thick of the air, 5 mm in front, the object 495 mm in
+  // front of it.
+  p.settings.stop = StopSetting{1, -0.005};
+  p.settings.objectDistance = -0.5;
+  const ImportedLens front = RoundTrip(p);
+  ASSERT_EQ(front.prescription.Elements(), 4);
+  EXPECT_TRUE(IsFlat(front.prescription.surfaces[0].radius.values[0]));
+  EXPECT_EQ(front.prescription.surfaces[0].after.index, p.input.index);
+  EXPECT_NEAR(front.prescription.surfaces[1].distance->values[0], 0.005, 1e-15);
+  ASSERT_TRUE(front.prescription.settings.stop);
+  EXPECT_EQ(front.prescription.settings.stop->surface, 1);
+  EXPECT_NEAR(*front.prescription.settings.objectDistance, -0.495, 1e-15);
+  p.settings.stop = StopSetting{3, 0};
+  const ApertureSetting apertures[] = {{ApertureSettingKind::EntrancePupilDiameter, 0.0125},
+                                       {ApertureSettingKind::FNumber, 4.5},
+                                       {ApertureSettingKind::NumericalAperture, 0.05},
+                                       {ApertureSettingKind::StopDiameter, 0.009}};
+  const FieldSetting fields[] = {{FieldSettingKind::Angle, {0, 14, 20}}, {FieldSettingKind::Height, {0, 0.0125}}};
+  for (const ApertureSetting& aperture : apertures)
+    for (const FieldSetting& field : fields) {
+      p.settings.aperture = aperture;
+      p.settings.fields = field;
+      p.settings.objectDistance = field.kind == FieldSettingKind::Height ? std::optional<Double>(-0.5) : std::nullopt;
+      const ImportedLens in = RoundTrip(p);
+      const LensSettings& set = in.prescription.settings;
+      const std::string which = std::to_string(static_cast<int>(aperture.kind)) + " " +
+                                std::to_string(static_cast<int>(field.kind));
+      EXPECT_EQ(set.primary, 2) << which;
+      ASSERT_TRUE(set.aperture) << which;
+      EXPECT_EQ(set.aperture->kind, aperture.kind) << which;
+      EXPECT_DOUBLE_EQ(set.aperture->value, aperture.value) << which;
+      ASSERT_TRUE(set.fields) << which;
+      EXPECT_EQ(set.fields->kind, field.kind) << which;
+      ASSERT_EQ(set.fields->values.size(), field.values.size()) << which;
+      for (std::size_t i = 0; i < field.values.size(); ++i)
+        EXPECT_DOUBLE_EQ(set.fields->values[i], field.values[i]) << which;
+      EXPECT_EQ(set.objectDistance.has_value(), p.settings.objectDistance.has_value()) << which;
+      if (set.objectDistance && p.settings.objectDistance) {
+        EXPECT_DOUBLE_EQ(*set.objectDistance, *p.settings.objectDistance) << which;
+      }
+      EXPECT_EQ(in.prescription.surfaces[0].conic, -0.75);
+      EXPECT_DOUBLE_EQ(*in.prescription.surfaces[0].semiDiameter, 0.011);
+      EXPECT_DOUBLE_EQ(*in.prescription.surfaces[5].semiDiameter, 0.0105);
+      EXPECT_EQ(in.prescription.surfaces[0].after.name, "");
+    }
+  // A medium that is a catalogue glass (N-BK7's own indices, in vacuum, as
+  // the catalogues give them relative to air) by its name.
+  const Glass bk7 = FindGlass("N-BK7");
+  for (std::size_t w = 0; w < 3; ++w) p.surfaces[0].after.index[w] = IndexAt(bk7, p.wavelengths[w]);
+  const std::string text = LensFileOfPrescription(p, "named");
+  EXPECT_NE(text.find("GLAS N-BK7 "), std::string::npos) << text;
+  EXPECT_EQ(Import(text).prescription.surfaces[0].after.name, "N-BK7");
+}
+
+// Without settings the file has today's: the stop on the first surface that
+// refracts, an entrance pupil of a tenth of the focal length at the
+// primary wavelength, the object at infinity and one field on axis; the
+// image plane at the paraxial focus of the primary wavelength.
+TEST(LensFileExport, WithoutSettingsWritesAnAxialBundleOfFTen) {
+  Prescription p = Elements({486.1327e-9, 587.5618e-9}, {1, 1}, {{50, -50, 5, 0, {1.5224, 1.5168}}});
+  p.settings.primary = 2;
+  const std::string text = LensFileOfPrescription(p, "plain");
+  // The thick lens at the d line: 1/f = (n-1)(2/r + (n-1) t / (n r^2)), the
+  // back focus f (1 - (n-1) t / (n r)).
+  const long double n = 1.5168L, f = 1 / ((n - 1) * (2 / 50.0L - (n - 1) * 5 / (n * 50 * 50)));
+  const long double bfd = f * (1 - (n - 1) * 5 / (n * 50));
+  const std::size_t enpd = text.find("ENPD ");
+  ASSERT_NE(enpd, std::string::npos);
+  EXPECT_NEAR(std::stod(text.substr(enpd + 5)), static_cast<double>(f / 10), 1e-8);
+  EXPECT_NE(text.find("YFLN 0\n"), std::string::npos);
+  EXPECT_NE(text.find("PWAV 2\n"), std::string::npos);
+  EXPECT_NE(text.find("SURF 1\n  STOP\n"), std::string::npos);
+  const std::size_t image = text.find("DISZ ", text.find("SURF 2\n"));
+  EXPECT_NEAR(std::stod(text.substr(image + 5)), static_cast<double>(bfd), 1e-9);
+  EXPECT_FALSE(Import(text).prescription.settings.objectDistance);
+}
+
 } // namespace
 } // namespace vitraro
