@@ -25,6 +25,7 @@
 #include "commands/picture_output.h"
 #include "commands/standard_input.h"
 #include "commands/text_output.h"
+#include "commands/units_option.h"
 #include "pictures/seidel_chart.h"
 #include "solve/solve_terms.h"
 #include "text/number_text.h"
@@ -38,6 +39,7 @@ struct AberrationOptions {
   std::optional<std::string> wavelength, colours, output;
   std::optional<int> width;
   bool transverse = false, wavefront = false, json = false, chart = false;
+  std::string units;
   ApertureOptionTexts aperture;
 };
 
@@ -53,7 +55,8 @@ struct Aberrations {
   std::vector<TransverseAberrations> transverse;
   std::vector<WavefrontCoefficients> wavefront;
   std::vector<std::string> surfaces; // the surfaces' numbers
-  bool stopGiven = false;            // by --stop, else at the first surface
+  bool stopGiven = false;            // by --stop or the file, else at the first surface
+  ReportUnit unit;                   // of the tables
 };
 
 // A wavelength number read by solve's rule, held against the design's
@@ -68,8 +71,9 @@ Single DesignWavelength(long w, const std::string& option, const std::string& te
   return static_cast<Single>(w);
 }
 
-Single ReferenceWavelength(const AberrationOptions& o, const Design& d) {
-  if (!o.wavelength) return 1;
+Single ReferenceWavelength(const AberrationOptions& o, const LoadedLens& lens) {
+  const Design& d = lens.design;
+  if (!o.wavelength) return static_cast<Single>(PrimaryWavelengthOf(lens));
   std::string why;
   const std::optional<long> w = ParseWavelengthNumber(*o.wavelength, why);
   if (!w) throw CLI::ValidationError("--wavelength", why);
@@ -87,14 +91,17 @@ std::optional<std::pair<Single, Single>> GivenColours(const AberrationOptions& o
                    DesignWavelength(pair->second, "--colours", *o.colours, d)};
 }
 
-Aberrations Gather(const AberrationOptions& o, const Design& d) {
-  const ApertureRequest request = ReadApertureOptions(o.aperture);
+Aberrations Gather(const AberrationOptions& o, const LoadedLens& lens) {
+  const Design& d = lens.design;
+  const ReportUnit unit = ReportUnitOf(o.units, lens.unit);
+  const ApertureRequest request = ReadApertureOptions(o.aperture, true, lens.Settings(), unit);
   if (!request.aperture)
     throw CLI::ValidationError("aberrations", "the sums need an aperture: --epd, --fno, --na or --stop-diameter");
   Aberrations a;
   a.stopGiven = request.stop.has_value();
+  a.unit = unit;
   AnalysisRequest asked;
-  asked.primary = ReferenceWavelength(o, d);
+  asked.primary = ReferenceWavelength(o, lens);
   asked.colours = GivenColours(o, d);
   asked.aperture = CheckApertureRequest(request, d);
   // Every wavelength traced, as info and draw trace them: an f-number is the
@@ -225,11 +232,17 @@ std::vector<double> WavefrontValues(const WavefrontCoefficients& w, bool colour)
 // the surface's entry and of the total.
 template <typename Entry, typename Of>
 std::string Table(const Aberrations& a, const std::vector<std::string>& names, const std::vector<Entry>& surfaces,
-                  const Entry& total, Of of) {
+                  const Entry& total, Of of, const ReportUnit* unit = nullptr) {
   const std::size_t columns = a.colours ? 7 : 5;
+  // Lengths in the unit of the report, when they are lengths.
+  const auto in = [unit](std::vector<double> values) {
+    if (unit)
+      for (double& v : values) v = InUnit(v, *unit);
+    return values;
+  };
   std::string text = Heading({names.begin(), names.begin() + static_cast<std::ptrdiff_t>(columns)});
-  for (std::size_t k = 0; k < surfaces.size(); ++k) text += Row(a.surfaces[k], of(surfaces[k]));
-  return text + Row("Sum", of(total));
+  for (std::size_t k = 0; k < surfaces.size(); ++k) text += Row(a.surfaces[k], in(of(surfaces[k])));
+  return text + Row("Sum", in(of(total)));
 }
 
 // What the sums are of: wavelengths, stop, aperture and field.
@@ -244,12 +257,13 @@ std::string HeaderText(const std::string& path, const Design& d, const Aberratio
     text += d.WavelengthCount == 1 ? "No colour sums (one wavelength)\n" : "No colour sums (wavelengths alike)\n";
   const StopPlace& stop = a.rays.stop;
   const std::string surface = "surface " + std::to_string(stop.surface);
+  const auto length = [&a](Double x) { return ReadableLength(x, a.unit); };
   text += (stop.offset == 0  ? "Stop at " + surface
-           : stop.offset > 0 ? "Stop " + Readable(stop.offset) + " m behind " + surface
-                             : "Stop " + Readable(-stop.offset) + " m in front of " + surface) +
-          (a.stopGiven ? "" : " (no --stop: the first surface)") + ", diameter " + Readable(a.rays.stopDiameter) +
-          " m\n";
-  text += a.rays.entrancePupil.diameter ? "Entrance pupil diameter " + Readable(*a.rays.entrancePupil.diameter) + " m\n"
+           : stop.offset > 0 ? "Stop " + length(stop.offset) + " behind " + surface
+                             : "Stop " + length(-stop.offset) + " in front of " + surface) +
+          (a.stopGiven ? "" : " (no --stop: the first surface)") + ", diameter " + length(a.rays.stopDiameter) +
+          "\n";
+  text += a.rays.entrancePupil.diameter ? "Entrance pupil diameter " + length(*a.rays.entrancePupil.diameter) + "\n"
                                         : "Entrance pupil at infinity\n";
   if (!a.rays.chief) text += "No field: the chief ray is on the axis, and only S_I and C_I can differ from 0.\n";
   return text;
@@ -257,18 +271,21 @@ std::string HeaderText(const std::string& path, const Design& d, const Aberratio
 
 std::string Text(const std::string& path, const Design& d, const Aberrations& a, const AberrationOptions& o) {
   std::string text = HeaderText(path, d, a);
-  text += "\nSums, m (the marginal ray at the pupil's edge, the chief ray at the field):\n";
+  const ReportUnit& unit = a.unit;
+  text += "\nSums, " + unit.word + " (the marginal ray at the pupil's edge, the chief ray at the field):\n";
   text += Table(a, {"S_I", "S_II", "S_III", "S_IV", "S_V", "C_I", "C_II"}, a.sums.surfaces, a.sums.total,
-                [&](const SeidelSums& s) { return SumValues(s, a.colours.has_value()); });
-  text += "\nPetzval sum " + Readable(a.sums.petzvalSum) + " 1/m, Petzval radius " +
-          (a.sums.petzvalRadius ? Readable(*a.sums.petzvalRadius) + " m" : std::string("infinite (flat)")) + "\n";
-  text += "Lagrange invariant " + Readable(a.sums.lagrangeInvariant) + " m, n (u_c y - u y_c), c: chief\n";
+                [&](const SeidelSums& s) { return SumValues(s, a.colours.has_value()); }, &unit);
+  text += "\nPetzval sum " + Readable(PerUnit(a.sums.petzvalSum, unit)) + " 1/" + unit.word + ", Petzval radius " +
+          (a.sums.petzvalRadius ? ReadableLength(*a.sums.petzvalRadius, unit) : std::string("infinite (flat)")) +
+          "\n";
+  text += "Lagrange invariant " + ReadableLength(a.sums.lagrangeInvariant, unit) + ", n (u_c y - u y_c), c: chief\n";
   if (o.transverse) {
     if (a.sums.transverse) {
-      text += "\nTransverse aberrations at the image, m (coma sagittal, tangential 3 times):\n";
-      text += Table(a, {"spherical", "coma", "astigm.", "Petzval", "distortion", "axial col.", "lat. col."},
-                    a.transverse, *a.sums.transverse,
-                    [&](const TransverseAberrations& t) { return TransverseValues(t, a.colours.has_value()); });
+      text += "\nTransverse aberrations at the image, " + unit.word + " (coma sagittal, tangential 3 times):\n";
+      text += Table(
+          a, {"spherical", "coma", "astigm.", "Petzval", "distortion", "axial col.", "lat. col."}, a.transverse,
+          *a.sums.transverse, [&](const TransverseAberrations& t) { return TransverseValues(t, a.colours.has_value()); },
+          &unit);
     } else {
       text += "\nNo transverse aberrations: the image is at infinity (the marginal ray leaves\n"
               "parallel to the axis).\n";
@@ -291,9 +308,13 @@ int RunAberrationsCommand(const AberrationOptions& o, CommandStreams streams) {
   std::vector<NamedFile> outputs;
   if (o.output) outputs.push_back(SvgOutput(*o.output));
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, outputs);
+  // The options read once before the lens, so that what cannot be read is
+  // said first; then again in the lens's unit, over its settings.
+  CheckApertureOptionTexts(o.aperture);
   const LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
+  SayWarnings(lens, streams.err);
   const Design& d = lens.design;
-  const Aberrations a = Gather(o, d);
+  const Aberrations a = Gather(o, lens);
   const std::string shown = IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design;
   if (o.output || o.chart) {
     const SeidelChart chart = SeidelChartOf(a.sums, a.surfaces, a.colours.has_value());
@@ -320,7 +341,9 @@ void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction&
   auto o = std::make_shared<AberrationOptions>();
   sub->add_option("DESIGN", o->design, "the design file ('-': read it from standard input)")->required();
   AddApertureOptions(*sub, o->aperture);
-  sub->add_option("--wavelength", o->wavelength, "the reference wavelength of the sums, by its number (default 1)")
+  AddUnitsOption(*sub, o->units, " in the tables; the JSON stays in metres, the charts in mm");
+  sub->add_option("--wavelength", o->wavelength,
+                  "the reference wavelength of the sums, by its number (default the lens's primary, else 1)")
       ->type_name("N");
   sub->add_option("--colours", o->colours,
                   "the two wavelengths of the colour sums, by number: dispersion n(I) - n(J) (default the "

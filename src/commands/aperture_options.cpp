@@ -189,6 +189,14 @@ ApertureRequest RequestOfSettings(const LensSettings& file) {
 
 } // namespace
 
+void CheckApertureOptionTexts(const ApertureOptionTexts& t) {
+  const ReportUnit metres;
+  if (t.stop) ReadStop(*t.stop, metres);
+  ReadAperture(t, metres);
+  ReadField(t, metres);
+  if (t.objectDistance) Length("--object-distance", *t.objectDistance, metres);
+}
+
 ApertureRequest ReadApertureOptions(const ApertureOptionTexts& t, bool apertureNeeded, const LensSettings& file,
                                     const ReportUnit& unit) {
   ApertureRequest r;

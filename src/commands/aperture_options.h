@@ -70,6 +70,12 @@ void AddApertureOptions(CLI::App& command, ApertureOptionTexts& texts);
 ApertureRequest ReadApertureOptions(const ApertureOptionTexts& texts, bool apertureNeeded = true,
                                     const LensSettings& file = {}, const ReportUnit& unit = {});
 
+// The options read alone, before the lens they go with: what does not read
+// (a number, a stop, two apertures or two fields) is refused as
+// ReadApertureOptions refuses it; what they need of each other, which the
+// lens's settings may give, is left to it.
+void CheckApertureOptionTexts(const ApertureOptionTexts& texts);
+
 // The request held against the design, a distance of 0 as contact: the stop
 // on a surface the design has and within the distance it lies in, and a
 // numerical aperture below the object's index at every wavelength; else a

@@ -82,14 +82,24 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       std::vector<NamedFile> outputs;
       if (options->output) outputs.push_back(SvgOutput(*options->output));
       CheckCommandFiles({{"DESIGN", "design file", options->design}}, outputs);
-      std::optional<std::pair<Single, Single>> ray;
-      if (!options->ray.empty()) ray = ParseRay(options->ray);
-      const ApertureRequest request = ReadApertureOptions(options->aperture);
-      if (ray && request.Any())
+      if (!options->ray.empty()) ParseRay(options->ray);
+      CheckApertureOptionTexts(options->aperture);
+      const ApertureOptionTexts& t = options->aperture;
+      const bool anyOption = t.stop || t.epd || t.fno || t.na || t.stopDiameter || t.fieldAngle || t.fieldHeight ||
+                             t.objectDistance;
+      if (!options->ray.empty() && anyOption)
         throw CLI::ValidationError("--ray", "the input ray is not drawn with the stop, aperture and field options: "
                                             "give one or the other");
       const LoadedLens lens = LoadLensForCommand(options->design, *streams.in);
+      SayWarnings(lens, streams.err);
       const Design& d = lens.design;
+      // A bare length in the lens's own unit; a ray typed is drawn without
+      // the lens's settings.
+      const std::string bare = lens.unit.power == 0 ? "" : lens.unit.word;
+      std::optional<std::pair<Single, Single>> ray;
+      if (!options->ray.empty()) ray = ParseRay(options->ray, "--ray", bare);
+      const ApertureRequest request =
+          ReadApertureOptions(options->aperture, true, ray ? LensSettings{} : lens.Settings(), lens.unit);
       const LensPicture picture = request.Any() ? ApertureDrawing(d, request) : RayDrawing(d, ray);
       const std::string title = PictureTitle(options->design);
       if (options->output)

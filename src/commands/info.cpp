@@ -34,7 +34,7 @@ namespace vitraro {
 namespace {
 
 struct InfoOptions {
-  std::string design, ray, units = "m";
+  std::string design, ray, units;
   bool json = false;
   CLI::Option* rayGiven = nullptr;
   ApertureOptionTexts aperture;
@@ -46,6 +46,11 @@ struct Info : Analysis {
   std::vector<std::string> notes; // what the values are taken from
   std::vector<std::string> varied;
   bool stopGiven = false;
+  // Where the stop, aperture, field and object came from: the lens's file or
+  // the command line.
+  std::vector<std::string> origins;
+  nlohmann::json originsJson;
+  LensForm form = LensForm::DesignFile;
 };
 
 Info Gather(const Design& d, const std::optional<std::pair<Single, Single>>& ray,
@@ -109,6 +114,8 @@ std::string Json(const std::string& path, const Info& info) {
   }
   const json all = {
       {"design", path},
+      {"form", LensFormName(info.form)},
+      {"setup", info.originsJson},
       {"varied", info.varied},
       {"wavelengths", wavelengths},
       {"chromatic_focal_shift", info.chromaticFocalShift ? json(info.chromaticFocalShift->shift) : json(nullptr)},
@@ -131,6 +138,7 @@ std::string HeaderText(const std::string& path, const Design& d, const Info& inf
             "\n";
   }
   for (const std::string& note : info.notes) text += Wrapped("Note: " + note + ".", kListingColumns) + "\n";
+  for (const std::string& origin : info.origins) text += Wrapped(origin, kListingColumns, 2) + "\n";
   // The focal-distance run (sweep, the dialogue's Calculate Focal Distance)
   // takes it otherwise; with a ray, its focal distance is the run's.
   const std::string smallest = WriteForm(kSmallestDistance) + " m";
@@ -258,18 +266,27 @@ std::string Text(const std::string& path, const Design& d, const Info& info, con
 
 int RunInfoCommand(const InfoOptions& o, CommandStreams streams) {
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, {});
-  std::optional<std::pair<Single, Single>> ray;
-  if (o.rayGiven->count() > 0) ray = ParseRay(o.ray);
-  const ApertureRequest request = ReadApertureOptions(o.aperture);
+  // The options read once before the lens, so that what cannot be read is
+  // said first; then again in the lens's unit, over its settings.
+  if (o.rayGiven->count() > 0) ParseRay(o.ray);
+  CheckApertureOptionTexts(o.aperture);
   const LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
+  SayWarnings(lens, streams.err);
   const Design& d = lens.design;
+  const ReportUnit unit = ReportUnitOf(o.units, lens.unit);
+  std::optional<std::pair<Single, Single>> ray;
+  if (o.rayGiven->count() > 0) ray = ParseRay(o.ray, "--ray", unit.power == 0 ? "" : unit.word);
+  const ApertureRequest request = ReadApertureOptions(o.aperture, true, lens.Settings(), unit);
   std::optional<ApertureSetup> aperture;
   if (request.Any()) aperture = CheckApertureRequest(request, d);
   Info info = Gather(d, ray, aperture);
   info.stopGiven = request.stop.has_value();
+  info.origins = RequestOrigins(request, o.aperture);
+  info.originsJson = RequestOriginsJson(request);
+  info.form = lens.form;
   streams.out << (o.json ? Json(o.design, info)
                          : Text(IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design, d,
-                                info, ReportUnitOf(o.units)));
+                                info, unit));
   streams.out.flush();
   return kCommandDone;
 }

@@ -8,16 +8,18 @@
 
 #include "commands/command.h"
 #include "commands/design_input.h"
+#include "commands/solve_scale.h"
 #include "commands/standard_input.h"
 #include "files/design_file.h"
 #include "files/reading_rule.h"
 #include "files/strict_reading.h"
+#include "model/slot_names.h"
 #include "files/file_system.h"
 #include "prescription/lens_file.h"
 #include "prescription/lens_file_design.h"
 #include "prescription/table.h"
 #include "text/letter_case.h"
-#include "text/unicode.h"
+#include "text/decoded_text.h"
 
 namespace vitraro {
 
@@ -127,15 +129,12 @@ ReportUnit ReportUnitOfLensFile(const LensFile& file) {
   return *FindReportUnit("mm");
 }
 
-LoadedLens LoadTable(const std::string& name, const std::string& text, LensForm form,
+LoadedLens LoadTable(const std::string& name, const std::string& bytes, LensForm form,
                      std::span<const Glass> user) {
   LoadedLens lens;
   lens.form = form;
-  // A table's names may come in Latin-1, as a spreadsheet saves them.
-  std::string utf8 = text;
-  if (!ForEachUtf8Character(text, [](char32_t) {})) utf8 = Latin1AsUtf8(text);
   try {
-    Prescription p = ReadTable(utf8, user);
+    Prescription p = ReadTable(bytes, user);
     lens.design = DesignOf(p);
     lens.unitStated = p.unit.has_value();
     lens.unit = ReportUnitOfLength(p.unit);
@@ -188,14 +187,15 @@ const char* LensFormName(LensForm form) {
 }
 
 std::string TextOfBytes(std::string_view bytes) {
-  if (const std::optional<ByteOrder> order = Utf16Mark(bytes)) {
-    std::string text;
-    ForEachUtf16Character(bytes.substr(2), *order,
-                          [&](const Utf16Character& c) { AppendUtf8(text, c.lone ? U'\uFFFD' : c.code); });
-    return text;
+  const TextEncoding encoding = EncodingOf(bytes);
+  // A design file is ASCII: its bytes as they are, so that what is no
+  // number is quoted as it stands, unless a mark or UTF-16 says otherwise.
+  if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Latin1) return std::string(bytes);
+  try {
+    return DecodedText(bytes);
+  } catch (const UserError&) {
+    return std::string(bytes);
   }
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  return std::string(bytes);
 }
 
 LoadedLens LoadLensForCommand(const std::string& path, std::istream& in, std::span<const Glass> userGlasses,
@@ -207,15 +207,27 @@ LoadedLens LoadLensForCommand(const std::string& path, std::istream& in, std::sp
   const std::size_t start = first.find_first_not_of(" \t");
   LoadedLens lens;
   if (start != std::string_view::npos && (first[start] == '{' || first[start] == '[') && IsJsonTable(text))
-    lens = LoadTable(name, text, LensForm::JsonTable, userGlasses);
+    lens = LoadTable(name, bytes, LensForm::JsonTable, userGlasses);
   else if (OpensLensFile(first))
     lens = LoadLensFile(name, bytes, userGlasses);
   else if (HasPrescriptionColumn(text))
-    lens = LoadTable(name, text, LensForm::CsvTable, userGlasses);
+    lens = LoadTable(name, bytes, LensForm::CsvTable, userGlasses);
   else
     lens.design = ReadDesignText(name, text, resultsFollow);
   RefuseZeroDivisors(lens.design);
+  if ((lens.form == LensForm::JsonTable || lens.form == LensForm::CsvTable) && !lens.unitStated)
+    if (const std::optional<std::string> warning = UnitlessTableWarning(name, lens.design, PrimaryWavelengthOf(lens)))
+      lens.warnings.push_back(*warning);
   return lens;
+}
+
+void SayWarnings(const LoadedLens& lens, std::ostream& err) {
+  for (const std::string& warning : lens.warnings) err << warning;
+}
+
+long PrimaryWavelengthOf(const LoadedLens& lens) {
+  const std::optional<long> primary = lens.Settings().primary;
+  return primary && *primary >= 1 && *primary <= SubscriptOf(lens.design.WavelengthCount) ? *primary : 1;
 }
 
 Design ReadDesignText(const std::string& name, std::string_view text, bool resultsFollow) {

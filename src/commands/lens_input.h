@@ -42,14 +42,19 @@ struct LoadedLens {
   // a design file cannot hold, and what was taken by a rule, not read.
   std::string title;
   std::vector<std::string> options, notes;
+  // What the command says on standard error before it goes on (a table
+  // without "units" whose lens is tens of metres long), each with its line
+  // end; SayWarnings writes them.
+  std::vector<std::string> warnings;
 
   // The settings the file holds (none for a design file).
   LensSettings Settings() const { return prescription ? prescription->settings : LensSettings{}; }
 };
 
-// The text of a file's bytes as UTF-8 for the readers of text: a UTF-8
-// byte-order mark dropped, UTF-16 of either byte order (after its mark) as
-// UTF-8, a lone surrogate as U+FFFD; other bytes as they are.
+// The text of a file's bytes by which its form is told and a design file
+// read: UTF-16 (either order) and UTF-8 after its mark as DecodedText gives
+// them; other bytes, and bytes that do not decode, as they are (a design
+// file is ASCII, and what is not is quoted as it stands).
 std::string TextOfBytes(std::string_view bytes);
 
 // The lens at path ("-": all of `in`), its form told by its content after
@@ -67,6 +72,14 @@ std::string TextOfBytes(std::string_view bytes);
 // refused (RefuseZeroDivisors), whatever its form.
 LoadedLens LoadLensForCommand(const std::string& path, std::istream& in = std::cin,
                               std::span<const Glass> userGlasses = {}, bool resultsFollow = false);
+
+// The lens's warnings written to the stream.
+void SayWarnings(const LoadedLens& lens, std::ostream& err);
+
+// The number of the lens's primary wavelength, 1 to its count: the file's
+// where it states one the design has, else 1. (--wavelength, where a
+// command has it, goes before it.)
+long PrimaryWavelengthOf(const LoadedLens& lens);
 
 // The design file read strictly from its text, as LoadDesignForCommand
 // reads it, its messages naming `name`.

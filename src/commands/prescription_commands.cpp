@@ -50,6 +50,7 @@ int RunExport(const ExportOptions& o, CommandStreams streams) {
     return ExportLensFile(o.design, o.output, streams);
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, {{"-o", "prescription table", o.output}});
   const LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
+  SayWarnings(lens, streams.err);
   const Design& d = lens.design;
   RefuseDarkWavelengths(d, o.design, "a table");
   // The option's check has taken only the units of a table; without it, the
@@ -101,6 +102,7 @@ int RunImport(const ImportOptions& o, CommandStreams streams) {
   const std::vector<Glass> user = ReadUserCatalogues(o.catalogues, streams.err);
   const std::string name = IsStandardInput(o.table) ? std::string(kStandardInputName) : o.table;
   const LoadedLens lens = LoadLensForCommand(o.table, *streams.in, user);
+  SayWarnings(lens, streams.err);
   if (lens.form == LensForm::DesignFile)
     throw UserError(UserErrorKind::Command, name +
                                                 " is a design file already, which needs no import ('vitraro export " +

@@ -8,7 +8,7 @@
 
 namespace vitraro {
 
-std::pair<Single, Single> ParseRay(const std::string& text, const std::string& option) {
+std::pair<Single, Single> ParseRay(const std::string& text, const std::string& option, const std::string& bareUnit) {
   const auto refuse = [&](const std::string& why) { return CLI::ValidationError(option, "\"" + text + "\": " + why); };
   const std::string expected = "two numbers, ANGLE,HEIGHT, are expected";
   const std::size_t comma = text.find(',');
@@ -22,7 +22,8 @@ std::pair<Single, Single> ParseRay(const std::string& text, const std::string& o
                                      : ParseStrictNumber(angleText, ValueKind::Single);
   if (!angle.accepted) throw refuse(angle.message.empty() ? expected : angle.message);
   std::string why;
-  const std::optional<Single> h = ReadSingleLength(height, why);
+  const bool bare = !bareUnit.empty() && ParseStrictNumber(height, ValueKind::Single).accepted;
+  const std::optional<Single> h = ReadSingleLength(bare ? std::string(height) + bareUnit : std::string(height), why);
   if (!h) throw refuse("the height " + why);
   return {std::get<Single>(angle.values[0]), *h};
 }

@@ -10,9 +10,11 @@
 namespace vitraro {
 
 // The input ray as the focal-distance run takes it: angle (radians) and
-// height (metres, or in the unit behind it), two SINGLE values ("0,.001",
-// "0,1mm"). Refused text is a CLI::ValidationError naming the option and
+// height (in the unit behind it, else in `bareUnit`, a word of
+// text/length_text.h, else metres), two SINGLE values ("0,.001", "0,1mm").
+// Refused text is a CLI::ValidationError naming the option and
 // what was wrong.
-std::pair<Single, Single> ParseRay(const std::string& text, const std::string& option = "--ray");
+std::pair<Single, Single> ParseRay(const std::string& text, const std::string& option = "--ray",
+                                   const std::string& bareUnit = "");
 
 } // namespace vitraro

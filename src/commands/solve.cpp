@@ -17,6 +17,7 @@
 #include "commands/command_line.h"
 #include "commands/design_input.h"
 #include "commands/lens_input.h"
+#include "commands/lens_output.h"
 #include "commands/listing.h"
 #include "commands/ray_option.h"
 #include "commands/solve_scale.h"
@@ -40,7 +41,8 @@ struct SolveOptions {
   std::string output;
   std::string ray;
   std::string wavelength; // the reference wavelength's number, when given
-  std::string units = "m";
+  std::string units;
+  std::string format; // of the solved lens, when given
   bool json = false;
   bool progress = false;
   ApertureOptionTexts aperture;
@@ -151,8 +153,9 @@ void Refuse(const std::optional<UserError>& refusal, const SolveOptions& o) {
 // aperture other than --fno, image_distance= and magnification= an object
 // at a finite distance. Those two do not depend on the aperture's size:
 // without one the stop's diameter is taken as 1 m.
-ApertureRequest ApertureOfGoals(const SolveOptions& o, const SolveRequest& r) {
-  ApertureRequest a = ReadApertureOptions(o.aperture, false);
+ApertureRequest ApertureOfGoals(const SolveOptions& o, const SolveRequest& r, const LensSettings& file = {},
+                                const ReportUnit& unit = {}) {
+  ApertureRequest a = ReadApertureOptions(o.aperture, false, file, unit);
   for (const SolveGoal& g : r.goals) {
     if (g.kind == GoalKind::FNumber && !a.aperture)
       throw CLI::ValidationError("--target", GoalWords(g) + " needs an aperture: --epd, --na or --stop-diameter");
@@ -167,44 +170,77 @@ ApertureRequest ApertureOfGoals(const SolveOptions& o, const SolveRequest& r) {
   return a;
 }
 
-// The command line alone, then against the design it names.
-std::pair<SolveRequest, Design> ValidateSolve(const SolveOptions& o) {
+// The goals and the parameters, their bare lengths in the unit's word
+// (empty: metres).
+void ReadTerms(const SolveOptions& o, SolveRequest& request, const std::string& bare) {
+  std::string why;
+  request.parameters.clear();
+  request.ranges.clear();
+  request.goals.clear();
+  for (const std::string& text : o.vary) {
+    const std::optional<SolveVary> vary = ParseSolveVaryIn(text, bare, why);
+    if (!vary) throw CLI::ValidationError("--vary", why);
+    request.parameters.push_back(vary->parameter);
+    request.ranges.push_back(vary->range ? *vary->range : DefaultRange(vary->parameter));
+  }
+  for (const std::string& text : o.targets) {
+    const std::optional<SolveGoal> goal = ParseSolveGoalIn(text, bare, why);
+    if (!goal) throw CLI::ValidationError("--target", why);
+    request.goals.push_back(*goal);
+  }
+}
+
+// What the solve starts from: the request, the lens as it was read and the
+// unit of the report.
+struct ValidSolve {
+  SolveRequest request;
+  LoadedLens lens;
+  ReportUnit unit;
+};
+
+// The command line alone, then against the lens it names, read in the
+// lens's unit and over its settings.
+ValidSolve ValidateSolve(const SolveOptions& o, CommandStreams streams) {
   // The solved design is written whole, after the design is read: it may
   // take the place of the design it starts from.
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, {{"-o", "solved design", o.output, true}});
   SolveRequest request;
   std::string why;
-  for (const std::string& text : o.vary) {
-    const SolveVary vary = *ParseSolveVary(text, why);
-    request.parameters.push_back(vary.parameter);
-    request.ranges.push_back(vary.range ? *vary.range : DefaultRange(vary.parameter));
-  }
-  for (const std::string& text : o.targets) request.goals.push_back(*ParseSolveGoal(text, why));
+  ReadTerms(o, request, "");
   for (const std::string& text : o.ties) request.ties.push_back(*ParseSolveTie(text, why));
   if (!o.colours.empty()) request.colours = ParseColourPair(o.colours, why);
-  const ApertureRequest aperture = ApertureOfGoals(o, request);
+  CheckApertureOptionTexts(o.aperture);
   Refuse(CheckTerms(request), o);
   if (!o.ray.empty()) request.ray = ParseRay(o.ray);
   Refuse(CheckRay(request), o);
-  Design d = LoadLensForCommand(o.design).design;
+  LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
+  SayWarnings(lens, streams.err);
+  const ReportUnit unit = ReportUnitOf(o.units, lens.unit);
+  const std::string bare = unit.power == 0 ? "" : unit.word;
+  ReadTerms(o, request, bare);
+  if (!o.ray.empty()) request.ray = ParseRay(o.ray, "--ray", bare);
+  const ApertureRequest aperture = ApertureOfGoals(o, request, lens.Settings(), unit);
+  const Design& d = lens.design;
   if (!o.wavelength.empty()) {
     const long w = *ParseWavelengthNumber(o.wavelength, why);
     if (w > SubscriptOf(d.WavelengthCount))
       throw CLI::ValidationError("--wavelength", o.wavelength + ": the design has " + WriteForm(d.WavelengthCount) +
                                                      (d.WavelengthCount == 1 ? " wavelength" : " wavelengths"));
     SetReferenceWavelength(request.goals, w);
+  } else if (PrimaryWavelengthOf(lens) != 1) {
+    SetReferenceWavelength(request.goals, PrimaryWavelengthOf(lens));
   }
   Refuse(CheckAgainstDesign(d, request), o);
-  // The stop, aperture and field of the options; without them the
-  // third-order sums take the stop at the first surface, f/10 and a field of
-  // 1 degree.
+  // The stop, aperture and field of the options and the lens's file;
+  // without them the third-order sums take the stop at the first surface,
+  // f/10 and a field of 1 degree.
   request.aperture =
       aperture.Any()
           ? CheckApertureRequest(aperture, d)
           : ApertureSetup{StopPlace{1, 0}, Aperture{ApertureKind::FNumber, 10}, Field{FieldKind::Angle, 1}, {}};
   // Once the aperture is known.
   Refuse(CheckAperture(request), o);
-  return {std::move(request), std::move(d)};
+  return {std::move(request), std::move(lens), unit};
 }
 
 // Each step as a line on standard error.
@@ -313,9 +349,9 @@ std::string TieLines(const SolveRequest& r, const DesignSolution& s, const Repor
   return text;
 }
 
-std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s) {
+std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s,
+                         const ReportUnit& unit) {
   const SolverOutcome& outcome = s.outcome;
-  const ReportUnit unit = ReportUnitOf(o.units);
   std::string text = outcome.method == SolverMethod::Newton ? "newton, " + Counts(r)
                                                             : "least squares (levenberg-marquardt), " + Counts(r);
   const std::string steps = std::to_string(outcome.iterations) + (outcome.iterations == 1 ? " step" : " steps");
@@ -355,33 +391,29 @@ std::string NoSolutionMessage(const SolveRequest& r, const Design& d, const Desi
 // The solved design written, the solution shown; a solve without a solution
 // is refused, saying why. A least-squares minimum that misses a goal is
 // written and shown, and ends with its own status.
-int PresentSolve(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s,
-                 CommandStreams streams) {
+int PresentSolve(const SolveOptions& o, const ValidSolve& v, const DesignSolution& s, CommandStreams streams) {
+  const SolveRequest& r = v.request;
+  const Design& d = v.lens.design;
   Refuse(s.refusal, o);
-  if (s.Solved()) {
-    try {
-      WriteDesignFile(o.output, s.design);
-    } catch (const RunTimeError& error) {
-      throw UserError(UserErrorKind::Command, FileRefusal(o.output, error));
-    }
-  }
+  if (s.Solved()) WriteLensAs(o.output, OutputForm(o.format, o.output, v.lens.form), v.lens, s.design, streams.out);
   if (o.json)
     streams.out << JsonText(SolutionJson(o, r, d, s));
   else if (s.Solved())
-    streams.out << SolutionText(o, r, d, s);
+    streams.out << SolutionText(o, r, d, s, v.unit);
   if (s.outcome.met) return kCommandDone;
   if (s.Solved()) return kCommandUnmet;
-  throw UserError(UserErrorKind::Command, NoSolutionMessage(r, d, s, ReportUnitOf(o.units)));
+  throw UserError(UserErrorKind::Command, NoSolutionMessage(r, d, s, v.unit));
 }
 
 int RunSolve(const SolveOptions& o, CommandStreams streams) {
-  const auto [request, d] = ValidateSolve(o);
-  const ReportUnit unit = ReportUnitOf(o.units);
-  for (const std::string& warning : ScaleWarnings(d, request, unit)) streams.err << warning;
+  const ValidSolve v = ValidateSolve(o, streams);
+  const SolveRequest& request = v.request;
+  const Design& d = v.lens.design;
+  for (const std::string& warning : ScaleWarnings(d, request, v.unit)) streams.err << warning;
   const bool report = o.progress || StandardErrorIsTerminal(streams.err);
   const DesignSolution solution =
-      SolveDesign(d, request, report ? StepLines(request, unit, streams.err) : std::function<void(const SolveStep&)>());
-  return PresentSolve(o, request, d, solution, streams);
+      SolveDesign(d, request, report ? StepLines(request, v.unit, streams.err) : std::function<void(const SolveStep&)>());
+  return PresentSolve(o, v, solution, streams);
 }
 
 // --tie and --colours.
@@ -430,9 +462,15 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
       ->type_name("GOAL")
       ->check(TermValidator(ParseSolveGoal, "GOAL"));
   AddTieAndColourOptions(*solve, *options);
-  solve->add_option("-o,--output", options->output, "the design file to write the solved design to")
+  solve
+      ->add_option("-o,--output", options->output,
+                   "the file to write the solved lens to, in the form it was given (a design file, a JSON or CSV "
+                   "prescription, a lens file) unless its name ends in .json, .csv or .zmx or --format says")
       ->required()
       ->type_name("NEWDESIGN");
+  solve->add_option("--format", options->format, "the form of the solved lens: design, json, csv or zmx")
+      ->check(WordValidator({"design", "json", "csv", "zmx"}, "design, json, csv or zmx"))
+      ->type_name("FORMAT");
   solve
       ->add_option("--ray", options->ray,
                    "the input ray of a focal goal, as the focal-distance run takes it: angle in radians, height "

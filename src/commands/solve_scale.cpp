@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "analysis/analysis.h"
 #include "commands/listing.h"
 #include "model/run_time_error.h"
 #include "solve/solve_goals.h"
@@ -31,7 +32,7 @@ double Distance(Double target, Double value) {
 // The goal written again with the unit that brings the number typed nearest
 // the design's value, when that is another unit than the one typed and
 // brings it within reach; or "".
-std::string BetterUnit(const SolveGoal& g, Double value) {
+std::string BetterUnit(const SolveGoal& g, Double value, const ReportUnit& report) {
   const std::size_t equals = g.typed.find('=');
   if (equals == std::string::npos) return "";
   const std::string_view typed = std::string_view(g.typed).substr(equals + 1);
@@ -48,7 +49,7 @@ std::string BetterUnit(const SolveGoal& g, Double value) {
       nearest = Distance(*length, value);
     }
   }
-  const std::string_view typedUnit = unit.empty() ? "m" : unit;
+  const std::string_view typedUnit = unit.empty() ? std::string_view(report.word) : unit;
   if (!best || nearest > kFarFromDesign || FindLengthUnit(typedUnit)->power == best->power) return "";
   return g.typed.substr(0, equals) + "=" + number + best->word;
 }
@@ -71,15 +72,42 @@ const char* QuantityName(GoalKind kind) {
 
 std::string Warning(const Design& d, const SolveGoal& g, Double value, const ReportUnit& unit) {
   const std::string nm = WavelengthNanometres(d.Wavelength(static_cast<Single>(g.wavelengthNumber)), 7);
-  std::string text = "vitraro: warning: " + g.typed + " asks for " + ReadableLength(g.target, unit) +
-                     ", and the design's " + QuantityName(g.kind) + " at " + nm + " nm is " +
-                     ReadableLength(value, unit);
-  const std::string better = BetterUnit(g, value);
-  text += better.empty() ? "; is the goal in the unit you meant?" : "; did you mean " + better + "?";
-  return Wrapped(text, kListingColumns, 2) + "\n";
+  return UnitSlipWarning(g.typed + " asks for " + ReadableLength(g.target, unit) + ", and the design's " +
+                             QuantityName(g.kind) + " at " + nm + " nm is " + ReadableLength(value, unit),
+                         BetterUnit(g, value, unit));
 }
 
 } // namespace
+
+std::string UnitSlipWarning(const std::string& what, const std::string& better) {
+  const std::string text = "vitraro: warning: " + what +
+                           (better.empty() ? "; is the goal in the unit you meant?" : "; did you mean " + better + "?");
+  return Wrapped(text, kListingColumns, 2) + "\n";
+}
+
+std::optional<std::string> UnitlessTableWarning(const std::string& name, const Design& d, long primary) {
+  AnalysisRequest request;
+  request.primary = static_cast<Single>(primary);
+  Analysis analysis;
+  try {
+    analysis = Analyse(d, request);
+  } catch (...) {
+    return std::nullopt;
+  }
+  if (analysis.wavelengths.size() < static_cast<std::size_t>(primary)) return std::nullopt;
+  const WavelengthAnalysis& at = analysis.wavelengths[static_cast<std::size_t>(primary - 1)];
+  const ReportUnit metres;
+  std::string what;
+  if (at.firstOrder.efl && std::fabs(*at.firstOrder.efl) > kLongestUnitlessLens)
+    what = "its effective focal length at " + WavelengthNanometres(at.wavelengthMetres, 7) + " nm is " +
+           ReadableLength(*at.firstOrder.efl, metres);
+  else if (std::fabs(analysis.totalTrack) > kLongestUnitlessLens)
+    what = "its total track is " + ReadableLength(analysis.totalTrack, metres);
+  else
+    return std::nullopt;
+  return UnitSlipWarning(name + " states no \"units\", so its lengths are metres, and " + what,
+                         "\"units\": \"mm\"");
+}
 
 std::vector<std::string> ScaleWarnings(const Design& d, const SolveRequest& r, const ReportUnit& unit) {
   // The goals on the third-order sums are left out: their targets are no

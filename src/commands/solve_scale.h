@@ -4,6 +4,7 @@
 // solve starts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,24 @@ inline constexpr double kFarFromDesign = 100;
 // typed near the design's value, when one does ("did you mean
 // efl=100mm?"). Nothing for a design the goals cannot be evaluated on, a
 // target or value of 0.
+// A bare number typed is in `unit`, the unit of the report.
 std::vector<std::string> ScaleWarnings(const Design& d, const SolveRequest& r, const ReportUnit& unit);
+
+// The one form of a warning that a length looks like a unit slip: what was
+// asked or read and what it gives, then the question ("did you mean
+// efl=100mm?", or whether it is in the unit meant), wrapped at 80 columns,
+// each line after the first indented, a line end after it.
+std::string UnitSlipWarning(const std::string& what, const std::string& better);
+
+// A table that states no "units" is in metres: one whose lens has a focal
+// length or a total track of more than this is likely millimetres read as
+// metres (an EFL of 99.65 m).
+inline constexpr double kLongestUnitlessLens = 10;
+
+// The warning for a table that states no unit and whose lens at its primary
+// wavelength has an effective focal length or total track of more than
+// kLongestUnitlessLens metres, asking whether mm was meant; none otherwise,
+// nor for a lens that cannot be evaluated (the command says why).
+std::optional<std::string> UnitlessTableWarning(const std::string& name, const Design& d, long primary);
 
 } // namespace vitraro

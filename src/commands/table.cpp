@@ -22,7 +22,7 @@ namespace vitraro {
 namespace {
 
 struct TableOptions {
-  std::string design, results, units = "m";
+  std::string design, results, units;
   bool csv = false;
 };
 
@@ -42,9 +42,9 @@ int RunTableCommand(const TableOptions& o, CommandStreams streams) {
   if (IsStandardInput(o.design) && IsStandardInput(o.results))
     throw CLI::ValidationError("RESULTS", "standard input gives one file only, the design or the results ('-')");
   CheckCommandFiles({{"DESIGN", "design file", o.design}, {"RESULTS", "results file", o.results}}, {});
-  const Design d = LoadLensForCommand(o.design, *streams.in, {}, true).design;
-  const ResultsTable table = ReadResults(d, o.results, *streams.in);
-  const ReportUnit unit = ReportUnitOf(o.units);
+  const LoadedLens lens = LoadLensForCommand(o.design, *streams.in, {}, true);
+  const ResultsTable table = ReadResults(lens.design, o.results, *streams.in);
+  const ReportUnit unit = ReportUnitOf(o.units, lens.unit);
   streams.out << (o.csv ? ResultsCsv(table, unit) : ResultsText(table, unit));
   streams.out.flush();
   return kCommandDone;

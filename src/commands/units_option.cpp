@@ -57,7 +57,9 @@ CLI::Validator WordValidator(std::vector<std::string> words, const std::string& 
 }
 
 void AddUnitsOption(CLI::App& command, std::string& units, const std::string& rest) {
-  command.add_option("--units", units, "report lengths in UNIT: m (the default), cm, mm, um or nm" + rest)
+  command.add_option("--units", units, "report lengths in UNIT: m, cm, mm, um or nm (by default the unit of the lens's file, metres for a design "
+                      "file; a bare length on the command line is in it too)" +
+                          rest)
       ->type_name("UNIT")
       ->check(WordValidator({"m", "cm", "mm", "um", "nm"}, "m, cm, mm, um or nm"));
 }
@@ -65,6 +67,10 @@ void AddUnitsOption(CLI::App& command, std::string& units, const std::string& re
 ReportUnit ReportUnitOf(const std::string& units) {
   const std::optional<ReportUnit> unit = FindReportUnit(units);
   return unit ? *unit : ReportUnit{};
+}
+
+ReportUnit ReportUnitOf(const std::string& units, const ReportUnit& lensUnit) {
+  return units.empty() ? lensUnit : ReportUnitOf(units);
 }
 
 } // namespace vitraro

@@ -20,12 +20,17 @@ CLI::Validator WordValidator(std::vector<std::string> words, const std::string& 
 // any other option.
 std::vector<std::string> OptionWords(const CLI::Option& option);
 
-// Adds --units UNIT to the command, into units: m (the default), cm, mm, um
-// or nm; any other word is a usage error naming the option. What the unit
+// Adds --units UNIT to the command, into units: m, cm, mm, um or nm (left
+// empty when not given: the lens's own unit); any other word is a usage
+// error naming the option. What the unit
 // leaves as it is (the JSON, in metres) is the command's to say in `rest`.
 void AddUnitsOption(CLI::App& command, std::string& units, const std::string& rest);
 
-// The unit of a --units word the option has accepted.
+// The unit of a --units word the option has accepted; metres for none.
 ReportUnit ReportUnitOf(const std::string& units);
+
+// The unit a command reports in: that of --units when given, else the unit
+// of the lens's own file (LoadedLens::unit).
+ReportUnit ReportUnitOf(const std::string& units, const ReportUnit& lensUnit);
 
 } // namespace vitraro

@@ -55,17 +55,25 @@ const char* WordOf(GoalKind kind) {
   return "";
 }
 
+// A length as typed: a bare number in the unit of the word (none: metres),
+// else in the unit it names.
+std::optional<Double> LengthIn(std::string_view text, std::string_view bareUnit, std::string& reason) {
+  const bool bare = !bareUnit.empty() && ParseStrictNumber(text, ValueKind::Double).accepted;
+  return ReadDoubleLength(bare ? std::string(text) + std::string(bareUnit) : std::string(text), reason);
+}
+
 // One end of a range: empty (open) or one length.
-bool RangeEnd(std::string_view text, std::optional<Double>& end, std::string& why) {
+bool RangeEnd(std::string_view text, std::string_view bareUnit, std::optional<Double>& end, std::string& why) {
   if (text.find_first_not_of(" \t") == std::string_view::npos) return true;
   std::string reason;
-  end = ReadDoubleLength(text, reason);
+  end = LengthIn(text, bareUnit, reason);
   if (!end) why = "\"" + std::string(text) + "\" " + reason;
   return end.has_value();
 }
 
 // The range after PARAM=, or the reason it is none.
-std::optional<SolveRange> ParseRange(std::string_view text, bool surface, std::string& why) {
+std::optional<SolveRange> ParseRange(std::string_view text, bool surface, std::string_view bareUnit,
+                                     std::string& why) {
   // The first two points part the ends, so that the high end may begin
   // with its decimal point as the write form writes it: .001...02 is .001
   // to .02.
@@ -75,7 +83,8 @@ std::optional<SolveRange> ParseRange(std::string_view text, bool surface, std::s
     return std::nullopt;
   }
   SolveRange r;
-  if (!RangeEnd(text.substr(0, dots), r.low, why) || !RangeEnd(text.substr(dots + 2), r.high, why)) return std::nullopt;
+  if (!RangeEnd(text.substr(0, dots), bareUnit, r.low, why) || !RangeEnd(text.substr(dots + 2), bareUnit, r.high, why))
+    return std::nullopt;
   if (r.low && r.high && *r.low > *r.high) {
     why = "the range's low end " + PersonForm(*r.low) + " is above its high end " + PersonForm(*r.high);
     return std::nullopt;
@@ -189,13 +198,17 @@ std::optional<std::pair<long, long>> ParseColourPair(std::string_view text, std:
 }
 
 std::optional<SolveVary> ParseSolveVary(std::string_view text, std::string& why) {
+  return ParseSolveVaryIn(text, "", why);
+}
+
+std::optional<SolveVary> ParseSolveVaryIn(std::string_view text, std::string_view bareUnit, std::string& why) {
   const std::size_t equals = text.find('=');
   const std::optional<SolveParameter> p = ParseSolveParameter(text.substr(0, equals), why);
   if (!p) return std::nullopt;
   SolveVary vary{*p, std::nullopt};
   if (equals == std::string_view::npos) return vary;
   std::string reason;
-  vary.range = ParseRange(text.substr(equals + 1), p->surface, reason);
+  vary.range = ParseRange(text.substr(equals + 1), p->surface, bareUnit, reason);
   if (!vary.range) {
     why = "\"" + std::string(text) + "\": " + reason;
     return std::nullopt;
@@ -250,6 +263,10 @@ std::string UnknownGoal(const std::string& name) {
 } // namespace
 
 std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why) {
+  return ParseSolveGoalIn(text, "", why);
+}
+
+std::optional<SolveGoal> ParseSolveGoalIn(std::string_view text, std::string_view bareUnit, std::string& why) {
   const std::string quoted = "\"" + std::string(text) + "\": ";
   const std::size_t equals = text.find('=');
   const std::string_view left = text.substr(0, equals);
@@ -296,7 +313,7 @@ std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why)
   }
   std::string reason;
   const std::optional<Double> target = PlainGoal(goal.kind) ? PlainValue(value, goal.kind, reason)
-                                                            : ReadDoubleLength(value, reason);
+                                                            : LengthIn(value, bareUnit, reason);
   if (!target) {
     why = quoted + "the value after = " + reason;
     return std::nullopt;

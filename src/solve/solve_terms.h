@@ -111,8 +111,11 @@ std::optional<std::pair<long, long>> ParseColourPair(std::string_view text, std:
 // The parameter named by the text, or nothing with the reason in why.
 std::optional<SolveParameter> ParseSolveParameter(std::string_view text, std::string& why);
 
-// PARAM or PARAM=LO..HI, or nothing with the reason in why.
+// PARAM or PARAM=LO..HI, or nothing with the reason in why. The ends are
+// lengths in metres unless a unit says otherwise; in ParseSolveVaryIn a
+// bare number is in the unit of the word bareUnit ("mm"; empty: metres).
 std::optional<SolveVary> ParseSolveVary(std::string_view text, std::string& why);
+std::optional<SolveVary> ParseSolveVaryIn(std::string_view text, std::string_view bareUnit, std::string& why);
 
 // The range a parameter has when it is given none: a thickness or spacing
 // from 0 up (a negative distance is no lens), a surface any value.
@@ -125,8 +128,10 @@ bool InRange(const SolveRange& r, Double x);
 // (".001...02", "0..", "..").
 std::string RangeWords(const SolveRange& r);
 
-// The goal written by the text, or nothing with the reason in why.
+// The goal written by the text, or nothing with the reason in why; in
+// ParseSolveGoalIn a bare length is in the unit of the word bareUnit.
 std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why);
+std::optional<SolveGoal> ParseSolveGoalIn(std::string_view text, std::string_view bareUnit, std::string& why);
 
 // The number of a wavelength as --wavelength takes it, a whole number from 1
 // up, or nothing with the reason in why.

@@ -233,11 +233,12 @@ TEST_F(SolveCommand, TheTextIsInTheUnitAskedWithTheGoalAsTyped) {
   EXPECT_NE(out.find("\nbfd=120mm at 550 nm: 120 mm, residual "), std::string::npos) << out;
   EXPECT_FALSE(std::regex_search(out, std::regex("[0-9]D[-+]"))) << out;
   // The residual of the first session, which the write form gives as
-  // -1.387778780781446D-17.
-  ASSERT_EQ(Run({start, "--vary", "surface:2", "--target", "bfd=.12", "--json", "--units", "mm", "-o", written}),
+  // -1.387778780781446D-17. A bare number is in the unit of the report; the
+  // JSON stays in metres.
+  ASSERT_EQ(Run({start, "--vary", "surface:2", "--target", "bfd=120", "--json", "--units", "mm", "-o", written}),
             kCommandDone);
   const nlohmann::json j = nlohmann::json::parse(out);
-  EXPECT_EQ(j["goals"][0]["goal"], "bfd=.12");
+  EXPECT_EQ(j["goals"][0]["goal"], "bfd=120");
   EXPECT_EQ(j["goals"][0]["target"].get<double>(), 0.12);
   EXPECT_EQ(j["goals"][0]["wavelength_m"].get<double>(), 5.5e-7);
   EXPECT_EQ(j["parameters"][0]["value"].get<double>(), r2);
@@ -717,8 +718,8 @@ TEST_F(SolveCommand, TheFNumberImageDistanceAndMagnificationGoals) {
                                           "--progress", "-o", written};
     if (fno)
       arguments.insert(arguments.end(), {"--epd", "20mm"});
-    else
-      arguments.insert(arguments.end(), {"--object-distance", "-.2", "--na", ".05"});
+    else // a bare length in the unit of the report
+      arguments.insert(arguments.end(), {"--object-distance", "-200", "--na", ".05"});
     ASSERT_EQ(Run(arguments), kCommandDone) << err;
     std::string report = goal;
     report += " at 550 nm: " + number;

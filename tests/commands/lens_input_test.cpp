@@ -87,7 +87,8 @@ TEST_F(LensInputTest, EveryCommandTakesEveryForm) {
   ASSERT_EQ(RunCommand({"table", dir / "lens.txt", dir / "lens.res"}).status, 0);
   const auto table = RunCommand({"table", lens, dir / "lens.res"});
   EXPECT_EQ(table.status, 0) << table.err;
-  EXPECT_EQ(table.out, RunCommand({"table", dir / "lens.txt", dir / "lens.res"}).out);
+  // In the lens file's millimetres, as the design file's with --units mm.
+  EXPECT_EQ(table.out, RunCommand({"table", dir / "lens.txt", dir / "lens.res", "--units", "mm"}).out);
 }
 
 // What is none of the forms, or a form its reader refuses, is named for

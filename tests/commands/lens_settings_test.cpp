@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "commands/command_support.h"
+#include "commands/listing.h"
+#include "files/design_file.h"
+#include "support/lenses.h"
+
+namespace vitraro {
+namespace {
+
+using nlohmann::json;
+using testing::ReadFile;
+using testing::RunCommand;
+using testing::WriteFile;
+
+// W. J. Smith's Cooke triplet as a design file, and as the JSON
+// prescription in mm its export writes with Smith's stop (2 mm behind
+// surface 4), entrance pupil (29.2 mm) and field (slope 0.21) added.
+class LensSettingsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    WriteDesignFile(design, testing::CookeTriplet());
+    const auto exported = RunCommand({"export", design, "--units", "mm"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    json table = json::parse(exported.out);
+    table["stop"] = {{"surface", 4}, {"offset", 2}};
+    table["aperture"] = {{"epd", 29.2}};
+    table["fields"] = {{"angles_deg", {0, fieldDegrees / 2, fieldDegrees}}};
+    WriteFile(prescription, table.dump(2));
+  }
+
+  json Info(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"info"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    all.push_back("--json");
+    const auto o = RunCommand(all);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.status == 0 ? json::parse(o.out) : json();
+  }
+
+  testing::ScratchDirectory dir;
+  std::string design = dir / "triplet.txt", prescription = dir / "triplet.json";
+  const double fieldDegrees = std::atan(0.21) * 180 / 3.14159265358979323846;
+  const std::string fieldOption = json(fieldDegrees).dump();
+};
+
+// The prescription alone gives what the design file gives with the options,
+// each number the same, and the image height of the field's closed form, f
+// tan(field) = 0.21 f at infinity.
+TEST_F(LensSettingsTest, APrescriptionsSettingsGiveWhatTheOptionsGive) {
+  const json fromFile = Info({prescription});
+  const json fromOptions = Info({design, "--stop", "4+2mm", "--epd", "29.2mm", "--field-angle", fieldOption});
+  ASSERT_TRUE(fromFile.is_object() && fromOptions.is_object());
+  EXPECT_EQ(fromFile["wavelengths"], fromOptions["wavelengths"]);
+  EXPECT_EQ(fromFile["form"], "JSON prescription");
+  EXPECT_EQ(fromFile["setup"], json({{"stop", "file"}, {"aperture", "file"}, {"field", "file"}, {"object_distance", nullptr}}));
+  EXPECT_EQ(fromOptions["setup"]["aperture"], "command line");
+  for (const json& w : fromFile["wavelengths"]) {
+    const double efl = w["efl"].get<double>();
+    EXPECT_NEAR(std::fabs(w["image_height"].get<double>()), 0.21 * efl, 0.21 * efl * 1e-12);
+    EXPECT_NEAR(w["entrance_pupil"]["diameter"].get<double>(), 0.0292, 1e-15);
+  }
+  // The listing says where each came from, in the file's unit.
+  const auto text = RunCommand({"info", prescription});
+  EXPECT_NE(text.out.find("\nStop: surface 4 + 2 mm (from the file)\nAperture: entrance pupil diameter 29.2 mm "
+                          "(from the file)\n"),
+            std::string::npos)
+      << text.out;
+}
+
+// An option overrides the file's item alone; the others stay the file's.
+TEST_F(LensSettingsTest, AnOptionOverridesItsItemAlone) {
+  const json overridden = Info({prescription, "--fno", "4"});
+  const json expected = Info({design, "--stop", "4+2mm", "--fno", "4", "--field-angle", fieldOption});
+  EXPECT_EQ(overridden["wavelengths"], expected["wavelengths"]);
+  EXPECT_EQ(overridden["setup"]["aperture"], "command line");
+  EXPECT_EQ(overridden["setup"]["stop"], "file");
+  const auto text = RunCommand({"info", prescription, "--fno", "4"});
+  EXPECT_NE(text.out.find("\nAperture: --fno 4 (command line)\n"), std::string::npos) << text.out;
+}
+
+// A lens in mm reports in mm, and a bare length on its command line is in
+// mm; a design file's in metres unless --units says otherwise; a refusal
+// quotes a length as typed and the lens's own lengths in the report's unit.
+TEST_F(LensSettingsTest, ABareLengthIsInTheUnitOfTheReport) {
+  const struct {
+    std::vector<std::string> bare, withUnit;
+  } cases[] = {
+      {{prescription, "--epd", "25"}, {prescription, "--epd", "25mm"}},
+      {{design, "--units", "mm", "--epd", "25", "--stop", "4+2"}, {design, "--epd", "25mm", "--stop", "4+2mm"}},
+      {{design, "--epd", ".025"}, {design, "--epd", "25mm"}},
+      {{prescription, "--units", "cm", "--epd", "2.5"}, {prescription, "--epd", "25mm"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bare[1] + " " + c.bare[2]);
+    EXPECT_EQ(Info(c.bare)["wavelengths"], Info(c.withUnit)["wavelengths"]);
+  }
+  EXPECT_EQ(Info({prescription, "--ray", "0,1"})["wavelengths"][0]["ray"],
+            Info({design, "--ray", "0,1mm"})["wavelengths"][0]["ray"]);
+  EXPECT_NE(RunCommand({"info", prescription}).out.find("\nDistances in mm, "), std::string::npos);
+  const auto refused = RunCommand({"info", prescription, "--stop", "1+20"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--stop: \"1+20\" lies beyond the next vertex: the thickness of element 1 is 5.9 mm"),
+            std::string::npos)
+      << refused.err;
+  const auto aberrations = RunCommand({"aberrations", prescription});
+  ASSERT_EQ(aberrations.status, 0) << aberrations.err;
+  EXPECT_NE(aberrations.out.find("\nStop 2 mm behind surface 4, diameter "), std::string::npos) << aberrations.out;
+  EXPECT_NE(aberrations.out.find("\nSums, mm "), std::string::npos) << aberrations.out;
+  const auto metres = RunCommand({"aberrations", prescription, "--units", "m"});
+  EXPECT_NE(metres.out.find("\nSums, m "), std::string::npos) << metres.out;
+}
+
+// solve writes the form it was given: the JSON prescription with its
+// settings, unit and names kept and the solved radius in place; its EFL the
+// goal; a design file when asked.
+TEST_F(LensSettingsTest, SolveWritesBackTheFormItWasGiven) {
+  const std::string solved = dir / "solved";
+  const auto o = RunCommand({"solve", prescription, "--vary", "surface:6", "--target", "efl=90", "-o", solved});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const json before = json::parse(ReadFile(prescription)), after = json::parse(ReadFile(solved));
+  for (const char* key : {"units", "stop", "aperture", "fields", "wavelengths_nm", "input"})
+    EXPECT_EQ(after[key], before[key]) << key;
+  ASSERT_EQ(after["surfaces"].size(), before["surfaces"].size());
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(after["surfaces"][k], before["surfaces"][k]) << k;
+  EXPECT_NE(after["surfaces"][5]["radius"], before["surfaces"][5]["radius"]);
+  const json info = Info({solved});
+  EXPECT_NEAR(info["wavelengths"][0]["efl"].get<double>(), 0.09, 0.09 * 1e-9);
+  EXPECT_EQ(info["setup"]["stop"], "file");
+
+  ASSERT_EQ(RunCommand({"solve", prescription, "--vary", "surface:6", "--target", "efl=90", "-o", dir / "d.txt",
+                        "--format", "design"})
+                .status,
+            0);
+  EXPECT_EQ(Info({dir / "d.txt"})["form"], "design file");
+  ASSERT_EQ(RunCommand({"solve", design, "--vary", "surface:6", "--target", "efl=90mm", "-o", dir / "t.csv"}).status, 0);
+  EXPECT_EQ(Info({dir / "t.csv"})["form"], "CSV prescription");
+}
+
+// A table without "units" whose lens is tens of metres long (millimetres
+// read as metres) is warned of and taken as it stands.
+TEST_F(LensSettingsTest, AUnitlessTableOfALongLensIsWarnedOf) {
+  json table = json::parse(ReadFile(prescription));
+  table.erase("units");
+  table.erase("stop");
+  table.erase("aperture");
+  table.erase("fields");
+  WriteFile(dir / "metres.json", table.dump());
+  const auto o = RunCommand({"info", dir / "metres.json", "--json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  // Smith's EFL at d, 101.18 mm, read as metres.
+  const std::string warning = "vitraro: warning: " + dir / "metres.json" +
+                              " states no \"units\", so its lengths are metres, and its effective focal length "
+                              "at 587.5618 nm is 101.1812972 m; did you mean \"units\": \"mm\"?";
+  EXPECT_EQ(o.err, Wrapped(warning, kListingColumns, 2) + "\n"); // wrapped as every message
+  const double efl = Info({prescription})["wavelengths"][0]["efl"].get<double>();
+  EXPECT_NEAR(json::parse(o.out)["wavelengths"][0]["efl"].get<double>(), 1000 * efl, 1000 * efl * 1e-12);
+  EXPECT_EQ(RunCommand({"info", prescription}).err, "");
+}
+
+} // namespace
+} // namespace vitraro
