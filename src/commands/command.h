@@ -66,7 +66,8 @@ void AddExportCommand(CLI::App& app, CommandStreams streams, CommandAction& acti
 // the export of a lens as one.
 struct LoadedLens;
 bool IsLensFileName(const std::string& path);
-void ImportReport(const std::string& output, const LoadedLens& lens, std::ostream& out);
+// `input` names the file read (empty: standard input).
+void ImportReport(const std::string& input, const std::string& output, const LoadedLens& lens, std::ostream& out);
 int ExportLensFile(const std::string& design, const std::string& output, CommandStreams streams);
 // aberrations: the third-order (Seidel) sums of a design surface by surface.
 void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction& action);

@@ -60,7 +60,7 @@ bool IsLensFileName(const std::string& path) {
   return Lower(std::string_view(path).substr(path.size() - 4)) == ".zmx";
 }
 
-void ImportReport(const std::string& output, const LoadedLens& lens, std::ostream& out) {
+void ImportReport(const std::string& input, const std::string& output, const LoadedLens& lens, std::ostream& out) {
   const Design& d = lens.design;
   out << "written to " << output << ": " << Plural(static_cast<long>(d.ElementCount), "element") << ", "
       << Plural(static_cast<long>(d.WavelengthCount), "wavelength") << "\n";
@@ -69,6 +69,11 @@ void ImportReport(const std::string& output, const LoadedLens& lens, std::ostrea
   std::vector<std::string> options = lens.options;
   if (options.empty()) options = SettingsOptions(lens.Settings(), lens.unit);
   if (options.empty()) return;
+  if (lens.Settings().Any() && !input.empty())
+    Labelled(out, "note: ",
+             "the stop, aperture, fields and primary wavelength stay in " + Printable(input) +
+                 ", which every command reads as it is (vitraro info " + Printable(input) +
+                 "); a design file holds none of them");
   out << "for info and draw (what the design file cannot hold):\n ";
   for (const std::string& option : options) out << " " << option;
   out << "\n";

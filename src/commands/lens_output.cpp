@@ -28,8 +28,16 @@ Prescription WithSamplesOf(const LoadedLens& read, const Design& d, const std::s
     if (refusal.Kind() != UserErrorKind::Prescription) throw;
     throw UserError(UserErrorKind::Command, output + ": " + refusal.what());
   }
-  if (!read.prescription || read.prescription->surfaces.size() != solved.surfaces.size()) {
+  if (!read.prescription) {
     NameMedia(solved);
+    return solved;
+  }
+  // A lens whose surfaces the design holds otherwise keeps what is not a
+  // surface: its settings (on the design's surfaces) and its unit.
+  if (read.prescription->surfaces.size() != solved.surfaces.size()) {
+    NameMedia(solved);
+    solved.settings = read.prescription->settings;
+    solved.unit = read.prescription->unit;
     return solved;
   }
   Prescription p = *read.prescription;
@@ -77,10 +85,11 @@ void WriteLensAs(const std::string& output, LensForm form, const LoadedLens& rea
     return;
   }
   RefuseDarkWavelengths(d, output, form == LensForm::LensFile ? "a lens file" : "a table");
-  std::string text;
+  const Prescription p = WithSamplesOf(read, d, output);
   if (form == LensForm::LensFile) {
+    std::string text;
     try {
-      text = WithCrLf(LensFileOfDesign(d, read.title.empty() ? BaseName(output) : read.title));
+      text = WithCrLf(LensFileOfPrescription(p, read.title.empty() ? BaseName(output) : read.title));
     } catch (const UserError& e) {
       if (e.Kind() != UserErrorKind::LensFile) throw;
       throw UserError(UserErrorKind::Command, output + ": " + e.what());
@@ -88,7 +97,6 @@ void WriteLensAs(const std::string& output, LensForm form, const LoadedLens& rea
     WriteTextOutput(output, "lens file", text, out);
     return;
   }
-  const Prescription p = WithSamplesOf(read, d, output);
   const LengthUnit unit = p.unit.value_or(LengthUnits().front());
   WriteTextOutput(output, form == LensForm::CsvTable ? "CSV table" : "JSON table",
                   WriteTable(p, form == LensForm::CsvTable ? TableFormat::Csv : TableFormat::Json, unit), out);

@@ -112,7 +112,7 @@ int RunImport(const ImportOptions& o, CommandStreams streams) {
   } catch (const RunTimeError& error) {
     throw UserError(UserErrorKind::Command, FileRefusal(o.output, error));
   }
-  ImportReport(o.output, lens, streams.out);
+  ImportReport(IsStandardInput(o.table) ? "" : o.table, o.output, lens, streams.out);
   if (lens.form != LensForm::LensFile && lens.prescription)
     if (const std::optional<std::string> glass = GlassBesideAir(*lens.prescription, user))
       streams.out << "note: \"air\" is the index menu's 1.0003 (air against vacuum); the indices of\n      "

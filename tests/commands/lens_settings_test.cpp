@@ -139,6 +139,32 @@ TEST_F(LensSettingsTest, SolveWritesBackTheFormItWasGiven) {
   EXPECT_EQ(Info({dir / "d.txt"})["form"], "design file");
   ASSERT_EQ(RunCommand({"solve", design, "--vary", "surface:6", "--target", "efl=90mm", "-o", dir / "t.csv"}).status, 0);
   EXPECT_EQ(Info({dir / "t.csv"})["form"], "CSV prescription");
+
+  // A lens file in, a lens file out, with its settings.
+  ASSERT_EQ(RunCommand({"export", prescription, "-o", dir / "triplet.zmx"}).status, 0);
+  ASSERT_EQ(RunCommand({"solve", dir / "triplet.zmx", "--vary", "surface:6", "--target", "efl=90", "-o",
+                        dir / "solved.lens"})
+                .status,
+            0);
+  const json lensFile = Info({dir / "solved.lens"});
+  EXPECT_EQ(lensFile["form"], "lens file");
+  EXPECT_EQ(lensFile["setup"], info["setup"]);
+  EXPECT_NEAR(lensFile["wavelengths"][0]["efl"].get<double>(), 0.09, 0.09 * 1e-9);
+  EXPECT_NEAR(lensFile["wavelengths"][0]["entrance_pupil"]["diameter"].get<double>(), 0.0292, 1e-15);
+}
+
+// import of a prescription with settings writes the design file and says
+// that the settings stay in the prescription, as the options that give them.
+TEST_F(LensSettingsTest, ImportSaysWhereTheSettingsStay) {
+  const auto o = RunCommand({"import", prescription, "-o", dir / "imported.txt"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("note: the stop, aperture, fields and primary wavelength stay in"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("for info and draw (what the design file cannot hold):\n  --stop 4+2mm --epd 29.2mm "
+                       "--field-angle " +
+                       fieldOption + "\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_EQ(ReadFile(dir / "imported.txt"), ReadFile(design));
 }
 
 // A table without "units" whose lens is tens of metres long (millimetres
