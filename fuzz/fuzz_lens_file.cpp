@@ -1,8 +1,10 @@
 // The lens file reader on any bytes: either the file is refused with a
 // message (a UserError of kind LensFile), or it is read and made a design of finite
 // surface values; that design written as a lens file reads back to a design
-// of as many elements, or is refused as one a lens file cannot hold. Never a
-// crash, a hang or an out-of-bounds access.
+// of as many elements, or is refused as one a lens file cannot hold; and so
+// does its prescription, written with its settings, which come back: the
+// primary, the stop's surface, the aperture's kind (where it has one), the fields' kind and
+// count, a finite object. Never a crash, a hang or an out-of-bounds access.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,5 +45,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const UserError&) {
     std::abort(); // a lens file of ours must read
   }
+  try {
+    text = LensFileOfPrescription(first.prescription, "fuzz");
+  } catch (const UserError& refusal) {
+    if (refusal.Kind() != UserErrorKind::LensFile) std::abort();
+    return 0;
+  }
+  ImportedLens again;
+  try {
+    again = DesignOfLensFile(ReadLensFile(text));
+  } catch (const UserError&) {
+    std::abort();
+  }
+  const LensSettings &was = first.prescription.settings, &is = again.prescription.settings;
+  if (again.design.ElementCount != first.design.ElementCount || was.primary != is.primary) std::abort();
+  if (was.stop && (!is.stop || is.stop->surface > static_cast<long>(again.design.SurfaceCount))) std::abort();
+  // No aperture is written as an entrance pupil of f/10.
+  if (was.aperture && (!is.aperture || was.aperture->kind != is.aperture->kind)) std::abort();
+  if (was.fields.has_value() != is.fields.has_value() ||
+      (was.fields && (was.fields->kind != is.fields->kind || was.fields->values.size() != is.fields->values.size())))
+    std::abort();
+  if (was.objectDistance.has_value() != is.objectDistance.has_value()) std::abort();
   return 0;
 }

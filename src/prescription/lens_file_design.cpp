@@ -763,6 +763,14 @@ std::string LensFileOfPrescription(const Prescription& p, const std::string& nam
         break;
       }
   }
+  // A stop on a surface that refracts nothing in front of every one that
+  // does is taken by the import as a flat element of its own: unless the
+  // lens has that element, where the surface that refracts lies 0 behind
+  // it the stop is put there, the same place.
+  const auto refracts = [&](std::size_t k) { return (k == 0 ? objectGlass : file[k - 1].glass) != file[k].glass; };
+  bool front = !IsFrontStop(p);
+  for (std::size_t k = 0; k < stopAt; ++k) front = front && !refracts(k);
+  while (front && !refracts(stopAt) && file[stopAt].distance == 0 && stopAt + 1 < file.size()) ++stopAt;
   file[stopAt].stop = true;
 
   std::string aperture;

@@ -351,6 +351,28 @@ TEST(LensFileExport, WritesTheSettingsAndTheyComeBack) {
   EXPECT_EQ(Import(text).prescription.surfaces[0].after.name, "N-BK7");
 }
 
+// A stop in front of the lens, 0 before it: the import's flat element of
+// the stop is written as such and comes back, from the design as from the
+// prescription; so does a stop on the face of no refraction that the import
+// puts before a glass following a space (two spaces in a row).
+TEST(LensFileExport, AStopInFrontOfTheLensComesBackAsItWas) {
+  const std::string cases[] = {
+      "SURF 1\n STOP\n DISZ 0\nSURF 2\n CURV 0.1\n DISZ 2\n GLAS ___BLANK 1 0 1.5 60\nSURF 3\n DISZ 30\nSURF 4\n",
+      "SURF 1\n STOP\n CURV 0.02\n DISZ 0\nSURF 2\n CURV 0.02\n DISZ 7\n GLAS ___BLANK 1 0 1.78472 25.68\n"
+      "SURF 3\n",
+  };
+  for (const std::string& surfaces : cases) {
+    const ImportedLens first = Import("MODE SEQ\nWAVM 1 0.55 1\nSURF 0\n DISZ INFINITY\n" + surfaces);
+    for (const std::string& text :
+         {LensFileOfDesign(first.design, "front"), LensFileOfPrescription(first.prescription, "front")}) {
+      const ImportedLens again = Import(text);
+      EXPECT_EQ(again.design.ElementCount, first.design.ElementCount) << text;
+      ASSERT_TRUE(again.prescription.settings.stop) << text;
+      EXPECT_EQ(again.prescription.settings.stop->surface, first.prescription.settings.stop->surface) << text;
+    }
+  }
+}
+
 // Without settings the file has today's: the stop on the first surface that
 // refracts, an entrance pupil of a tenth of the focal length at the
 // primary wavelength, the object at infinity and one field on axis; the
