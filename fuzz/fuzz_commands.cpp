@@ -1,11 +1,15 @@
-// The commands that evaluate a lens, run on any design file: whatever they
-// meet, a failure is said in words on standard error, never as a bare
-// run-time error's line of module and address (only sweep gives that line,
-// as the dialogue's entry 6 shows it), and the command ends with its status.
-// The first byte chooses the command and the aperture it is asked with; the
-// rest is the design file.
+// The commands that evaluate a lens, run on any file in any form of the lens
+// (a design file, a JSON or CSV prescription, a lens file, in any encoding):
+// whatever they meet, a failure is said in words on standard error, never as
+// a bare run-time error's line of module and address (only sweep gives that
+// line, as the dialogue's entry 6 shows it), and the command ends with its
+// status. The first byte chooses the command and the aperture it is asked
+// with (some take the lens's own settings alone); the rest is the file.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -22,7 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const char* const apertures[] = {"1mm", "1e308", "1e-320", "50mm"};
   const char* epd = apertures[data[0] & 3];
   std::vector<std::string> arguments;
-  switch ((data[0] >> 2) % 5) {
+  // solve writes its lens in the form it was given, into a folder of this
+  // process's own.
+  static const std::string solved = [] {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vitraro-fuzz-commands-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    static const std::filesystem::path removed = folder;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(removed, ignored);
+    });
+    return (folder / "solved").string();
+  }();
+  static const char* const formats[] = {"json", "csv", "zmx", "json"};
+  switch ((data[0] >> 2) % 8) {
   case 0:
     arguments = {"info", file.name()};
     break;
@@ -35,8 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   case 3:
     arguments = {"draw", file.name(), "--epd", epd, "-o", "-"};
     break;
-  default:
+  case 4:
     arguments = {"draw", file.name(), "--width", "40"};
+    break;
+  case 5: // the lens's own stop, aperture and field, or none
+    arguments = {"aberrations", file.name(), "--transverse", "--units", "mm"};
+    break;
+  case 6:
+    arguments = {"export", file.name(), "--format", formats[data[0] & 3]};
+    break;
+  default:
+    arguments = {"solve", file.name(), "--vary", "surface:1", "--target", "efl=50", "-o", solved};
     break;
   }
   std::istringstream in;
