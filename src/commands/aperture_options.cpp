@@ -11,6 +11,7 @@
 #include "commands/listing.h"
 #include "model/counting.h"
 #include "model/slot_names.h"
+#include "model/user_error.h"
 #include "optics/workspace.h"
 #include "text/answer.h"
 #include "text/number_shape.h"
@@ -25,30 +26,35 @@ namespace {
   throw CLI::ValidationError(option, "\"" + text + "\" " + why);
 }
 
-// The largest length an option takes, in metres: a length is quoted back in
-// the unit it was typed in and shown in any unit of a listing, so it must
-// stay a DOUBLE in nanometres, the smallest of them.
+// The largest length an option or a lens's file gives, in metres: a length
+// is quoted back in the unit it was typed in and shown in any unit of a
+// listing, so it must stay a DOUBLE in nanometres, the smallest of them.
 constexpr Double kLargestLength = std::numeric_limits<Double>::max() / 1e9;
 
+// Why the lens's arithmetic cannot hold a length in metres, as words that
+// follow it quoted; nothing when it can. Beyond kLargestLength its height in
+// mm or nm passes the largest DOUBLE; one below the smallest normal DOUBLE,
+// but not 0, has lost its digits and its reciprocal (an angle over it, an
+// f-number) passes the largest. Both are refused before any evaluation.
+std::optional<std::string> LengthBeyondReach(Double metres) {
+  const Double size = std::fabs(metres);
+  if (size > kLargestLength)
+    return "is too large: a length beyond " + WriteForm(kLargestLength) +
+           " m is more than the lens's arithmetic can hold (it must stay a DOUBLE in nm)";
+  if (size != 0 && size < std::numeric_limits<Double>::min())
+    return "is too small: a length other than 0 below " + WriteForm(std::numeric_limits<Double>::min()) +
+           " m, the smallest normal DOUBLE, has lost its digits";
+  return std::nullopt;
+}
+
 // A length as typed: a bare number in the report's unit, else in the unit
-// it names; in metres. Beyond kLargestLength the lens's arithmetic cannot
-// hold it (its height in mm or nm passes the largest DOUBLE), and one below the smallest normal DOUBLE, but not 0, has lost its
-// digits and its reciprocal (an angle over it, an f-number) passes the
-// largest: both are refused as typed, before any evaluation.
+// it names; in metres, and within the lens's reach (LengthBeyondReach).
 Double Length(const std::string& option, const std::string& text, const ReportUnit& unit) {
   std::string why;
   const bool bare = unit.power != 0 && ParseStrictNumber(text, ValueKind::Double).accepted;
   const std::optional<Double> x = ReadDoubleLength(bare ? text + unit.word : text, why);
   if (!x) Refuse(option, text, why);
-  const Double size = std::fabs(*x);
-  if (size > kLargestLength)
-    Refuse(option, text,
-           "is too large: a length beyond " + WriteForm(kLargestLength) +
-               " m is more than the lens's arithmetic can hold (it must stay a DOUBLE in nm)");
-  if (size != 0 && size < std::numeric_limits<Double>::min())
-    Refuse(option, text,
-           "is too small: a length other than 0 below " + WriteForm(std::numeric_limits<Double>::min()) +
-               " m, the smallest normal DOUBLE, has lost its digits");
+  if (const std::optional<std::string> beyond = LengthBeyondReach(*x)) Refuse(option, text, *beyond);
   return *x;
 }
 
@@ -171,8 +177,23 @@ void AddApertureOptions(CLI::App& command, ApertureOptionTexts& t) {
 
 namespace {
 
-// The file's settings as a request, its last field the full field.
+// A length of the file's settings within the lens's reach, else a
+// UserError naming it.
+void CheckFileLength(const std::string& what, Double metres) {
+  if (const std::optional<std::string> beyond = LengthBeyondReach(metres))
+    throw UserError(UserErrorKind::Aperture, "the lens's " + what + ", " + WriteForm(metres) + " m, " + *beyond);
+}
+
+// The file's settings as a request, its last field the full field; a length
+// the lens's arithmetic cannot hold refused as the options refuse it.
 ApertureRequest RequestOfSettings(const LensSettings& file) {
+  if (file.stop) CheckFileLength("stop offset", file.stop->offset);
+  if (file.aperture && (file.aperture->kind == ApertureSettingKind::EntrancePupilDiameter ||
+                        file.aperture->kind == ApertureSettingKind::StopDiameter))
+    CheckFileLength("aperture", file.aperture->value);
+  if (file.fields && file.fields->kind == FieldSettingKind::Height)
+    for (Double h : file.fields->values) CheckFileLength("field height", h);
+  if (file.objectDistance) CheckFileLength("object distance", *file.objectDistance);
   ApertureRequest r;
   if (file.stop) r.stop = StopPlace{file.stop->surface, file.stop->offset};
   if (file.aperture) {

@@ -254,6 +254,29 @@ TEST_F(ApertureInfoTest, LengthsTheArithmeticCannotHoldAreRefusedAsTyped) {
       EXPECT_EQ(o.err, c.err);
       EXPECT_TRUE(o.out.empty()) << o.out;
     }
+  // The same lengths as a lens's file gives them are refused alike, named.
+  const struct {
+    const char* settings;
+    std::string err;
+  } files[] = {
+      {R"("aperture": {"epd": 1e308})", "vitraro: the lens's aperture, 1D+308 m," + large.substr(1)},
+      {R"("aperture": {"stop_diameter": 1e-320})", "vitraro: the lens's aperture, 9.99988867182683D-321 m," + small.substr(1)},
+      {R"("aperture": {"epd": 1}, "object_distance": -1, "fields": {"heights": [0, 1e306]})",
+       "vitraro: the lens's field height, 1D+306 m," + large.substr(1)},
+      {R"("aperture": {"epd": 1}, "stop": {"surface": 1, "offset": 1e-320})",
+       "vitraro: the lens's stop offset, 9.99988867182683D-321 m," + small.substr(1)},
+      {R"("aperture": {"epd": 1}, "object_distance": -1e308)", "vitraro: the lens's object distance, -1D+308 m," + large.substr(1)},
+  };
+  for (const auto& f : files) {
+    testing::WriteFile(dir / "lens.json", std::string(R"({"wavelengths_nm": [550], )") + f.settings +
+                                              R"(, "surfaces": [{"radius": 0.1, "thickness": 0.01, "medium": 1.5},)"
+                                              R"( {"radius": -0.1, "medium": 1}]})");
+    for (const char* command : {"info", "draw", "aberrations"}) {
+      const testing::Outcome o = RunCommand({command, dir / "lens.json"});
+      EXPECT_EQ(o.status, 1) << command << " " << f.settings << o.out;
+      EXPECT_EQ(o.err, f.err) << command;
+    }
+  }
   // At the bounds, and 0 where a length may be 0, the option is read: the
   // lens may still fail, but in the evaluation's words, not as typed.
   const std::vector<std::string> read[] = {
