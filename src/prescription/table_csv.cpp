@@ -7,6 +7,7 @@
 #include "prescription/table_parts.h"
 #include "text/letter_case.h"
 #include "text/lines.h"
+#include "text/number_shape.h"
 
 namespace vitraro {
 
@@ -234,8 +235,10 @@ Medium MediumOf(const Line& line, const Columns& c, std::span<const Glass> user)
   if (!name.empty() && anyIndex) RefuseTable(Where(line, "medium"), "give the medium's name or its indices, not both");
   // A number in the medium column is the index at every wavelength, as a
   // JSON table's number is; no glass is named by a number.
-  std::string notANumber;
-  if (const std::optional<Double> n = name.empty() ? std::nullopt : ReadNumber(name, 0, notANumber)) {
+  if (!name.empty() && ShapeOf(name) == NumberShape::Complete) {
+    std::string why;
+    const std::optional<Double> n = ReadNumber(name, 0, why);
+    if (!n) RefuseTable(Where(line, "medium"), why);
     if (*n == 0) RefuseTable(Where(line, "medium"), "an index of 0 is no medium");
     return Medium{"", std::vector<Double>(c.wavelengths.size(), *n)};
   }

@@ -307,6 +307,8 @@ TEST(TableSettings, ACsvMediumIsANameOrAnIndexAndTheWavelengthsMayStandInARow) {
        "line 3, medium: missing: give the medium's name or its index (the table has no index columns)"},
       {"surface,radius,distance,medium,index at 550 nm\n1,50,5,0,\n2,-50,,air,\n",
        "line 2, medium: an index of 0 is no medium"},
+      {"surface,radius,distance,medium,index at 550 nm\n1,50,5,1e400,\n2,-50,,air,\n",
+       "line 2, medium: \"1e400\" is too large for a DOUBLE"},
       {"surface,radius,distance,medium,index at 550 nm\n1,50,5,1.5,\n2,-50,,5 0,\n",
        "line 3, medium: unknown glass \"5 0\"; the nearest are H-K50, F2, F5"},
   };
