@@ -26,6 +26,7 @@
 #include "commands/standard_input.h"
 #include "commands/text_output.h"
 #include "commands/units_option.h"
+#include "commands/wavelength_option.h"
 #include "pictures/seidel_chart.h"
 #include "solve/solve_terms.h"
 #include "text/number_text.h"
@@ -71,15 +72,6 @@ Single DesignWavelength(long w, const std::string& option, const std::string& te
   return static_cast<Single>(w);
 }
 
-Single ReferenceWavelength(const AberrationOptions& o, const LoadedLens& lens) {
-  const Design& d = lens.design;
-  if (!o.wavelength) return static_cast<Single>(PrimaryWavelengthOf(lens));
-  std::string why;
-  const std::optional<long> w = ParseWavelengthNumber(*o.wavelength, why);
-  if (!w) throw CLI::ValidationError("--wavelength", why);
-  return DesignWavelength(*w, "--wavelength", *o.wavelength, d);
-}
-
 // The colour sums' wavelengths named by --colours, held against the
 // design's; absent, the analysis takes the shortest and the longest.
 std::optional<std::pair<Single, Single>> GivenColours(const AberrationOptions& o, const Design& d) {
@@ -91,7 +83,8 @@ std::optional<std::pair<Single, Single>> GivenColours(const AberrationOptions& o
                    DesignWavelength(pair->second, "--colours", *o.colours, d)};
 }
 
-Aberrations Gather(const AberrationOptions& o, const LoadedLens& lens) {
+// The implausible diameters among the options are warned of on `err`.
+Aberrations Gather(const AberrationOptions& o, const LoadedLens& lens, std::ostream& err) {
   const Design& d = lens.design;
   const ReportUnit unit = ReportUnitOf(o.units, lens.unit);
   const ApertureRequest request = ReadApertureOptions(o.aperture, true, lens.Settings(), unit);
@@ -101,7 +94,7 @@ Aberrations Gather(const AberrationOptions& o, const LoadedLens& lens) {
   a.stopGiven = request.stop.has_value();
   a.unit = unit;
   AnalysisRequest asked;
-  asked.primary = ReferenceWavelength(o, lens);
+  asked.primary = PrimaryOf(o.wavelength, lens);
   asked.colours = GivenColours(o, d);
   asked.aperture = CheckApertureRequest(request, d);
   // Every wavelength traced, as info and draw trace them: an f-number is the
@@ -110,6 +103,7 @@ Aberrations Gather(const AberrationOptions& o, const LoadedLens& lens) {
   asked.parts = {.firstOrder = false, .pupils = true, .thirdOrder = true, .surfaceAberrations = true};
   const Analysis analysis = Analyse(d, asked);
   const PrimaryAnalysis& primary = *analysis.primary;
+  for (const std::string& warning : ApertureWarnings(o.aperture, primary.rays, d, unit)) err << warning;
   const ThirdOrder& third = *primary.thirdOrder;
   a.reference = primary.wavelengthNumber;
   a.rays = primary.rays;
@@ -314,7 +308,7 @@ int RunAberrationsCommand(const AberrationOptions& o, CommandStreams streams) {
   const LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
   SayWarnings(lens, streams.err);
   const Design& d = lens.design;
-  const Aberrations a = Gather(o, lens);
+  const Aberrations a = Gather(o, lens, streams.err);
   const std::string shown = IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design;
   if (o.output || o.chart) {
     const SeidelChart chart = SeidelChartOf(a.sums, a.surfaces, a.colours.has_value());
@@ -342,9 +336,7 @@ void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction&
   sub->add_option("DESIGN", o->design, "the design file ('-': read it from standard input)")->required();
   AddApertureOptions(*sub, o->aperture);
   AddUnitsOption(*sub, o->units, " in the tables; the JSON stays in metres, the charts in mm");
-  sub->add_option("--wavelength", o->wavelength,
-                  "the reference wavelength of the sums, by its number (default the lens's primary, else 1)")
-      ->type_name("N");
+  AddWavelengthOption(*sub, o->wavelength, "an f-number's pupil is set there and the sums are formed there");
   sub->add_option("--colours", o->colours,
                   "the two wavelengths of the colour sums, by number: dispersion n(I) - n(J) (default the "
                   "shortest and the longest)")

@@ -80,8 +80,12 @@ std::string ApertureText(const ParaxialRays& p, bool stopGiven, const ReportUnit
   ListingLine(text, "F-number", Plain(p.fNumber, p.firstOrder.Afocal() ? "none (afocal)" : "none"),
               "EFL / entrance pupil diameter");
   ListingLine(text, "Working f-number", Plain(p.workingFNumber, "none (image at infinity)"), "1 / (2 image-side NA)");
-  ListingLine(text, "Object-side NA", Plain(p.objectNumericalAperture, "none (object at infinity)"));
-  ListingLine(text, "Image-side NA", Plain(p.imageNumericalAperture, "none (image at infinity)"));
+  ListingLine(text, "Object-side NA", Plain(p.objectNumericalAperture, "none (object at infinity)"),
+              p.objectNumericalAperture ? "n sin(arctan u)" : "");
+  if (p.objectSlope) ListingLine(text, "  paraxial slope u", Plain(p.objectSlope, ""), "the marginal ray's");
+  ListingLine(text, "Image-side NA", Plain(p.imageNumericalAperture, "none (image at infinity)"),
+              p.imageNumericalAperture ? "n' sin(arctan u')" : "");
+  if (p.imageSlope) ListingLine(text, "  paraxial slope u'", Plain(p.imageSlope, ""), "the marginal ray's");
   ListingLine(text, "Object distance", Length(p.objectDistance, unit, "infinity"),
               infinite ? "" : "from the first vertex");
   ListingLine(text, "Image distance", Length(p.imageDistance, unit, "infinity"),
@@ -93,7 +97,7 @@ std::string ApertureText(const ParaxialRays& p, bool stopGiven, const ReportUnit
               Length(p.imageHeight, unit, p.chief ? "none (image at infinity)" : "none (no field)"),
               p.imageHeight ? "the chief ray at the image" : "");
   ListingLine(text, "Lagrange invariant", Length(p.lagrangeInvariant, unit, "none (no field)"),
-              p.lagrangeInvariant ? "n (u_c y - u y_c), c: chief" : "");
+              p.lagrangeInvariant ? "n (ubar y - u ybar) = -H" : "");
   RayTable(text, p, unit);
   return text;
 }
@@ -104,7 +108,9 @@ void AddApertureJson(json& w, const ParaxialRays& p) {
   w["entrance_pupil"] = PupilJson(p.entrancePupil);
   w["exit_pupil"] = PupilJson(p.exitPupil);
   w["object_numerical_aperture"] = JsonOrNull(p.objectNumericalAperture);
+  w["object_marginal_slope"] = JsonOrNull(p.objectSlope);
   w["image_numerical_aperture"] = JsonOrNull(p.imageNumericalAperture);
+  w["image_marginal_slope"] = JsonOrNull(p.imageSlope);
   w["magnification"] = JsonOrNull(p.magnification);
   w["object_distance"] = JsonOrNull(p.objectDistance);
   w["image_distance"] = JsonOrNull(p.imageDistance);

@@ -18,8 +18,9 @@ namespace vitraro {
 std::string ApertureText(const ParaxialRays& p, bool stopGiven, const ReportUnit& unit);
 
 // The keys of the listing: f_number, working_f_number, entrance_pupil and
-// exit_pupil {distance, diameter, radius}, object_numerical_aperture,
-// image_numerical_aperture, magnification, object_distance,
+// exit_pupil {distance, diameter, radius}, object_numerical_aperture and
+// image_numerical_aperture (n sin(arctan u)) with object_marginal_slope and
+// image_marginal_slope (|u|), magnification, object_distance,
 // image_distance, image_height, lagrange_invariant, marginal_ray and
 // chief_ray [{surface, height, reduced_angle}], stop {surface, offset};
 // null for each quantity that does not exist.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "commands/command.h"
 #include "commands/listing.h"
+#include "commands/solve_scale.h"
 #include "model/counting.h"
 #include "model/slot_names.h"
 #include "model/user_error.h"
@@ -311,6 +313,17 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
         Refuse("--na", WriteForm(setup.aperture.value),
                "is not below the index of the object's medium, " + WriteForm(n) + " at wavelength " + DigitText(wl));
     }
+  // A cone of light can hold no f-number below 0.5 / n in the image medium
+  // of index n: its image-side NA n sin(arctan u') would reach n.
+  if (setup.aperture.kind == ApertureKind::FNumber)
+    for (Single wl : CountSingle(1, d.WavelengthCount)) {
+      const Double n = d.RefractiveIndex(d.SurfaceCount, wl);
+      const Double least = StoreDouble(Extended(0.5) / n);
+      if (!(setup.aperture.value >= least))
+        Refuse("--fno", WriteForm(setup.aperture.value),
+               "is below 0.5 / n = " + WriteForm(least) + ", the least f-number in the image's medium of index " +
+                   WriteForm(n) + " at wavelength " + DigitText(wl));
+    }
   return setup;
 }
 
@@ -328,7 +341,55 @@ std::string OffsetWords(Double offset) {
   return text;
 }
 
+// The number of a length as typed, without its unit.
+std::string NumberOf(const std::string& text) { return text.substr(0, NumberExtent(text)); }
+
 } // namespace
+
+std::vector<std::string> ApertureWarnings(const ApertureOptionTexts& t, const ParaxialRays& primary, const Design& d,
+                                          const ReportUnit& unit) {
+  const struct {
+    const char* option;
+    const std::optional<std::string>& text;
+  } lengths[] = {{"--epd", t.epd}, {"--stop-diameter", t.stopDiameter}};
+  const Double efl = primary.firstOrder.efl ? std::fabs(*primary.firstOrder.efl) : 0;
+  Extended sum = 0;
+  for (Single x : CountSingle(1, d.DistanceCount)) sum += d.DistanceSamples(x, 0);
+  const Double track = std::fabs(StoreDouble(sum));
+  const Double scale = std::max(efl, track);
+  const std::string nm = WavelengthNanometres(primary.wavelengthMetres, 7) + " nm";
+  // Whether a diameter x is implausible: far beyond the lens's lengths, or
+  // an f-number below kLeastPlausibleFNumber (the f-number at x / ratio of
+  // the one given).
+  const auto implausible = [&](Double x, Extended ratio, bool& far) {
+    far = scale > 0 && std::fabs(x) >= kFarFromLens * scale;
+    return far || (primary.fNumber && *primary.fNumber * ratio < kLeastPlausibleFNumber);
+  };
+  std::vector<std::string> warnings;
+  for (const auto& [option, text] : lengths) {
+    if (!text) continue;
+    const Double x = Length(option, *text, unit);
+    bool far = false;
+    if (!implausible(x, 1, far)) continue;
+    // The same number in millimetres, when that is plausible.
+    std::string better, why;
+    const std::string number = NumberOf(*text);
+    const std::optional<Double> mm = ReadDoubleLength(number + "mm", why);
+    bool mmFar = false;
+    if (mm && *mm != 0 && *mm != x && !implausible(*mm, Extended(x) / *mm, mmFar))
+      better = std::string(option) + " " + number + "mm";
+    const std::string typed = std::string(option) + " " + *text;
+    const std::string asks = typed + " asks for " + ReadableLength(x, unit) + ", and the design's ";
+    if (far)
+      warnings.push_back(UnitSlipWarning(asks + (efl >= track ? "effective focal length at " + nm : "total track") +
+                                             " is " + ReadableLength(efl >= track ? efl : track, unit),
+                                         better, option));
+    else
+      warnings.push_back(UnitSlipWarning(asks + "f-number at " + nm + " with it is " + Readable(*primary.fNumber),
+                                         better, option));
+  }
+  return warnings;
+}
 
 std::string StopWords(const StopPlace& stop) {
   std::string words = std::to_string(stop.surface);

@@ -77,11 +77,28 @@ ApertureRequest ReadApertureOptions(const ApertureOptionTexts& texts, bool apert
 void CheckApertureOptionTexts(const ApertureOptionTexts& texts);
 
 // The request held against the design, a distance of 0 as contact: the stop
-// on a surface the design has and within the distance it lies in, and a
-// numerical aperture below the object's index at every wavelength; else a
-// CLI::ValidationError naming the option. The stop is at the first surface
-// when none is given.
+// on a surface the design has and within the distance it lies in, a
+// numerical aperture below the object's index and an f-number of at least
+// 0.5 / n for the image medium's index n, at every wavelength; else a
+// CLI::ValidationError naming the option (a usage error: input that cannot
+// be). The stop is at the first surface when none is given.
 ApertureSetup CheckApertureRequest(const ApertureRequest& request, const Design& d);
+
+// A diameter given as --epd or --stop-diameter is implausible, a length
+// likely typed in metres that was meant in millimetres, when it is at least
+// this many times the larger of the lens's |EFL| and total track, or when it
+// gives an f-number below kLeastPlausibleFNumber.
+inline constexpr double kFarFromLens = 100;
+inline constexpr double kLeastPlausibleFNumber = 0.1;
+
+// The warnings (UnitSlipWarning, each with its line end) of the implausible
+// diameters among the options, from the primary wavelength's rays traced
+// with them and the total track of the design's first samples: the number
+// in millimetres offered where that is plausible. A bare length is in
+// `unit`, as ReadApertureOptions was given it, and the warnings show
+// lengths in it. The values are used as given all the same.
+std::vector<std::string> ApertureWarnings(const ApertureOptionTexts& texts, const ParaxialRays& primary,
+                                          const Design& d, const ReportUnit& unit);
 
 // The stop as the user writes it ("3", "3+0.002", "1-0.01").
 std::string StopWords(const StopPlace& stop);

@@ -17,6 +17,8 @@
 #include "commands/picture_output.h"
 #include "commands/ray_option.h"
 #include "commands/text_output.h"
+#include "commands/units_option.h"
+#include "commands/wavelength_option.h"
 #include "model/input_ray.h"
 #include "pictures/lens_layout.h"
 #include "pictures/lens_writers.h"
@@ -28,14 +30,19 @@ namespace {
 // The lens with the stop, pupils and rays the aperture options ask for,
 // checked as info checks them; a note when the stop is at the first surface
 // because none was given.
-LensPicture ApertureDrawing(const Design& d, const ApertureRequest& request) {
+LensPicture ApertureDrawing(const Design& d, const ApertureRequest& request, Single primary,
+                            const ApertureOptionTexts& texts, const ReportUnit& unit, std::ostream& err) {
   AnalysisRequest asked;
   asked.aperture = CheckApertureRequest(request, d);
+  asked.primary = primary;
   asked.parts = {.firstOrder = false, .pupils = true};
   const Analysis analysis = Analyse(d, asked);
+  for (const std::string& warning : ApertureWarnings(texts, analysis.primary->rays, d, unit))
+    err << warning;
   std::vector<ParaxialRays> rays;
   for (const WavelengthAnalysis& at : analysis.wavelengths) rays.push_back(*at.paraxial);
-  LensPicture picture = LayOutAperture(rays, *asked.aperture);
+  LensPicture picture =
+      LayOutAperture(rays, *asked.aperture, static_cast<std::size_t>(SubscriptOf(primary)) - 1);
   if (!request.stop) picture.notes.push_back("no --stop given: the stop is at the first surface");
   return picture;
 }
@@ -53,7 +60,7 @@ LensPicture RayDrawing(const Design& d, const std::optional<std::pair<Single, Si
 void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
   struct Options {
     std::string design, ray;
-    std::optional<std::string> output;
+    std::optional<std::string> output, wavelength;
     std::optional<int> width;
     ApertureOptionTexts aperture;
   };
@@ -77,6 +84,7 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       ->check(ColumnsCheck(20, 1000))
       ->type_name("COLUMNS");
   AddApertureOptions(*draw, options->aperture);
+  AddWavelengthOption(*draw, options->wavelength, "an f-number's pupil is set there, and its pupils are drawn");
   draw->callback([&action, streams, options] {
     action = [streams, options] {
       std::vector<NamedFile> outputs;
@@ -100,7 +108,12 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       if (!options->ray.empty()) ray = ParseRay(options->ray, "--ray", bare);
       const ApertureRequest request =
           ReadApertureOptions(options->aperture, true, ray ? LensSettings{} : lens.Settings(), lens.unit);
-      const LensPicture picture = request.Any() ? ApertureDrawing(d, request) : RayDrawing(d, ray);
+      if (options->wavelength && !request.Any())
+        throw CLI::ValidationError("--wavelength", "the primary wavelength sets the aperture: it is drawn with the "
+                                                   "stop, aperture and field options");
+      const LensPicture picture = request.Any() ? ApertureDrawing(d, request, PrimaryOf(options->wavelength, lens),
+                                                                  options->aperture, lens.unit, streams.err)
+                                                : RayDrawing(d, ray);
       const std::string title = PictureTitle(options->design);
       if (options->output)
         WriteTextOutput(*options->output, "SVG picture", LensSvg(picture, title), streams.out);

@@ -1,13 +1,18 @@
-// vitraro info DESIGN [--ray ANGLE,HEIGHT] [stop, aperture, field] [--json]
+// vitraro info DESIGN [--ray ANGLE,HEIGHT] [stop, aperture, field]
+//                     [--wavelength N] [--all-wavelengths] [--json]
 //
-// The first-order data of a saved design at every wavelength in it, from the
-// values entry 6 starts from: the system matrix and its determinant, power,
-// focal lengths, focal distances, principal planes, nodal points and the
-// total track; across wavelengths the chromatic focal shift; with a ray, the
-// ray traced through the system as entry 6 traces it; with an aperture, the
-// stop, the pupils, the f-numbers, the conjugates and the paraxial marginal
-// and chief rays.
+// The first-order data of a saved design, from the values entry 6 starts
+// from: at the primary wavelength in full (the system matrix and its
+// determinant, power, focal lengths, focal distances, principal planes,
+// nodal points and the total track; with a ray, the ray traced through the
+// system as entry 6 traces it; with an aperture, the stop, the pupils, the
+// f-numbers, the conjugates and the paraxial marginal and chief rays), at
+// the other wavelengths in one table of their focal data, pupils and
+// differences from the primary (in full with --all-wavelengths); across
+// wavelengths the chromatic focal shift. The JSON holds every wavelength in
+// full.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,6 +30,7 @@
 #include "commands/ray_option.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
+#include "commands/wavelength_option.h"
 #include "model/slot_names.h"
 #include "text/answer.h"
 #include "text/number_text.h"
@@ -35,7 +41,8 @@ namespace {
 
 struct InfoOptions {
   std::string design, ray, units;
-  bool json = false;
+  std::optional<std::string> wavelength;
+  bool json = false, allWavelengths = false;
   CLI::Option* rayGiven = nullptr;
   ApertureOptionTexts aperture;
 };
@@ -51,16 +58,19 @@ struct Info : Analysis {
   std::vector<std::string> origins;
   nlohmann::json originsJson;
   LensForm form = LensForm::DesignFile;
+  Single primaryNumber = 1; // the primary wavelength's number
 };
 
 Info Gather(const Design& d, const std::optional<std::pair<Single, Single>>& ray,
-            const std::optional<ApertureSetup>& aperture) {
+            const std::optional<ApertureSetup>& aperture, Single primary) {
   AnalysisRequest request;
+  request.primary = primary;
   if (ray) request.ray = TypedRay{ray->first, ray->second};
   request.aperture = aperture;
   request.parts = {.ray = ray.has_value(), .pupils = aperture.has_value()};
   Info info;
   static_cast<Analysis&>(info) = Analyse(d, request);
+  info.primaryNumber = primary;
   for (Single s : CountSingle(1, d.SurfaceCount))
     if (d.CurvatureSampleCount(s) > 1) info.varied.push_back(ParameterName({true, SubscriptOf(s)}));
   for (Single x : CountSingle(1, d.DistanceCount)) {
@@ -117,6 +127,7 @@ std::string Json(const std::string& path, const Info& info) {
       {"form", LensFormName(info.form)},
       {"setup", info.originsJson},
       {"varied", info.varied},
+      {"primary", info.primaryNumber},
       {"wavelengths", wavelengths},
       {"chromatic_focal_shift", info.chromaticFocalShift ? json(info.chromaticFocalShift->shift) : json(nullptr)},
   };
@@ -214,13 +225,18 @@ void MatrixText(std::string& text, const WavelengthAnalysis& at, const ReportUni
 
 // One wavelength: the system matrix, its determinant, the first-order data,
 // the total track and the ray.
+// The primary is named so among several wavelengths.
 void WavelengthText(std::string& text, const WavelengthAnalysis& at, Double totalTrack, const ReportUnit& unit,
-                    bool stopGiven) {
+                    bool stopGiven, bool namedPrimary) {
   const FirstOrder& f = at.firstOrder;
   const auto length = [&unit](Double x) { return ReadableLength(x, unit); };
-  text += "\nWavelength " + DigitText(at.wavelengthNumber) + ": " + WavelengthNanometres(at.wavelengthMetres, 7) +
-          " nm (input index " + ReadableDesignDouble(at.inputIndex) + ", output index " +
-          ReadableDesignDouble(at.outputIndex) + ")\n";
+  text += "\n" +
+          Wrapped("Wavelength " + DigitText(at.wavelengthNumber) + (namedPrimary ? ", the primary: " : ": ") +
+                      WavelengthNanometres(at.wavelengthMetres, 7) + " nm (input index " +
+                      ReadableDesignDouble(at.inputIndex) + ", output index " + ReadableDesignDouble(at.outputIndex) +
+                      ")",
+                  kListingColumns, 2) +
+          "\n";
   MatrixText(text, at, unit);
   ListingLine(text, "Determinant", Readable(at.determinant));
   ListingLine(text, "Power", Readable(PerUnit(f.power, unit)) + " 1/" + unit.word);
@@ -245,13 +261,122 @@ void WavelengthText(std::string& text, const WavelengthAnalysis& at, Double tota
   if (at.ray) RayText(text, *at.ray, unit);
 }
 
-std::string Text(const std::string& path, const Design& d, const Info& info, const ReportUnit& unit) {
+// A quantity of the table of the other wavelengths: its cell at one
+// wavelength, "" where the row has nothing to say there.
+using OtherCell = std::function<std::string(const WavelengthAnalysis&)>;
+
+// A length of the table in the unit, or the words for one that does not
+// exist.
+std::string CellLength(const std::optional<Double>& x, const ReportUnit& unit, const char* otherwise) {
+  return x ? Readable(InUnit(*x, unit)) : otherwise;
+}
+
+// x less the primary's value of it, formed in extended precision and
+// rounded once; none where either does not exist.
+std::optional<Double> LessPrimary(const std::optional<Double>& x, const std::optional<Double>& primary) {
+  if (!x || !primary) return std::nullopt;
+  return StoreDouble(Extended(*x) - *primary);
+}
+
+// The wavelengths other than the primary in one table, a column each: the
+// focal data, with an aperture (held as the primary sets it) the pupils,
+// the f-number and the image height, with a ray its focal distance, and the
+// chromatic differences from the primary.
+void OtherWavelengthsText(std::string& text, const Info& info, const WavelengthAnalysis& primary,
+                          const ReportUnit& unit) {
+  std::vector<const WavelengthAnalysis*> others;
+  for (const WavelengthAnalysis& at : info.wavelengths)
+    if (&at != &primary) others.push_back(&at);
+  constexpr std::size_t kLabel = 30, kColumn = 17;
+  // A row that has nothing at any of the wavelengths (the focal data of
+  // afocal wavelengths, the focal distance of a ray that leaves parallel)
+  // is left out.
+  std::string rows;
+  const auto row = [&](const std::string& label, const OtherCell& cell) {
+    std::string line = LeftAligned("  " + label, kLabel);
+    bool any = false;
+    for (const WavelengthAnalysis* at : others) {
+      const std::string value = cell(*at);
+      any = any || (value != "none" && value != "afocal");
+      line += RightAligned(value, kColumn, 1);
+    }
+    if (any) rows += line + "\n";
+  };
+  const auto firstOrder = [&](const std::string& label, std::optional<Double> FirstOrder::*x) {
+    row(label, [&, x](const WavelengthAnalysis& at) {
+      return CellLength(at.firstOrder.*x, unit, at.firstOrder.Afocal() ? "afocal" : "none");
+    });
+  };
+  const auto less = [&](const std::string& label, const std::function<std::optional<Double>(
+                                                     const WavelengthAnalysis&)>& x) {
+    row(label, [&](const WavelengthAnalysis& at) { return CellLength(LessPrimary(x(at), x(primary)), unit, "none"); });
+  };
+  text += "\n" +
+          Wrapped("Other wavelengths, lengths in " + unit.word +
+                      (primary.paraxial ? " (the aperture as the primary sets it):" : ":"),
+                  kListingColumns, 2) +
+          "\n";
+  row("Wavelength", [](const WavelengthAnalysis& at) { return DigitText(at.wavelengthNumber); });
+  row("  in nm", [](const WavelengthAnalysis& at) { return WavelengthNanometres(at.wavelengthMetres, 7); });
+  row("Power (1/" + unit.word + ")",
+      [&](const WavelengthAnalysis& at) { return Readable(PerUnit(at.firstOrder.power, unit)); });
+  firstOrder("Effective focal length", &FirstOrder::efl);
+  firstOrder("Back focal distance", &FirstOrder::bfd);
+  firstOrder("Front focal distance", &FirstOrder::ffd);
+  firstOrder("Front principal plane", &FirstOrder::frontPrincipalPlane);
+  firstOrder("Back principal plane", &FirstOrder::backPrincipalPlane);
+  if (primary.paraxial) {
+    const auto pupil = [&](const std::string& label, Pupil ParaxialRays::*which) {
+      row(label, [&, which](const WavelengthAnalysis& at) {
+        return CellLength((*at.paraxial.*which).distance, unit, "infinity");
+      });
+      row("  diameter", [&, which](const WavelengthAnalysis& at) {
+        return CellLength((*at.paraxial.*which).diameter, unit, "none");
+      });
+    };
+    pupil("Entrance pupil", &ParaxialRays::entrancePupil);
+    pupil("Exit pupil", &ParaxialRays::exitPupil);
+    row("F-number", [](const WavelengthAnalysis& at) {
+      return at.paraxial->fNumber ? Readable(*at.paraxial->fNumber) : std::string("none");
+    });
+    if (primary.paraxial->chief)
+      row("Image height", [&](const WavelengthAnalysis& at) {
+        return CellLength(at.paraxial->imageHeight, unit, "none");
+      });
+  }
+  if (primary.ray)
+    row("Ray's focal distance", [&](const WavelengthAnalysis& at) {
+      return at.ray->focalDistance ? Readable(InUnit(static_cast<Double>(*at.ray->focalDistance), unit), 7)
+                                   : std::string("none");
+    });
+  text += rows;
+  rows.clear();
+  less("  effective focal length", [](const WavelengthAnalysis& at) { return at.firstOrder.efl; });
+  less("  back focal distance", [](const WavelengthAnalysis& at) { return at.firstOrder.bfd; });
+  if (primary.paraxial && primary.paraxial->chief)
+    less("  image height", [](const WavelengthAnalysis& at) { return at.paraxial->imageHeight; });
+  if (!rows.empty()) text += "  Less the primary's:\n" + rows;
+}
+
+std::string Text(const std::string& path, const Design& d, const Info& info, const ReportUnit& unit,
+                 bool allWavelengths) {
   // The design's name and counts, then its prescription, then the rest of
   // the header.
   const std::string header = HeaderText(path, d, info, unit);
   const std::size_t named = header.find('\n') + 1;
   std::string text = header.substr(0, named) + "\n" + PrescriptionListing(d, unit) + "\n" + header.substr(named);
-  for (const WavelengthAnalysis& at : info.wavelengths) WavelengthText(text, at, info.totalTrack, unit, info.stopGiven);
+  const bool several = info.wavelengths.size() > 1;
+  const WavelengthAnalysis& primary = info.wavelengths.at(static_cast<std::size_t>(SubscriptOf(info.primaryNumber)) - 1);
+  if (allWavelengths || !several) {
+    if (several)
+      text += "The primary wavelength: " + DigitText(primary.wavelengthNumber) + " (" +
+              WavelengthNanometres(primary.wavelengthMetres, 7) + " nm).\n";
+    for (const WavelengthAnalysis& at : info.wavelengths)
+      WavelengthText(text, at, info.totalTrack, unit, info.stopGiven, false);
+  } else {
+    WavelengthText(text, primary, info.totalTrack, unit, info.stopGiven, true);
+    OtherWavelengthsText(text, info, primary, unit);
+  }
   text += "\n";
   if (info.chromaticFocalShift)
     text += "Chromatic focal shift: " + ReadableLength(info.chromaticFocalShift->shift, unit) +
@@ -278,15 +403,19 @@ int RunInfoCommand(const InfoOptions& o, CommandStreams streams) {
   if (o.rayGiven->count() > 0) ray = ParseRay(o.ray, "--ray", unit.power == 0 ? "" : unit.word);
   const ApertureRequest request = ReadApertureOptions(o.aperture, true, lens.Settings(), unit);
   std::optional<ApertureSetup> aperture;
+  const Single primary = PrimaryOf(o.wavelength, lens);
   if (request.Any()) aperture = CheckApertureRequest(request, d);
-  Info info = Gather(d, ray, aperture);
+  Info info = Gather(d, ray, aperture, primary);
   info.stopGiven = request.stop.has_value();
+  if (info.primary)
+    for (const std::string& warning : ApertureWarnings(o.aperture, info.primary->rays, d, unit))
+      streams.err << warning;
   info.origins = RequestOrigins(request, o.aperture);
   info.originsJson = RequestOriginsJson(request);
   info.form = lens.form;
   streams.out << (o.json ? Json(o.design, info)
                          : Text(IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design, d,
-                                info, unit));
+                                info, unit, o.allWavelengths));
   streams.out.flush();
   return kCommandDone;
 }
@@ -306,6 +435,9 @@ void AddInfoCommand(CLI::App& app, CommandStreams streams, CommandAction& action
   AddUnitsOption(*sub, o->units, "; the JSON stays in metres");
   sub->add_flag("--json", o->json, "print one JSON object instead of the table");
   AddApertureOptions(*sub, o->aperture);
+  AddWavelengthOption(*sub, o->wavelength,
+                      "an f-number's pupil is set there, and it is listed in full, the others in one table");
+  sub->add_flag("--all-wavelengths", o->allWavelengths, "list every wavelength in full, as the primary");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunInfoCommand(*o, streams); }; });
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "commands/aperture_options.h"
 #include "commands/command.h"
 #include "commands/command_files.h"
@@ -22,9 +23,12 @@
 #include "commands/ray_option.h"
 #include "commands/solve_scale.h"
 #include "commands/units_option.h"
+#include "commands/wavelength_option.h"
 #include "files/design_file.h"
 #include "model/flat.h"
+#include "model/run_time_error.h"
 #include "model/slot_names.h"
+#include "model/user_error.h"
 #include "solve/solve_design.h"
 #include "text/number_text.h"
 
@@ -40,7 +44,7 @@ struct SolveOptions {
   std::string colours;
   std::string output;
   std::string ray;
-  std::string wavelength; // the reference wavelength's number, when given
+  std::optional<std::string> wavelength; // the primary wavelength's number, when given
   std::string units;
   std::string format; // of the solved lens, when given
   bool json = false;
@@ -196,6 +200,7 @@ struct ValidSolve {
   SolveRequest request;
   LoadedLens lens;
   ReportUnit unit;
+  Single primary = 1; // the primary wavelength's number
 };
 
 // The command line alone, then against the lens it names, read in the
@@ -221,15 +226,8 @@ ValidSolve ValidateSolve(const SolveOptions& o, CommandStreams streams) {
   if (!o.ray.empty()) request.ray = ParseRay(o.ray, "--ray", bare);
   const ApertureRequest aperture = ApertureOfGoals(o, request, lens.Settings(), unit);
   const Design& d = lens.design;
-  if (!o.wavelength.empty()) {
-    const long w = *ParseWavelengthNumber(o.wavelength, why);
-    if (w > SubscriptOf(d.WavelengthCount))
-      throw CLI::ValidationError("--wavelength", o.wavelength + ": the design has " + WriteForm(d.WavelengthCount) +
-                                                     (d.WavelengthCount == 1 ? " wavelength" : " wavelengths"));
-    SetReferenceWavelength(request.goals, w);
-  } else if (PrimaryWavelengthOf(lens) != 1) {
-    SetReferenceWavelength(request.goals, PrimaryWavelengthOf(lens));
-  }
+  const Single primary = PrimaryOf(o.wavelength, lens);
+  SetReferenceWavelength(request.goals, SubscriptOf(primary));
   Refuse(CheckAgainstDesign(d, request), o);
   // The stop, aperture and field of the options and the lens's file;
   // without them the third-order sums take the stop at the first surface,
@@ -240,7 +238,7 @@ ValidSolve ValidateSolve(const SolveOptions& o, CommandStreams streams) {
           : ApertureSetup{StopPlace{1, 0}, Aperture{ApertureKind::FNumber, 10}, Field{FieldKind::Angle, 1}, {}};
   // Once the aperture is known.
   Refuse(CheckAperture(request), o);
-  return {std::move(request), std::move(lens), unit};
+  return {std::move(request), std::move(lens), unit, primary};
 }
 
 // Each step as a line on standard error.
@@ -405,11 +403,30 @@ int PresentSolve(const SolveOptions& o, const ValidSolve& v, const DesignSolutio
   throw UserError(UserErrorKind::Command, NoSolutionMessage(r, d, s, v.unit));
 }
 
+// The implausible diameters among the aperture options, from the primary
+// wavelength's rays of the design as it starts; none where the start has no
+// such rays (the solve says why).
+std::vector<std::string> DiameterWarnings(const SolveOptions& o, const ValidSolve& v) {
+  if (!o.aperture.epd && !o.aperture.stopDiameter) return {};
+  AnalysisRequest asked;
+  asked.aperture = v.request.aperture;
+  asked.primary = v.primary;
+  asked.parts = {.firstOrder = false, .primaryPupils = true};
+  try {
+    return ApertureWarnings(o.aperture, Analyse(v.lens.design, asked).primary->rays, v.lens.design, v.unit);
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Aperture && failure.Kind() != UserErrorKind::Evaluation) throw;
+  } catch (const RunTimeError&) {
+  }
+  return {};
+}
+
 int RunSolve(const SolveOptions& o, CommandStreams streams) {
   const ValidSolve v = ValidateSolve(o, streams);
   const SolveRequest& request = v.request;
   const Design& d = v.lens.design;
   for (const std::string& warning : ScaleWarnings(d, request, v.unit)) streams.err << warning;
+  for (const std::string& warning : DiameterWarnings(o, v)) streams.err << warning;
   const bool report = o.progress || StandardErrorIsTerminal(streams.err);
   const DesignSolution solution =
       SolveDesign(d, request, report ? StepLines(request, v.unit, streams.err) : std::function<void(const SolveStep&)>());
@@ -476,17 +493,8 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
                    "the input ray of a focal goal, as the focal-distance run takes it: angle in radians, height "
                    "in metres or with a unit, e.g. 0,.001 or 0,1mm")
       ->type_name("ANGLE,HEIGHT");
-  solve
-      ->add_option("--wavelength", options->wavelength,
-                   "the reference wavelength: the number of the design's wavelength of every goal written without "
-                   "@W (the first unless told)")
-      ->type_name("N")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            std::string why;
-            return ParseWavelengthNumber(text, why) ? std::string() : why;
-          },
-          "", "N"));
+  AddWavelengthOption(*solve, options->wavelength,
+                      "every goal written without @W is met there, and an f-number's pupil is set there");
   AddUnitsOption(*solve, options->units, " in the text and on standard error; the JSON stays in metres");
   solve->add_flag("--json", options->json, "print the result as one JSON object");
   AddApertureOptions(*solve, options->aperture);

@@ -79,9 +79,10 @@ std::string Warning(const Design& d, const SolveGoal& g, Double value, const Rep
 
 } // namespace
 
-std::string UnitSlipWarning(const std::string& what, const std::string& better) {
+std::string UnitSlipWarning(const std::string& what, const std::string& better, const std::string& subject) {
   const std::string text = "vitraro: warning: " + what +
-                           (better.empty() ? "; is the goal in the unit you meant?" : "; did you mean " + better + "?");
+                           (better.empty() ? "; is " + subject + " in the unit you meant?"
+                                           : "; did you mean " + better + "?");
   return Wrapped(text, kListingColumns, 2) + "\n";
 }
 

@@ -18,6 +18,15 @@ namespace vitraro {
 // many times the value, or less than the value over it.
 inline constexpr double kFarFromDesign = 100;
 
+// The warning of a number typed as a length that lies far from the lens's
+// own lengths, as a unit slip makes it (100 typed in metres for 100 mm),
+// wrapped at 80 columns with its line end: "vitraro: warning: TYPED asks for
+// ASKED, and the design's QUANTITY is VALUE; did you mean BETTER?", or with
+// no better unit "...; is WHAT in the unit you meant?". Every such warning
+// of the commands is written by it.
+std::string UnitSlipWarning(const std::string& typed, const std::string& asked, const std::string& quantity,
+                            const std::string& value, const std::string& better, const std::string& what);
+
 // A warning, one or more lines each ending in a line end, for every goal
 // (achromat aside) whose target is far from the design's value of its
 // quantity at its wavelength, with the unit that would bring the number as
@@ -29,9 +38,10 @@ std::vector<std::string> ScaleWarnings(const Design& d, const SolveRequest& r, c
 
 // The one form of a warning that a length looks like a unit slip: what was
 // asked or read and what it gives, then the question ("did you mean
-// efl=100mm?", or whether it is in the unit meant), wrapped at 80 columns,
-// each line after the first indented, a line end after it.
-std::string UnitSlipWarning(const std::string& what, const std::string& better);
+// efl=100mm?", or whether the subject is in the unit meant), wrapped at 80
+// columns, each line after the first indented, a line end after it.
+std::string UnitSlipWarning(const std::string& what, const std::string& better,
+                            const std::string& subject = "the goal");
 
 // A table that states no "units" is in metres: one whose lens has a focal
 // length or a total track of more than this is likely millimetres read as

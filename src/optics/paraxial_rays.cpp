@@ -140,8 +140,11 @@ Extended StopRadius(const ApertureSetup& setup, const FirstOrder& f, const StopM
       throw UserError(UserErrorKind::Aperture, "a numerical aperture needs an object at a finite distance");
     if (!(a.value < n0))
       throw UserError(UserErrorKind::Aperture, "a numerical aperture of at least the object's index");
+    // NA = n sin(arctan u): the marginal ray's slope u = s / sqrt(1 - s^2)
+    // for s = NA / n.
     const Extended k = n0 * m.A + m.B * Extended(*setup.objectDistance);
-    return std::fabs(Extended(a.value) / n0 * k);
+    const Extended sine = Extended(a.value) / n0;
+    return std::fabs(sine / std::sqrt(1 - sine * sine) * k);
   }
   case ApertureKind::FNumber:
     if (f.Afocal()) throw UserError(UserErrorKind::Aperture, "an afocal system has no f-number");
@@ -197,20 +200,30 @@ TracedRay ChiefIn(const ApertureSetup& setup, const StopMap& m, Double n0, Parax
   return Start(-n0 * slope, h - slope * z);
 }
 
+// The numerical aperture n sin(arctan u) of a ray of reduced angle a = -n u
+// in the medium of index n: |a| / sqrt(1 + (a / n)^2).
+Double NumericalAperture(Extended a, Extended n) {
+  const Extended slope = a / n;
+  return StoreDouble(std::fabs(a) / std::sqrt(1 + slope * slope));
+}
+
 // The quantities at the image, from the two rays after the last surface.
-void AtImage(ParaxialRays& p, const ApertureSetup& setup, const TracedRay& m, const TracedRay& c) {
+void AtImage(ParaxialRays& p, const ApertureSetup& setup, Extended marginalInAngle, const TracedRay& m,
+             const TracedRay& c) {
   const Extended n2 = p.imageIndex;
   if (setup.objectDistance) {
     p.objectDistance = *setup.objectDistance;
-    p.objectNumericalAperture = StoreDouble(std::fabs(Extended(p.marginalIn.angle)));
+    p.objectSlope = StoreDouble(std::fabs(Extended(p.marginalIn.angle) / p.objectIndex));
+    p.objectNumericalAperture = NumericalAperture(marginalInAngle, p.objectIndex);
   }
   if (!p.firstOrder.Afocal() && p.entrancePupil.diameter)
     p.fNumber = StoreDouble(std::fabs(Extended(*p.firstOrder.efl)) / *p.entrancePupil.diameter);
   if (IsZero(m.a, m.aSize)) return; // the image lies at infinity
   const Extended distance = n2 * m.y / m.a;
   p.imageDistance = StoreDouble(distance);
-  p.imageNumericalAperture = StoreDouble(std::fabs(m.a));
-  p.workingFNumber = StoreDouble(1 / (2 * std::fabs(m.a)));
+  p.imageSlope = StoreDouble(std::fabs(m.a / n2));
+  p.imageNumericalAperture = NumericalAperture(m.a, n2);
+  p.workingFNumber = StoreDouble(1 / (2 * Extended(*p.imageNumericalAperture)));
   if (setup.objectDistance) p.magnification = StoreDouble(Extended(p.marginalIn.angle) / m.a);
   if (p.chief) p.imageHeight = StoreDouble(c.y - distance / n2 * c.a);
 }
@@ -268,7 +281,7 @@ ParaxialRays TraceParaxialRays(const Design& d, Workspace& w, Single wavelengthN
   if (p.chief && setup.stop.offset == 0) p.surfaces[setup.stop.surface - 1].chief.height = 0;
   p.marginalOut = Stored(marginalOut);
   p.chiefOut = Stored(chiefOut);
-  AtImage(p, setup, marginalOut, chiefOut);
+  AtImage(p, setup, marginal.a, marginalOut, chiefOut);
   if (p.chief) p.lagrangeInvariant = StoreDouble(marginal.a * chief.y - chief.a * marginal.y);
   return p;
 }

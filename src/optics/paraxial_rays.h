@@ -51,8 +51,8 @@ struct StopPlace {
 
 // What sets the aperture: the entrance pupil's diameter (metres), the
 // f-number at infinity (|EFL| / entrance pupil diameter), the object-side
-// numerical aperture n |u| of the marginal ray (a finite object only), or
-// the stop's own diameter (metres).
+// numerical aperture n sin(arctan |u|) of the marginal ray of paraxial slope
+// u (a finite object only), or the stop's own diameter (metres).
 enum class ApertureKind { EntrancePupilDiameter, FNumber, ObjectNumericalAperture, StopDiameter };
 struct Aperture {
   ApertureKind kind = ApertureKind::EntrancePupilDiameter;
@@ -112,8 +112,12 @@ struct ParaxialRays {
   // magnification of an object at infinity, the image's distance and height
   // when the image lies at infinity, the image height and the Lagrange
   // invariant without a field.
+  // The numerical apertures are n sin(arctan |u|) of the marginal ray's
+  // paraxial slope u, the slopes |u| themselves beside them; the working
+  // f-number is 1 / (2 image-side NA).
   std::optional<Double> fNumber, workingFNumber;
   std::optional<Double> objectNumericalAperture, imageNumericalAperture;
+  std::optional<Double> objectSlope, imageSlope;
   std::optional<Double> magnification;
   std::optional<Double> objectDistance, imageDistance; // from the first / last vertex
   std::optional<Double> objectHeight, imageHeight;

@@ -52,10 +52,11 @@ struct Places {
   double left = 0, right = 0, reach = 0;
   std::optional<double> object;
   std::vector<std::optional<double>> focus, image; // per wavelength
-  std::optional<double> entrancePupil, exitPupil;  // the first wavelength's
+  std::optional<double> entrancePupil, exitPupil;  // the primary wavelength's
 };
 
-Places PlacesOf(const std::vector<ParaxialRays>& rays, const LensShape& lens, double apertureTop, double stop) {
+Places PlacesOf(const std::vector<ParaxialRays>& rays, const ParaxialRays& first, const LensShape& lens,
+                double apertureTop, double stop) {
   const auto extremes = std::minmax_element(lens.vertex.begin(), lens.vertex.end());
   const double nearest = *extremes.first, farthest = *extremes.second;
   const double reference = std::max({farthest - nearest, 2 * apertureTop, 1e-3});
@@ -68,7 +69,6 @@ Places PlacesOf(const std::vector<ParaxialRays>& rays, const LensShape& lens, do
     place = z;
     at.left = std::min(at.left, z), at.right = std::max(at.right, z);
   };
-  const ParaxialRays& first = rays.front();
   if (first.objectDistance && *first.objectDistance < 0) keep(at.object, *first.objectDistance * kMillimetres);
   if (first.entrancePupil.distance) keep(at.entrancePupil, *first.entrancePupil.distance * kMillimetres);
   if (first.exitPupil.distance) keep(at.exitPupil, lens.track + *first.exitPupil.distance * kMillimetres);
@@ -80,7 +80,7 @@ Places PlacesOf(const std::vector<ParaxialRays>& rays, const LensShape& lens, do
   return at;
 }
 
-// The stop's plane and semi-diameter (the first wavelength's, which holds
+// The stop's plane and semi-diameter (the primary wavelength's, which holds
 // the aperture), its bars reaching past the lens's largest semi-aperture.
 StopMark StopOf(const ParaxialRays& p, const LensShape& lens, double apertureTop) {
   StopMark stop;
@@ -196,9 +196,9 @@ ApertureSummary SummaryOf(const ParaxialRays& p, const ApertureSetup& setup) {
 
 } // namespace
 
-LensPicture LayOutAperture(const std::vector<ParaxialRays>& rays, const ApertureSetup& setup) {
-  if (rays.empty() || rays.front().surfaces.empty()) throw RunTimeError(ErrorKind::SubscriptOutOfRange);
-  const ParaxialRays& first = rays.front();
+LensPicture LayOutAperture(const std::vector<ParaxialRays>& rays, const ApertureSetup& setup, std::size_t primary) {
+  if (primary >= rays.size() || rays.front().surfaces.empty()) throw RunTimeError(ErrorKind::SubscriptOutOfRange);
+  const ParaxialRays& first = rays[primary];
   LensPicture pic;
   const LensShape lens = ShapeOf(first);
   const std::vector<double> beam = BeamHeights(rays);
@@ -207,7 +207,7 @@ LensPicture LayOutAperture(const std::vector<ParaxialRays>& rays, const Aperture
   pic.elements = OutlineElements(pic.surfaces);
   pic.stop = StopOf(first, lens, pic.apertureTop);
 
-  const Places at = PlacesOf(rays, lens, pic.apertureTop, pic.stop->z);
+  const Places at = PlacesOf(rays, first, lens, pic.apertureTop, pic.stop->z);
   pic.frame = ApertureFrame(pic, at, rays, beam, lens);
   pic.scaleBar = RoundStep(pic.frame.Width(), 5);
   for (std::size_t w = 0; w < rays.size(); ++w) {

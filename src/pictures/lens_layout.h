@@ -121,14 +121,16 @@ LensPicture LayOutLens(const Design& d, const Ray& input);
 LensPicture LayOutLens(const Design& d);
 
 // The lens with its aperture stop and the paraxial marginal and chief rays
-// of every wavelength (TraceParaxialRays of the setup, a distance of 0 as contact, the
-// first wavelength's aperture held at the others): the marginal ray through
-// both edges of the pupil, the chief ray at the field, the stop at its
-// plane, the pupils and each wavelength's back focal point where they fall
+// of every wavelength (TraceParaxialRays of the setup, a distance of 0 as
+// contact, the aperture held at the others as the primary wavelength, rays
+// [primary], sets it): the marginal ray through both edges of the pupil, the
+// chief ray at the field, the stop at its plane, the primary wavelength's
+// pupils and each wavelength's back focal point where they fall
 // within reach of the lens (else a note says where they lie). The surfaces'
 // semi-apertures hold both rays together, as a beam at the edge of the
 // field fills them.
-LensPicture LayOutAperture(const std::vector<ParaxialRays>& rays, const ApertureSetup& setup);
+LensPicture LayOutAperture(const std::vector<ParaxialRays>& rays, const ApertureSetup& setup,
+                           std::size_t primary = 0);
 
 // The sag of a sphere of signed radius r at height y (|y| <= |r|), formed so
 // that a very large radius gives an almost flat surface without loss.

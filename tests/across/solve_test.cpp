@@ -268,7 +268,7 @@ TEST_F(SolveCommand, TheReferenceWavelengthIsTheFirstUnlessTold) {
     EXPECT_NE(out.find(c.shown), std::string::npos) << out;
   }
   const std::pair<const char*, const char*> refused[] = {
-      {"4", "vitraro: --wavelength: 4: the design has 3 wavelengths\n"},
+      {"4", "vitraro: --wavelength: \"4\": the design has 3 wavelengths, numbered from 1\n"},
       {"0", "vitraro: --wavelength: \"0\": a wavelength number from 1 up is expected\n"},
   };
   for (const auto& [number, message] : refused) {

@@ -91,7 +91,7 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
        "Usage: vitraro info DESIGN [--ray ANGLE,HEIGHT] [--units UNIT] [--json]\n"
        "                    [--stop S[+D]] [--epd D] [--fno N] [--na NA]\n"
        "                    [--stop-diameter D] [--field-angle DEG] [--field-height H]\n"
-       "                    [--object-distance D]\n"},
+       "                    [--object-distance D] [--wavelength N] [--all-wavelengths]\n"},
       {{"sweep", lens, "-o", "-"}, 2, "vitraro: --ray ANGLE,HEIGHT is required\n" + usageSweep},
       {{"sweep", lens, "--ray", "0,.001"}, 2, "vitraro: -o, --output RESULTS is required\n" + usageSweep},
       {{"table", lens},
@@ -144,21 +144,21 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
        "Usage: vitraro draw DESIGN [--ray ANGLE,HEIGHT] [-o FILE.svg] [--width COLUMNS]\n"
        "                    [--stop S[+D]] [--epd D] [--fno N] [--na NA]\n"
        "                    [--stop-diameter D] [--field-angle DEG] [--field-height H]\n"
-       "                    [--object-distance D]\n"},
+       "                    [--object-distance D] [--wavelength N]\n"},
       {{"draw", lens, "--width", "40.5"},
        2,
        "vitraro: --width: \"40.5\" is not a whole number: give a width of 20 to 1000 columns\n"
        "Usage: vitraro draw DESIGN [--ray ANGLE,HEIGHT] [-o FILE.svg] [--width COLUMNS]\n"
        "                    [--stop S[+D]] [--epd D] [--fno N] [--na NA]\n"
        "                    [--stop-diameter D] [--field-angle DEG] [--field-height H]\n"
-       "                    [--object-distance D]\n"},
+       "                    [--object-distance D] [--wavelength N]\n"},
       {{"draw", lens, "--width", "wide"},
        2,
        "vitraro: --width: \"wide\" is not a whole number: give a width of 20 to 1000 columns\n"
        "Usage: vitraro draw DESIGN [--ray ANGLE,HEIGHT] [-o FILE.svg] [--width COLUMNS]\n"
        "                    [--stop S[+D]] [--epd D] [--fno N] [--na NA]\n"
        "                    [--stop-diameter D] [--field-angle DEG] [--field-height H]\n"
-       "                    [--object-distance D]\n"},
+       "                    [--object-distance D] [--wavelength N]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -241,13 +241,13 @@ TEST_F(CommandLineTest, TheUsageLinesAreTheSynopsis) {
       {"info", "Usage: vitraro info DESIGN [--ray ANGLE,HEIGHT] [--units UNIT] [--json]\n"
                "                    [--stop S[+D]] [--epd D] [--fno N] [--na NA]\n"
                "                    [--stop-diameter D] [--field-angle DEG] [--field-height H]\n"
-               "                    [--object-distance D]\n"},
+               "                    [--object-distance D] [--wavelength N] [--all-wavelengths]\n"},
       {"sweep", "Usage: vitraro sweep DESIGN --ray ANGLE,HEIGHT -o RESULTS [--csv FILE]\n"},
       {"table", "Usage: vitraro table DESIGN RESULTS [--csv] [--units UNIT]\n"},
       {"draw", "Usage: vitraro draw DESIGN [--ray ANGLE,HEIGHT] [-o FILE.svg] [--width COLUMNS]\n"
                "                    [--stop S[+D]] [--epd D] [--fno N] [--na NA]\n"
                "                    [--stop-diameter D] [--field-angle DEG] [--field-height H]\n"
-               "                    [--object-distance D]\n"},
+               "                    [--object-distance D] [--wavelength N]\n"},
       {"plot", "Usage: vitraro plot DESIGN RESULTS [-o FILE.svg] [--width COLUMNS]\n"},
       {"solve", "Usage: vitraro solve DESIGN --vary PARAM [--vary PARAM ...]\n"
                 "                     --target GOAL [--target GOAL ...] [--tie TIE ...]\n"

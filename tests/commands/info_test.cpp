@@ -140,8 +140,8 @@ TEST_F(InfoCommandTest, TheTextNamesItsUnitsInMetresOrMillimetres) {
   }
   Element(1, 0.1, -0.1, 0.01);
   WriteDesignFile(path, d);
-  const auto metres = RunCommand({"info", path, "--ray", "0,.001"});
-  const auto mm = RunCommand({"info", path, "--ray", "0,1mm", "--units", "mm"});
+  const auto metres = RunCommand({"info", path, "--ray", "0,.001", "--all-wavelengths"});
+  const auto mm = RunCommand({"info", path, "--ray", "0,1mm", "--units", "mm", "--all-wavelengths"});
   ASSERT_EQ(metres.status, 0) << metres.err;
   ASSERT_EQ(mm.status, 0) << mm.err;
   const char* const inMetres[] = {
@@ -536,7 +536,7 @@ TEST_F(InfoCommandTest, TheHeadingShowsTheIndicesToTheDigitsTheyHold) {
   }
   Element(1, 0.1, -0.1, 0.01);
   WriteDesignFile(path, d);
-  const auto o = RunCommand({"info", path});
+  const auto o = RunCommand({"info", path, "--all-wavelengths"});
   ASSERT_EQ(o.status, 0) << o.err;
   for (const char* line : {"\nWavelength 1: 550 nm (input index 1.0003, output index 1.333333)\n",
                            "\nWavelength 2: 650 nm (input index 1.516801235, output index 1.5168)\n",

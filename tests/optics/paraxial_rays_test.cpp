@@ -55,10 +55,15 @@ TEST(ParaxialRaysTest, ASingletWithItsStopOnEitherSurface) {
   ExpectNear(front.exitPupil.distance, xp, 1e-15, "exit pupil");
   ExpectNear(front.exitPupil.diameter, epd * (n * xp) / (1 * -t), 1e-15, "exit pupil diameter");
   ExpectNear(front.fNumber, 1 / power / epd, 1e-12, "f-number");
-  ExpectNear(front.workingFNumber, 1 / power / epd, 1e-12, "working f-number at infinity");
+  // The marginal ray leaves at the slope (epd / 2) / EFL; the image-side NA
+  // is sin(arctan) of it in air, the working f-number 1 / (2 NA).
+  const long double slope = epd / 2 * power, na = std::sin(std::atan(slope));
+  ExpectNear(front.workingFNumber, 1 / (2 * na), 1e-12, "working f-number at infinity");
   EXPECT_FALSE(front.magnification.has_value());
   EXPECT_FALSE(front.objectNumericalAperture.has_value());
-  ExpectNear(front.imageNumericalAperture, epd / 2 * power, 1e-15, "image NA");
+  EXPECT_FALSE(front.objectSlope.has_value());
+  ExpectNear(front.imageSlope, slope, 1e-15, "image-side slope");
+  ExpectNear(front.imageNumericalAperture, na, 1e-15, "image NA");
   // The marginal ray enters at the pupil's edge, parallel to the axis.
   EXPECT_EQ(front.marginalIn.height, 0.005);
   EXPECT_EQ(front.marginalIn.angle, 0);
@@ -145,8 +150,9 @@ TEST(ParaxialRaysTest, AThinLensTelescopeIsAfocalWithItsExitPupilBehindTheEyepie
 
 // A thin lens of 100 mm at 1:1: the object 200 mm in front, the image 200
 // mm behind, magnified -1; an object 10 mm high gives an image -10 mm; the
-// numerical aperture is the same on both sides and the working f-number
-// 1 / (2 NA); the Lagrange invariant is -n u h at the object.
+// numerical aperture n sin(arctan u) is the same on both sides and the
+// working f-number 1 / (2 NA); the marginal ray's slope u is tan(asin NA)
+// in air; the Lagrange invariant is -n u h at the object.
 TEST(ParaxialRaysTest, AOneToOneRelayAtAFiniteObject) {
   const Design d = Lens({{0.1L, -0.1L, 0, 1.5L}});
   ApertureSetup setup = MakeSetup({1, 0}, {ApertureKind::ObjectNumericalAperture, 0.05},
@@ -156,14 +162,17 @@ TEST(ParaxialRaysTest, AOneToOneRelayAtAFiniteObject) {
   ExpectNear(p.magnification, -1, 1e-13, "magnification");
   ExpectNear(p.imageDistance, 0.2, 1e-14, "image distance");
   ExpectNear(p.imageHeight, -0.01, 1e-14, "image height");
+  const long double u = std::tan(std::asin(0.05L));
   ExpectNear(p.objectNumericalAperture, 0.05, 1e-16, "object NA");
+  ExpectNear(p.objectSlope, u, 1e-16, "object-side slope");
   ExpectNear(p.imageNumericalAperture, 0.05, 1e-14, "image NA");
+  ExpectNear(p.imageSlope, u, 1e-14, "image-side slope");
   ExpectNear(p.workingFNumber, 10, 1e-11, "working f-number");
-  ExpectNear(p.fNumber, 0.1L / 0.02L, 1e-12, "f-number at infinity, EFL / EPD");
-  ExpectNear(p.entrancePupil.diameter, 0.02, 1e-15, "entrance pupil: the lens, 0.05 x 0.2 x 2");
-  ExpectNear(p.lagrangeInvariant, -0.05L * 0.01L, 1e-17, "Lagrange invariant");
-  EXPECT_NEAR(p.marginalIn.height, 0.01, 1e-16);
-  EXPECT_NEAR(p.marginalIn.angle, -0.05, 1e-16) << "a = -n u for a ray rising from the axial point";
+  ExpectNear(p.fNumber, 0.1L / (0.4L * u), 1e-12, "f-number at infinity, EFL / EPD");
+  ExpectNear(p.entrancePupil.diameter, 0.4L * u, 1e-15, "entrance pupil: the lens, u x 0.2 x 2");
+  ExpectNear(p.lagrangeInvariant, -u * 0.01L, 1e-17, "Lagrange invariant");
+  EXPECT_NEAR(p.marginalIn.height, static_cast<double>(0.2L * u), 1e-16);
+  EXPECT_NEAR(p.marginalIn.angle, static_cast<double>(-u), 1e-16) << "a = -n u for a ray rising from the axial point";
 
   // The same relay with the field as the chief ray's angle: the object
   // height is 200 mm times its tangent, below the axis for a rising ray.
@@ -255,14 +264,16 @@ TEST(ParaxialRaysTest, TheSasianTripletReproducesItsPublishedFirstOrderDataAndRa
 
   // The source's object is 1e10 mm in front of the lens: there it gives the
   // magnification (m -5e-09) and the object-side numerical aperture (na obj
-  // 6.25e-10) of an object at a finite distance.
+  // 6.25e-10) of an object at a finite distance. The source's na is the
+  // paraxial n u (its image-side value is the last slope of its ray table),
+  // the slope beside the NA n sin(arctan u) here.
   ApertureSetup finite = MakeSetup({3, 0}, {ApertureKind::EntrancePupilDiameter, 0.0125}, Field{FieldKind::Angle, 20});
   finite.objectDistance = -1e10L * mm;
   const ParaxialRays f = Trace(d, finite);
   ExpectNear(f.magnification, -5e-9L, digits(5e-9L, 1), "m");
-  ExpectNear(f.objectNumericalAperture, 6.25e-10L, digits(6.25e-10L, 3), "na obj");
+  ExpectNear(f.objectSlope, 6.25e-10L, digits(6.25e-10L, 3), "na obj");
   near(f.imageDistance, 41.24L, 4, "img_dist");
-  ExpectNear(f.imageNumericalAperture, 0.124998L, digits(0.124998L, 6), "na img, the last slope of the ray table");
+  ExpectNear(f.imageSlope, 0.124998L, digits(0.124998L, 6), "na img, the last slope of the ray table");
 }
 
 // Refusals of what the system cannot have.

@@ -101,7 +101,8 @@ TEST(ApertureLayoutTest, ASingletWithItsStopInFrontFollowsAHandTrace) {
 }
 
 // An object 200 mm in front of the singlet, 5 mm high, an object-side
-// numerical aperture of 0.05 and the stop on the first surface: the rays
+// numerical aperture of 0.05 (n sin(arctan u) in air: the marginal ray's
+// slope u = tan(asin 0.05)) and the stop on the first surface: the rays
 // start at the object's foot and top and end at the image, traced by hand
 // from the object.
 TEST(ApertureLayoutTest, RaysFromAFiniteObjectStartAtItAndEndAtItsImage) {
@@ -109,7 +110,8 @@ TEST(ApertureLayoutTest, RaysFromAFiniteObjectStartAtItAndEndAtItsImage) {
   const LensPicture p = Layout(
       d, {{1, 0}, {ApertureKind::ObjectNumericalAperture, 0.05}, Field{FieldKind::ObjectHeight, 0.005}, Double{-0.2}});
   double marginal2 = 0, chief2 = 0;
-  const HandRay marginal = ThroughSinglet({200 * 0.05, 0.05}, marginal2);
+  const double u = std::tan(std::asin(0.05));
+  const HandRay marginal = ThroughSinglet({200 * u, u}, marginal2);
   const HandRay chief = ThroughSinglet({0, -5.0 / 200}, chief2);
   const double image = -marginal.y / marginal.u;
   ASSERT_EQ(p.apertureRays.size(), 1u);
@@ -118,7 +120,7 @@ TEST(ApertureLayoutTest, RaysFromAFiniteObjectStartAtItAndEndAtItsImage) {
   EXPECT_NEAR(r.upper.front().y, 0, 1e-12);
   EXPECT_NEAR(r.chief.front().x, -200, 1e-9);
   EXPECT_NEAR(r.chief.front().y, 5, 1e-9);
-  EXPECT_NEAR(r.upper[1].y, 10, 1e-9);
+  EXPECT_NEAR(r.upper[1].y, 200 * u, 1e-9);
   EXPECT_NEAR(r.upper[2].y, marginal2, 1e-9);
   EXPECT_NEAR(r.chief[1].y, 0, 1e-12);
   EXPECT_NEAR(r.chief[2].y, chief2, 1e-9);
