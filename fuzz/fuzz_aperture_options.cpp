@@ -1,16 +1,19 @@
-// The stop, aperture, field and object options of the command line: any
-// texts are read or refused as a usage error naming an option, never more;
-// what is read is finite and in its range, a length 0 or between the
-// smallest normal DOUBLE and the largest a length may be, a stop reads back
-// from its own words, and a request held against a design is a setup or a
-// usage error. A request the design takes is evaluated, its first-order data,
+// The stop, aperture, field and object options of the command line and
+// --wavelength: any texts are read or refused as a usage error naming an
+// option, never more; what is read is finite and in its range, a length 0
+// or between the smallest normal DOUBLE and the largest a length may be, a
+// stop reads back from its own words, and a request held against a design
+// is a setup (an f-number of at least 0.5 / n) or a usage error, the
+// warnings of its implausible diameters whole lines within 80 columns. A request the design takes is evaluated, its first-order data,
 // pupils, rays and third-order sums: every number finite, or the evaluation
 // refused (a UserError or a run-time error), for any length the options
 // read, up to the largest.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -19,6 +22,7 @@
 
 #include "analysis/analysis.h"
 #include "commands/aperture_options.h"
+#include "commands/wavelength_option.h"
 #include "fuzz_support.h"
 #include "model/user_error.h"
 
@@ -89,7 +93,8 @@ void MustEvaluateFinitely(const ApertureSetup& setup) {
     for (const WavelengthAnalysis& at : a.wavelengths) {
       const ParaxialRays& p = *at.paraxial;
       for (const std::optional<Double>& x :
-           {p.fNumber, p.workingFNumber, p.objectNumericalAperture, p.imageNumericalAperture, p.magnification,
+           {p.fNumber, p.workingFNumber, p.objectNumericalAperture, p.imageNumericalAperture, p.objectSlope,
+            p.imageSlope, p.magnification,
             p.objectDistance, p.imageDistance, p.objectHeight, p.imageHeight, p.lagrangeInvariant,
             p.entrancePupil.distance, p.entrancePupil.diameter, p.exitPupil.distance, p.exitPupil.diameter})
         MustBeFinite(x);
@@ -110,16 +115,47 @@ void MustEvaluateFinitely(const ApertureSetup& setup) {
   }
 }
 
+// The setup traced at the primary wavelength, what the lens cannot have
+// refused in words; each warning of the diameters whole lines of at most 80
+// columns (but for a word longer than that), opening as every warning does.
+void MustWarnInLines(const ApertureOptionTexts& t, const ApertureSetup& setup, Single primary) {
+  AnalysisRequest asked;
+  asked.aperture = setup;
+  asked.primary = primary;
+  asked.parts = {.firstOrder = false, .primaryPupils = true};
+  std::optional<ParaxialRays> rays;
+  try {
+    rays = Analyse(Singlet(), asked).primary->rays;
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Aperture) std::abort();
+    return;
+  } catch (const RunTimeError&) {
+    return;
+  }
+  for (const std::string& warning : ApertureWarnings(t, *rays, Singlet(), {})) {
+    if (!warning.starts_with("vitraro: warning: ") || !warning.ends_with("\n")) std::abort();
+    for (std::size_t at = 0, end; (end = warning.find('\n', at)) != std::string::npos; at = end + 1) {
+      // Only a word longer than a line (a number typed so) stands past 80.
+      const std::string line = warning.substr(at, end - at);
+      if (line.size() > 80 && line.find(' ', line.find_first_not_of(' ')) != std::string::npos) {
+        std::fprintf(stderr, "%s", warning.c_str());
+        std::abort();
+      }
+    }
+  }
+}
+
 } // namespace
 
 // The first byte says which options are given, the rest is their texts, one
-// a line in the order of the options.
+// a line in the order of the options; a ninth line, when there is one, is
+// --wavelength.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::string rest(reinterpret_cast<const char*>(data + 1), std::min<std::size_t>(size - 1, 1024));
   std::vector<std::string> lines;
   std::size_t at = 0;
-  while (lines.size() < 8) {
+  while (lines.size() < 9) {
     const std::size_t end = rest.find('\n', at);
     lines.push_back(rest.substr(at, end == std::string::npos ? std::string::npos : end - at));
     at = end == std::string::npos ? rest.size() : end + 1;
@@ -129,10 +165,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            &t.stopDiameter, &t.fieldAngle, &t.fieldHeight, &t.objectDistance};
   for (int k = 0; k < 8; ++k)
     if (data[0] & (1u << k)) *options[k] = lines[k];
+  std::optional<std::string> wavelength;
+  if (std::count(rest.begin(), rest.end(), '\n') >= 8) wavelength = lines[8];
   try {
+    const Single primary = PrimaryOf(wavelength, Singlet());
+    if (primary != 1) std::abort(); // the singlet has one wavelength
     const ApertureRequest r = ReadApertureOptions(t);
     MustBeRead(r);
-    if (r.Any()) MustEvaluateFinitely(CheckApertureRequest(r, Singlet()));
+    if (r.Any()) {
+      const ApertureSetup setup = CheckApertureRequest(r, Singlet());
+      if (setup.aperture.kind == ApertureKind::FNumber && !(setup.aperture.value >= 0.5)) std::abort();
+      MustEvaluateFinitely(setup);
+      MustWarnInLines(t, setup, primary);
+    }
   } catch (const CLI::ValidationError& error) {
     if (std::string(error.what()).find("--") == std::string::npos) std::abort();
   }

@@ -321,8 +321,8 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
       const Double least = StoreDouble(Extended(0.5) / n);
       if (!(setup.aperture.value >= least))
         Refuse("--fno", WriteForm(setup.aperture.value),
-               "is below 0.5 / n = " + WriteForm(least) + ", the least f-number in the image's medium of index " +
-                   WriteForm(n) + " at wavelength " + DigitText(wl));
+               "is below 0.5 / n = " + Readable(least) + ", the least f-number in the image's medium of index " +
+                   ReadableDesignDouble(n) + " at wavelength " + DigitText(wl));
     }
   return setup;
 }

@@ -127,7 +127,7 @@ std::string Json(const std::string& path, const Info& info) {
       {"form", LensFormName(info.form)},
       {"setup", info.originsJson},
       {"varied", info.varied},
-      {"primary", info.primaryNumber},
+      {"primary", SubscriptOf(info.primaryNumber)},
       {"wavelengths", wavelengths},
       {"chromatic_focal_shift", info.chromaticFocalShift ? json(info.chromaticFocalShift->shift) : json(nullptr)},
   };

@@ -27,8 +27,9 @@ std::string Wrapped(const std::string& text, std::size_t columns, std::size_t in
     bool first = true;
     while (words >> word) {
       if (!first && wrapped.size() - lineStart + 1 + word.size() > columns) {
-        wrapped += "\n" + std::string(indent, ' ');
-        lineStart = wrapped.size();
+        wrapped += '\n';
+        lineStart = wrapped.size(); // the indent counts among the columns
+        wrapped += std::string(indent, ' ');
         first = true;
       }
       if (!first) wrapped += ' ';
@@ -36,8 +37,9 @@ std::string Wrapped(const std::string& text, std::size_t columns, std::size_t in
       first = false;
     }
     if (end >= text.size()) break;
-    wrapped += "\n" + std::string(indent, ' ');
+    wrapped += '\n';
     lineStart = wrapped.size();
+    wrapped += std::string(indent, ' ');
     at = end + 1;
   }
   return wrapped;

@@ -4,8 +4,10 @@
 // pupil tells which wavelength set it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,12 +103,78 @@ TEST_F(FNumberReferenceTest, SolveTakesThePupilOfTheReferenceWavelength) {
   EXPECT_NEAR(j.at("parameters").at(0).at("value").get<double>(), 0.008, 1e-12);
 }
 
-// info lists every wavelength with the pupil its first wavelength's
-// f-number sets.
-TEST_F(FNumberReferenceTest, InfoKeepsThePupilOfTheFirstWavelength) {
-  const json j = json::parse(Run({"info", "--stop", "1", "--fno", "4", "--json"}).out);
-  for (int w : {0, 1})
-    EXPECT_NEAR(j.at("wavelengths").at(w).at("entrance_pupil").at("diameter").get<double>(), 2 * PupilRadius(1), 1e-15);
+// info and aberrations hold the pupil the primary wavelength's f-number
+// sets, the first wavelength's unless --wavelength names another: every
+// wavelength keeps that pupil, the primary's own f-number is the one asked,
+// and aberrations' pupil is info's.
+TEST_F(FNumberReferenceTest, InfoAndAberrationsHoldThePupilOfThePrimary) {
+  const struct {
+    std::vector<std::string> wavelength;
+    int primary;
+  } cases[] = {{{}, 1}, {{"--wavelength", "1"}, 1}, {{"--wavelength", "2"}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.primary);
+    std::vector<std::string> info = {"info", "--stop", "1", "--fno", "4", "--json"};
+    info.insert(info.end(), c.wavelength.begin(), c.wavelength.end());
+    const json j = json::parse(Run(info).out);
+    EXPECT_EQ(j.at("primary").get<int>(), c.primary);
+    for (int w : {0, 1})
+      EXPECT_NEAR(j.at("wavelengths").at(w).at("entrance_pupil").at("diameter").get<double>(),
+                  2 * PupilRadius(c.primary), 1e-15);
+    EXPECT_NEAR(j.at("wavelengths").at(c.primary - 1).at("f_number").get<double>(), kFNumber, 1e-14);
+    EXPECT_GT(std::fabs(j.at("wavelengths").at(2 - c.primary).at("f_number").get<double>() - kFNumber), 0.1);
+
+    std::vector<std::string> aberrations = {"aberrations", "--stop", "1", "--fno", "4"};
+    aberrations.insert(aberrations.end(), c.wavelength.begin(), c.wavelength.end());
+    const std::string text = Run(aberrations).out;
+    const std::size_t at = text.find("\nEntrance pupil diameter ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NEAR(std::stod(text.substr(at + 25)), 2 * PupilRadius(c.primary), 1e-11) << text;
+  }
+}
+
+// A cell of the row of info's table of the other wavelengths that opens
+// with the label, as a number; NaN when there is no such row.
+double TableCell(const std::string& text, const std::string& label) {
+  const std::size_t table = text.find("\nOther wavelengths");
+  if (table == std::string::npos) return std::nan("");
+  const std::size_t at = text.find("\n  " + label + "  ", table);
+  if (at == std::string::npos) return std::nan("");
+  return std::stod(text.substr(at + 3 + label.size()));
+}
+
+// Several wavelengths: the primary in full, the others in one table of
+// focal data, pupils and differences from the primary, each line within 80
+// columns; --all-wavelengths lists each in full. The plano-convex lens's
+// EFL is R / (n - 1) at each wavelength and its BFD the EFL less t / n.
+TEST_F(FNumberReferenceTest, TheOtherWavelengthsAreOneTable) {
+  const long double t = 0.005;
+  const auto efl = [](int w) { return kR / (kIndex[w - 1] - 1); };
+  const auto bfd = [&](int w) { return efl(w) - t / kIndex[w - 1]; };
+  for (int primary : {1, 2}) {
+    SCOPED_TRACE(primary);
+    const int other = 3 - primary;
+    const std::string text =
+        Run({"info", "--stop", "1", "--fno", "4", "--units", "mm", "--wavelength", std::to_string(primary)}).out;
+    EXPECT_NE(text.find("\nWavelength " + std::to_string(primary) + ", the primary: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nWavelength " + std::to_string(other)), std::string::npos) << text;
+    EXPECT_NEAR(TableCell(text, "Effective focal length"), 1000 * efl(other), 1e-7) << text;
+    EXPECT_NEAR(TableCell(text, "Back focal distance"), 1000 * bfd(other), 1e-7) << text;
+    EXPECT_NEAR(TableCell(text, "  diameter"), 2000 * PupilRadius(primary), 1e-7) << text;
+    EXPECT_NEAR(TableCell(text, "F-number"), efl(other) / (2 * PupilRadius(primary)), 1e-9) << text;
+    EXPECT_NEAR(TableCell(text, "  effective focal length"), 1000 * (efl(other) - efl(primary)), 1e-7) << text;
+    EXPECT_NEAR(TableCell(text, "  back focal distance"), 1000 * (bfd(other) - bfd(primary)), 1e-7) << text;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+
+    const std::string all = Run({"info", "--stop", "1", "--fno", "4", "--units", "mm", "--all-wavelengths",
+                                 "--wavelength", std::to_string(primary)})
+                                .out;
+    EXPECT_LT(std::count(text.begin(), text.end(), '\n'), std::count(all.begin(), all.end(), '\n'));
+    for (int w : {1, 2}) EXPECT_NE(all.find("\nWavelength " + std::to_string(w) + ": "), std::string::npos) << all;
+    EXPECT_NE(all.find("The primary wavelength: " + std::to_string(primary) + " ("), std::string::npos) << all;
+    EXPECT_EQ(all.find("Other wavelengths"), std::string::npos) << all;
+  }
 }
 
 } // namespace

@@ -71,6 +71,9 @@ TEST(ListingText, CellsStandInTheirColumnsAndOneTooLongPushesTheNextOn) {
   EXPECT_EQ(LeftAligned("Surface8", 8, 1), "Surface8 ");
   EXPECT_EQ(LeftAligned("Surface 10", 8), "Surface 10");
   EXPECT_EQ(Wrapped("one two three four", 9, 2), "one two\n  three\n  four");
+  // The indent of a line counts among its columns.
+  EXPECT_EQ(Wrapped("aaaaaaaaa bbb ccccc", 9, 2), "aaaaaaaaa\n  bbb\n  ccccc");
+  EXPECT_EQ(Wrapped("a\nbbbbbbb cc", 9, 2), "a\n  bbbbbbb\n  cc");
 }
 
 // A lens whose sixth surface the run varies (so that its results file has a
