@@ -86,7 +86,13 @@ std::optional<SolveRange> ParseRange(std::string_view text, bool surface, std::s
   if (!RangeEnd(text.substr(0, dots), bareUnit, r.low, why) || !RangeEnd(text.substr(dots + 2), bareUnit, r.high, why))
     return std::nullopt;
   if (r.low && r.high && *r.low > *r.high) {
-    why = "the range's low end " + PersonForm(*r.low) + " is above its high end " + PersonForm(*r.high);
+    // The ends as typed, in the unit they were typed in.
+    const auto typed = [](std::string_view end) {
+      const std::size_t first = end.find_first_not_of(" \t");
+      return std::string(end.substr(first, end.find_last_not_of(" \t") - first + 1));
+    };
+    why = "the range's low end " + typed(text.substr(0, dots)) + " is above its high end " +
+          typed(text.substr(dots + 2));
     return std::nullopt;
   }
   if (surface) {

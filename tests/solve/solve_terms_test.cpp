@@ -164,7 +164,9 @@ TEST(SolveTerms, ARangeFollowsTheParameterAfterAnEqualsSign) {
       {"thickness:1=abc..1", "\"abc\" is not a number"},
       {"thickness:1=0..1D999", "Overflow"},
       {"thickness:1=1mm..2in", "\"2in\" has an unknown unit \"in\""},
-      {"thickness:1=.02..0.001", "low end .02 is above its high end .001"},
+      {"thickness:1=.02..0.001", "low end .02 is above its high end 0.001"},
+      // Quoted in the unit typed, not in metres.
+      {"thickness:1=20mm..1 mm", "low end 20mm is above its high end 1 mm"},
       {"surface:2=-0.5..0.5", "one side of 0"},
       {"surface:2=..0.5", "one side of 0"},
       {"surface:2=-1..", "one side of 0"},
@@ -182,6 +184,33 @@ TEST(SolveTerms, ARangeFollowsTheParameterAfterAnEqualsSign) {
   EXPECT_TRUE(InRange(DefaultRange({false, 1}), 0));
   EXPECT_FALSE(InRange(DefaultRange({false, 2}), -1e-9));
   EXPECT_TRUE(InRange(DefaultRange({true, 1}), -1e9));
+}
+
+// A bare length is in the unit of the report where one is given; a length
+// with its unit, and a number that is no length, as typed.
+TEST(SolveTerms, ABareLengthIsInTheUnitGiven) {
+  const struct {
+    const char* bare;
+    const char* unit;
+    const char* same; // the goal read in metres that it is
+  } goals[] = {
+      {"efl=100", "mm", "efl=100mm"}, {"bfd@2=-3.5", "cm", "bfd@2=-3.5cm"}, {"efl=1m", "mm", "efl=1"},
+      {"efl=100", "", "efl=100"},     {"fno=4", "mm", "fno=4"},             {"magnification=-.5", "mm", "magnification=-.5"},
+      {"sa=2", "um", "sa=2um"},
+  };
+  for (const auto& g : goals) {
+    std::string why;
+    const std::optional<SolveGoal> read = ParseSolveGoalIn(g.bare, g.unit, why), same = ParseSolveGoal(g.same, why);
+    ASSERT_TRUE(read && same) << g.bare << ": " << why;
+    EXPECT_EQ(read->target, same->target) << g.bare;
+  }
+  std::string why;
+  const std::optional<SolveVary> bare = ParseSolveVaryIn("thickness:1=1..20", "mm", why),
+                                 typed = ParseSolveVary("thickness:1=1mm..20mm", why);
+  ASSERT_TRUE(bare && typed) << why;
+  EXPECT_EQ(bare->range->low, typed->range->low);
+  EXPECT_EQ(bare->range->high, typed->range->high);
+  EXPECT_EQ(*bare->range->low, 0.001);
 }
 
 } // namespace
