@@ -15,8 +15,8 @@
 #include "commands/command_files.h"
 #include "commands/command_line.h"
 #include "commands/design_input.h"
-#include "commands/lens_input.h"
 #include "commands/glass_catalogues.h"
+#include "commands/lens_input.h"
 #include "commands/numbers_out.h"
 #include "commands/text_output.h"
 #include "files/design_file.h"
@@ -112,7 +112,8 @@ void ReportMoves(const Design& d, const std::string& text, const std::vector<Ind
          "the difference between the shortest and longest wavelengths' indices; the rest moves:\n";
   for (const IndexMove& m : moves)
     err << "vitraro: note:   "
-        << (m.medium == 0 ? std::string("the medium before surface 1") : "the medium after surface " + std::to_string(m.medium))
+        << (m.medium == 0 ? std::string("the medium before surface 1")
+                          : "the medium after surface " + std::to_string(m.medium))
         << " at " << WavelengthNanometres(d.Wavelength(static_cast<Single>(m.wavelength)), 7)
         << " nm: its index moves by " << Readable(m.delta, 4) << "\n";
   AnalysisRequest request;

@@ -224,7 +224,7 @@ LensSettings SettingsOf(const LensFile& f, const Layout& l, const std::vector<Do
       set.aperture = ApertureSetting{ApertureSettingKind::EntrancePupilDiameter, StoreDouble(Metres(value, u))};
     } else {
       set.aperture = ApertureSetting{f.aperture == LensFileAperture::FNumber ? ApertureSettingKind::FNumber
-                                                                            : ApertureSettingKind::NumericalAperture,
+                                                                             : ApertureSettingKind::NumericalAperture,
                                      static_cast<Double>(value)};
     }
     break;
@@ -234,8 +234,8 @@ LensSettings SettingsOf(const LensFile& f, const Layout& l, const std::vector<Do
     for (const LensFileSurface& s : f.surfaces)
       if (s.stop) stop = &s;
     if (stop && stop->semiDiameter > 0)
-      set.aperture =
-          ApertureSetting{ApertureSettingKind::StopDiameter, StoreDouble(Metres(2.0L * stop->semiDiameter, u))};
+      set.aperture = ApertureSetting{ApertureSettingKind::StopDiameter,
+                                     StoreDouble(Metres(2.0L * stop->semiDiameter, u))};
     else if (stop)
       notes.push_back("the stop's semi-diameter is " + Short(stop->semiDiameter) + none);
     break;
@@ -289,7 +289,7 @@ std::vector<std::string> OptionsOf(const LensSettings& set) {
   if (set.fields) {
     const Double full = *std::max_element(set.fields->values.begin(), set.fields->values.end());
     options.push_back(set.fields->kind == FieldSettingKind::Angle ? "--field-angle " + Short(full)
-                                                                   : "--field-height " + Millimetres(full));
+                                                                  : "--field-height " + Millimetres(full));
   }
   if (set.objectDistance) options.push_back("--object-distance " + Millimetres(*set.objectDistance));
   return options;
@@ -310,7 +310,8 @@ Prescription PrescriptionOfLayout(const LensFile& f, const Layout& l, const std:
     // A distance the file's extended reading holds but a DOUBLE does not,
     // the image plane's after the last surface included.
     if (!(std::fabs(l.distance[j]) <= std::numeric_limits<Double>::max()))
-      Refuse("surface " + std::to_string(l.fileSurface[j]) + ": its DISZ is beyond the largest number a length "
+      Refuse("surface " + std::to_string(l.fileSurface[j]) +
+             ": its DISZ is beyond the largest number a length "
              "can have");
     if (j + 1 < l.radius.size()) s.distance = Samples{{StoreDouble(l.distance[j])}};
     s.after.index = l.media[j + 1].index;
@@ -427,8 +428,7 @@ Double AirOf(const Prescription& p) {
 std::vector<Double> Relative(const Medium& m, Double air) {
   std::vector<Double> n;
   const bool isAir = air != 1 && AllWrittenAs(m.index, air);
-  for (const Double x : m.index)
-    n.push_back(air == 1 ? x : isAir ? 1 : StoreDouble(static_cast<Extended>(x) / air));
+  for (const Double x : m.index) n.push_back(air == 1 ? x : isAir ? 1 : StoreDouble(static_cast<Extended>(x) / air));
   return n;
 }
 
@@ -483,7 +483,7 @@ std::string CatalogueName(const Target& t) {
     for (const Glass& glass : *list) {
       const std::optional<Double> first = IndexIfAny(glass, t.wavelengths[0]);
       if (!first || std::fabs(*first - t.index[0]) > 1e-9 || !GivesBack(glass, t)) continue;
-      if (const std::string name = FileNameOf(glass.name, t); !name.empty()) return name;
+      if (std::string name = FileNameOf(glass.name, t); !name.empty()) return name;
     }
   return "";
 }
@@ -584,12 +584,12 @@ ModelFit ModelFor(const Target& t, std::size_t primary) {
 }
 
 std::string MediumName(long medium) {
-  return medium == 0 ? std::string("the medium before surface 1") : "the medium after surface " + std::to_string(medium);
+  return medium == 0 ? std::string("the medium before surface 1")
+                     : "the medium after surface " + std::to_string(medium);
 }
 
 // The GLAS line of a medium, none for the air.
-std::string GlassLine(const Prescription& p, const Medium& m, long medium, Double air,
-                      std::vector<IndexMove>* moves) {
+std::string GlassLine(const Prescription& p, const Medium& m, long medium, Double air, std::vector<IndexMove>* moves) {
   const std::vector<Double> n = Relative(m, air);
   if (AllAre(n, 1)) return "";
   const Target t{p.wavelengths, n};
@@ -608,7 +608,8 @@ std::string GlassLine(const Prescription& p, const Medium& m, long medium, Doubl
     for (std::size_t w = 0; w < n.size(); ++w) {
       const Double back = ModelIndex(fit, p.wavelengths[w]);
       if (WriteForm(back) != WriteForm(n[w]))
-        moves->push_back({medium, static_cast<long>(w) + 1, static_cast<double>(back - static_cast<long double>(n[w]))});
+        moves->push_back(
+            {medium, static_cast<long>(w) + 1, static_cast<double>(back - static_cast<long double>(n[w]))});
     }
   return "  GLAS ___BLANK 1 0 " + Plain(fit.nd) + " " + Plain(fit.vd) + " 0 0 0 0 0 0\n";
 }
@@ -681,31 +682,40 @@ bool IsFrontStop(const Prescription& p) {
          IndicesAt(p, 0) == IndicesAt(p, 1) && IndicesAt(p, 1) == IndicesAt(p, 2);
 }
 
-} // namespace
+// The lens as the file's surfaces. at[s] is the file surface (from 0) that
+// design surface s is; the stop's surface, the object's medium and its
+// distance in front of the first file surface.
+struct FileLens {
+  std::vector<FileSurface> surfaces;
+  std::vector<std::size_t> at;
+  std::string objectGlass;
+  long double lead = 0;
+  std::size_t stop = 0;
+};
 
-std::string LensFileOfPrescription(const Prescription& p, const std::string& name, std::vector<IndexMove>* moves) {
+void RefuseUnwritable(const Prescription& p) {
   for (std::size_t w = 0; w < p.wavelengths.size(); ++w)
     if (!(p.wavelengths[w] > 1e-8 && p.wavelengths[w] < 1e-4))
       Refuse("wavelength " + std::to_string(w + 1) + " (" + WriteForm(p.wavelengths[w]) +
              " m) is not one of light: a lens file needs 0.01 to 100 um");
   const LensSettings& set = p.settings;
-  const std::size_t primary = static_cast<std::size_t>(set.primary.value_or(1) - 1);
-  if (primary >= p.wavelengths.size())
-    Refuse("the primary wavelength " + std::to_string(primary + 1) + " is not one of the lens's " +
+  if (set.primary && (*set.primary < 1 || *set.primary > static_cast<long>(p.wavelengths.size())))
+    Refuse("the primary wavelength " + std::to_string(*set.primary) + " is not one of the lens's " +
            std::to_string(p.wavelengths.size()));
   const long last = static_cast<long>(p.surfaces.size());
   if (set.stop && (set.stop->surface < 1 || set.stop->surface > last))
     Refuse("the stop's surface " + std::to_string(set.stop->surface) + " is not one of the lens's " +
            std::to_string(last) + " surfaces");
-  const Double air = AirOf(p);
-  const auto glass = [&](long slot) { return GlassLine(p, MediumAt(p, slot), slot, air, moves); };
-  const auto [image, efl] = Focus(p, primary);
+}
 
-  // The file's surfaces: each of the design, but two elements spaced 0 whose
-  // touching surfaces have the same radius and conic one surface between
-  // their glasses. at[s] is the file surface (from 0) design surface s is.
-  std::vector<FileSurface> file;
-  std::vector<std::size_t> at(static_cast<std::size_t>(last) + 1, 0);
+// Each surface of the design, but two elements spaced 0 in air whose
+// touching surfaces have the same radius and conic one surface between
+// their glasses; the last followed by the image distance.
+FileLens SurfacesOf(const Prescription& p, Double air, long double image, std::vector<IndexMove>* moves) {
+  const auto glass = [&](long slot) { return GlassLine(p, MediumAt(p, slot), slot, air, moves); };
+  const long last = static_cast<long>(p.surfaces.size());
+  FileLens f;
+  f.at.assign(static_cast<std::size_t>(last) + 1, 0);
   for (long s = 1; s <= last; ++s) {
     const PrescriptionSurface& ps = p.surfaces[static_cast<std::size_t>(s - 1)];
     const bool merged = s % 2 == 1 && s > 1 && DistanceAfter(p, s - 1) == 0 &&
@@ -713,53 +723,64 @@ std::string LensFileOfPrescription(const Prescription& p, const std::string& nam
                         p.surfaces[static_cast<std::size_t>(s - 2)].conic == ps.conic &&
                         AllAre(Relative(MediumAt(p, s - 1), air), 1);
     if (merged) {
-      FileSurface& into = file.back();
+      FileSurface& into = f.surfaces.back();
       into.distance = s < last ? DistanceAfter(p, s) : image;
       into.glass = glass(s);
       if (ps.semiDiameter && (!into.semiDiameter || *ps.semiDiameter > *into.semiDiameter))
         into.semiDiameter = ps.semiDiameter;
     } else {
-      file.push_back({ps.radius.values[0], s < last ? DistanceAfter(p, s) : image, glass(s), ps.conic,
-                      ps.semiDiameter, false});
+      f.surfaces.push_back(
+          {ps.radius.values[0], s < last ? DistanceAfter(p, s) : image, glass(s), ps.conic, ps.semiDiameter, false});
     }
-    at[static_cast<std::size_t>(s)] = file.size() - 1;
+    f.at[static_cast<std::size_t>(s)] = f.surfaces.size() - 1;
   }
-  std::string objectGlass = glass(0);
-  long double lead = set.objectDistance ? -static_cast<long double>(*set.objectDistance) : 0;
+  f.objectGlass = glass(0);
+  if (p.settings.objectDistance) f.lead = -static_cast<long double>(*p.settings.objectDistance);
+  return f;
+}
 
-  // The stop: on its surface, or a plane of its own where it lies between
-  // surfaces; without a setting, on the first surface that refracts (or on
-  // the flat element of no glass 0 thick that a stop in front of the lens is
-  // imported as).
-  std::size_t stopAt = 0;
-  if (set.stop) {
-    std::vector<long double> z(static_cast<std::size_t>(last) + 1, 0); // each vertex from the first
-    for (long s = 2; s <= last; ++s) z[static_cast<std::size_t>(s)] = z[static_cast<std::size_t>(s) - 1] + DistanceAfter(p, s - 1);
-    const long double zs = z[static_cast<std::size_t>(set.stop->surface)] + set.stop->offset;
-    long j = 0; // the last surface at or in front of the stop
-    for (long s = 1; s <= last; ++s)
-      if (z[static_cast<std::size_t>(s)] <= zs) j = s;
-    if (set.stop->offset == 0) {
-      stopAt = at[static_cast<std::size_t>(set.stop->surface)];
-    } else if (j > 0 && z[static_cast<std::size_t>(j)] == zs) {
-      stopAt = at[static_cast<std::size_t>(j)];
-    } else if (j == 0) {
-      // In front of the lens, in the medium before it.
-      file.insert(file.begin(), FileSurface{kFlatRadius, -zs, objectGlass, 0, std::nullopt, false});
-      lead -= -zs;
-      stopAt = 0;
-    } else {
-      FileSurface& before = file[at[static_cast<std::size_t>(j)]];
-      const long double rest = before.distance - (zs - z[static_cast<std::size_t>(j)]);
-      before.distance = zs - z[static_cast<std::size_t>(j)];
-      stopAt = at[static_cast<std::size_t>(j)] + 1;
-      file.insert(file.begin() + static_cast<std::ptrdiff_t>(stopAt),
-                  FileSurface{kFlatRadius, rest, before.glass, 0, std::nullopt, false});
-    }
+// The stop of the settings: on its surface, or on a flat surface of its own
+// in the space where it lies.
+void PlaceStopSetting(const Prescription& p, FileLens& f) {
+  const StopSetting& stop = *p.settings.stop;
+  const long last = static_cast<long>(p.surfaces.size());
+  std::vector<long double> z(static_cast<std::size_t>(last) + 1, 0); // each vertex from the first
+  for (long s = 2; s <= last; ++s)
+    z[static_cast<std::size_t>(s)] = z[static_cast<std::size_t>(s) - 1] + DistanceAfter(p, s - 1);
+  const long double zs = z[static_cast<std::size_t>(stop.surface)] + stop.offset;
+  long j = 0; // the last surface at or in front of the stop
+  for (long s = 1; s <= last; ++s)
+    if (z[static_cast<std::size_t>(s)] <= zs) j = s;
+  const auto sj = static_cast<std::size_t>(j);
+  if (stop.offset == 0) {
+    f.stop = f.at[static_cast<std::size_t>(stop.surface)];
+  } else if (j > 0 && z[sj] == zs) {
+    f.stop = f.at[sj];
+  } else if (j == 0) {
+    // In front of the lens, in the medium before it.
+    f.surfaces.insert(f.surfaces.begin(), FileSurface{kFlatRadius, -zs, f.objectGlass, 0, std::nullopt, false});
+    f.lead += zs;
+    f.stop = 0;
+  } else {
+    FileSurface& before = f.surfaces[f.at[sj]];
+    const long double rest = before.distance - (zs - z[sj]);
+    before.distance = zs - z[sj];
+    f.stop = f.at[sj] + 1;
+    f.surfaces.insert(f.surfaces.begin() + static_cast<std::ptrdiff_t>(f.stop),
+                      FileSurface{kFlatRadius, rest, before.glass, 0, std::nullopt, false});
+  }
+}
+
+// The stop: that of the settings; without one, on the first surface that
+// refracts (or on the flat element of no glass 0 thick that a stop in front
+// of the lens is imported as).
+void PlaceStop(const Prescription& p, FileLens& f) {
+  if (p.settings.stop) {
+    PlaceStopSetting(p, f);
   } else if (!IsFrontStop(p)) {
-    for (long s = 1; s <= last; ++s)
+    for (long s = 1; s <= static_cast<long>(p.surfaces.size()); ++s)
       if (IndicesAt(p, s) != IndicesAt(p, s - 1)) {
-        stopAt = at[static_cast<std::size_t>(s)];
+        f.stop = f.at[static_cast<std::size_t>(s)];
         break;
       }
   }
@@ -767,58 +788,67 @@ std::string LensFileOfPrescription(const Prescription& p, const std::string& nam
   // does is taken by the import as a flat element of its own: unless the
   // lens has that element, where the surface that refracts lies 0 behind
   // it the stop is put there, the same place.
-  const auto refracts = [&](std::size_t k) { return (k == 0 ? objectGlass : file[k - 1].glass) != file[k].glass; };
+  const auto refracts = [&f](std::size_t k) {
+    return (k == 0 ? f.objectGlass : f.surfaces[k - 1].glass) != f.surfaces[k].glass;
+  };
   bool front = !IsFrontStop(p);
-  for (std::size_t k = 0; k < stopAt; ++k) front = front && !refracts(k);
-  while (front && !refracts(stopAt) && file[stopAt].distance == 0 && stopAt + 1 < file.size()) ++stopAt;
-  file[stopAt].stop = true;
+  for (std::size_t k = 0; k < f.stop; ++k) front = front && !refracts(k);
+  while (front && !refracts(f.stop) && f.surfaces[f.stop].distance == 0 && f.stop + 1 < f.surfaces.size()) ++f.stop;
+  f.surfaces[f.stop].stop = true;
+}
 
-  std::string aperture;
-  if (set.aperture) {
-    const Double value = set.aperture->value;
-    switch (set.aperture->kind) {
-    case ApertureSettingKind::EntrancePupilDiameter:
-      aperture = "ENPD " + Length(value);
-      break;
-    case ApertureSettingKind::FNumber:
-      aperture = "FNUM " + Plain(value) + " 0";
-      break;
-    case ApertureSettingKind::NumericalAperture:
-      aperture = "OBNA " + Plain(value);
-      break;
-    case ApertureSettingKind::StopDiameter:
-      // The stop's own semi-diameter is the aperture.
-      aperture = "FLOA";
-      file[stopAt].semiDiameter = StoreDouble(value / 2.0L);
-      break;
-    }
-  } else {
-    // None given: f/10 at the primary wavelength, 10 mm for an afocal lens.
-    aperture = "ENPD " + Short((efl != 0 ? std::fabs(efl) / 10 : 0.01L) * 1000);
+// The aperture's line; FLOA with the stop's semi-diameter. None given: f/10
+// at the primary wavelength, 10 mm for an afocal lens.
+std::string ApertureLine(const Prescription& p, FileLens& f, long double efl) {
+  if (!p.settings.aperture) return "ENPD " + Short((efl != 0 ? std::fabs(efl) / 10 : 0.01L) * 1000);
+  const Double value = p.settings.aperture->value;
+  switch (p.settings.aperture->kind) {
+  case ApertureSettingKind::EntrancePupilDiameter:
+    return "ENPD " + Length(value);
+  case ApertureSettingKind::FNumber:
+    return "FNUM " + Plain(value) + " 0";
+  case ApertureSettingKind::NumericalAperture:
+    return "OBNA " + Plain(value);
+  case ApertureSettingKind::StopDiameter:
+    break;
   }
+  f.surfaces[f.stop].semiDiameter = StoreDouble(value / 2.0L);
+  return "FLOA";
+}
 
+// The fields' lines: every field of the settings, else one on axis.
+std::string FieldLines(const Prescription& p) {
   const std::string waves = std::to_string(p.wavelengths.size());
-  std::string fields = "FTYP 0 0 1 " + waves + " 0 0 0\nXFLN 0\nYFLN 0\nFWGN 1\n";
-  if (set.fields && !set.fields->values.empty()) {
-    const bool angle = set.fields->kind == FieldSettingKind::Angle;
-    std::string x = "XFLN", y = "YFLN", weights = "FWGN";
-    for (const Double v : set.fields->values) {
-      x += " 0";
-      y += " " + (angle ? Plain(v) : Length(v));
-      weights += " 1";
-    }
-    fields = "FTYP " + std::string(angle ? "0" : "1") + " 0 " + std::to_string(set.fields->values.size()) + " " +
-             waves + " 0 0 0\n" + x + "\n" + y + "\n" + weights + "\n";
+  const std::optional<FieldSetting>& fields = p.settings.fields;
+  if (!fields || fields->values.empty()) return "FTYP 0 0 1 " + waves + " 0 0 0\nXFLN 0\nYFLN 0\nFWGN 1\n";
+  const bool angle = fields->kind == FieldSettingKind::Angle;
+  std::string x = "XFLN", y = "YFLN", weights = "FWGN";
+  for (const Double v : fields->values) {
+    x += " 0";
+    y += " " + (angle ? Plain(v) : Length(v));
+    weights += " 1";
   }
+  return "FTYP " + std::string(angle ? "0" : "1") + " 0 " + std::to_string(fields->values.size()) + " " + waves +
+         " 0 0 0\n" + x + "\n" + y + "\n" + weights + "\n";
+}
 
-  std::string z = "MODE SEQ\nNAME " + name + "\nUNIT MM X W X CM MR CPMM\n" + aperture + "\n" + fields;
+} // namespace
+
+std::string LensFileOfPrescription(const Prescription& p, const std::string& name, std::vector<IndexMove>* moves) {
+  RefuseUnwritable(p);
+  const std::size_t primary = static_cast<std::size_t>(p.settings.primary.value_or(1) - 1);
+  const auto [image, efl] = Focus(p, primary);
+  FileLens f = SurfacesOf(p, AirOf(p), image, moves);
+  PlaceStop(p, f);
+  const std::string aperture = ApertureLine(p, f, efl);
+  std::string z = "MODE SEQ\nNAME " + name + "\nUNIT MM X W X CM MR CPMM\n" + aperture + "\n" + FieldLines(p);
   for (std::size_t w = 0; w < p.wavelengths.size(); ++w)
-    z += "WAVM " + std::to_string(w + 1) + " " +
-         Shortest(p.wavelengths[w] * 1e6L, p.wavelengths[w], WavelengthOf) + " 1\n";
+    z += "WAVM " + std::to_string(w + 1) + " " + Shortest(p.wavelengths[w] * 1e6L, p.wavelengths[w], WavelengthOf) +
+         " 1\n";
   z += "PWAV " + std::to_string(primary + 1) + "\nSURF 0\n  TYPE STANDARD\n  CURV 0\n  DISZ " +
-       (set.objectDistance ? Length(StoreDouble(lead)) : std::string("INFINITY")) + "\n" + objectGlass;
-  for (std::size_t k = 0; k < file.size(); ++k) z += Text(static_cast<long>(k) + 1, file[k]);
-  z += "SURF " + std::to_string(file.size() + 1) + "\n  TYPE STANDARD\n  CURV 0\n  DISZ 0\n";
+       (p.settings.objectDistance ? Length(StoreDouble(f.lead)) : std::string("INFINITY")) + "\n" + f.objectGlass;
+  for (std::size_t k = 0; k < f.surfaces.size(); ++k) z += Text(static_cast<long>(k) + 1, f.surfaces[k]);
+  z += "SURF " + std::to_string(f.surfaces.size() + 1) + "\n  TYPE STANDARD\n  CURV 0\n  DISZ 0\n";
   return z;
 }
 

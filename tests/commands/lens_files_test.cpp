@@ -160,9 +160,10 @@ TEST(LensFileCommands, ValuesNoLensIsEvaluatedWithAreRefusedInWords) {
   testing::FillLens(tiny, 1, 1);
   tiny.CurvatureSamples(1, 0) = 1e-320;
   WriteDesignFile(dir / "tiny.txt", tiny);
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"info", dir / "tiny.txt"}, {"info", dir / "tiny.txt", "--json"},
-        {"aberrations", dir / "tiny.txt", "--epd", "1mm"}, {"draw", dir / "tiny.txt", "-o", "-"}}) {
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"info", dir / "tiny.txt"},
+                                                  {"info", dir / "tiny.txt", "--json"},
+                                                  {"aberrations", dir / "tiny.txt", "--epd", "1mm"},
+                                                  {"draw", dir / "tiny.txt", "-o", "-"}}) {
     const testing::Outcome o = RunCommand(command);
     EXPECT_EQ(o.status, 1) << command[0];
     EXPECT_EQ(o.err, "vitraro: surface 1 (element 1) has the value 9.99988867182683D-321: so near 0, the refraction "
@@ -249,12 +250,11 @@ TEST(LensFileCommands, WhatATableOrALensFileCannotHoldIsNotExported) {
   ASSERT_EQ(RunCommand({"import", dir / "germanium.json", "-o", dir / "germanium.txt"}).status, 0);
   const testing::Outcome ge = RunCommand({"export", dir / "germanium.txt", "-o", dir / "germanium.zmx"});
   EXPECT_EQ(ge.status, 1);
-  EXPECT_NE(ge.err.find("germanium.txt: the medium after surface 1 needs a model glass of nd 4.08"),
-            std::string::npos)
+  EXPECT_NE(ge.err.find("germanium.txt: the medium after surface 1 needs a model glass of nd 4.08"), std::string::npos)
       << ge.err;
   EXPECT_FALSE(testing::Exists(dir / "germanium.zmx"));
-  const testing::Outcome waves =
-      RunCommand({"aberrations", dir / "dark.txt", "--epd", "1mm", "--wavefront", "--wavelength", "2"});
+  const testing::Outcome waves = RunCommand(
+      {"aberrations", dir / "dark.txt", "--epd", "1mm", "--wavefront", "--wavelength", "2"});
   EXPECT_EQ(waves.status, 0) << waves.err;
   EXPECT_NE(waves.out.find("No wavefront coefficients: they are in waves of the reference wavelength, which is 0 nm."),
             std::string::npos)
@@ -276,8 +276,7 @@ TEST(LensFileCommands, AnApertureOrFieldNoOptionTakesIsANoteNotAnOption) {
   EXPECT_EQ(none.out.find("--epd 0"), std::string::npos) << none.out;
   EXPECT_EQ(none.out.find("--field-angle 90"), std::string::npos) << none.out;
   EXPECT_NE(none.out.find("note: the file's aperture is 0, which no option takes"), std::string::npos) << none.out;
-  EXPECT_NE(none.out.find("note: the field angle is 90 degrees, which no option takes"), std::string::npos)
-      << none.out;
+  EXPECT_NE(none.out.find("note: the field angle is 90 degrees, which no option takes"), std::string::npos) << none.out;
   WriteFile(dir / "some.zmx", "MODE SEQ\nENPD 10\nYFLN 0 5\n" + lens);
   const testing::Outcome some = RunCommand({"import", dir / "some.zmx", "-o", dir / "some.txt"});
   ASSERT_EQ(some.status, 0) << some.err;
@@ -293,17 +292,17 @@ TEST(LensFileCommands, TheUsersCatalogueComesBeforeTheProgramsGlasses) {
   WriteFile(dir / "own.agf", "NM BK7 1 517642 1.6 50 0 1\nCD 2.56 0 0 0 0 0\nLD 0.3 2.5\n");
   WriteFile(dir / "lens.zmx", "MODE SEQ\nWAVM 1 0.5875618 1\nSURF 0\n DISZ INFINITY\nSURF 1\n CURV 0.02\n DISZ 5\n"
                               " GLAS BK7 0 0 1.5 40\nSURF 2\n DISZ 90\nSURF 3\n");
-  WriteFile(dir / "lens.csv", "surface,radius (mm),distance (mm),medium,index at 587.6 nm\n1,50,5,BK7,\n2,flat,,air,\n");
+  WriteFile(dir / "lens.csv",
+            "surface,radius (mm),distance (mm),medium,index at 587.6 nm\n1,50,5,BK7,\n2,flat,,air,\n");
   // The lens file's object space is the medium 1, the table's the index
   // menu's air, 1.0003 as a SINGLE.
   const std::pair<const char*, double> sources[] = {{"lens.zmx", 1}, {"lens.csv", 1.000300049781799}};
   for (const auto& [source, before] : sources) {
-    const testing::Outcome o =
-        RunCommand({"import", dir / source, "-o", dir / "own.txt", "--catalog", dir / "own.agf"});
+    const testing::Outcome o = RunCommand(
+        {"import", dir / source, "-o", dir / "own.txt", "--catalog", dir / "own.agf"});
     ASSERT_EQ(o.status, 0) << source << ": " << o.err;
     // A flat back: the power is that of the first surface, (n - n0) / r.
-    EXPECT_NEAR(InfoOf(dir / "own.txt")["wavelengths"][0]["efl"].get<double>(), 0.05 / (1.6 - before), 1e-12)
-        << source;
+    EXPECT_NEAR(InfoOf(dir / "own.txt")["wavelengths"][0]["efl"].get<double>(), 0.05 / (1.6 - before), 1e-12) << source;
   }
 }
 
@@ -428,7 +427,10 @@ TEST(LensFileCommands, ExportSaysWhatTheModelGlassesMove) {
     } else {
       EXPECT_GT(std::fabs(after - before), 1e-9);
     }
-    EXPECT_NE(o.err.find("back focal length) at " + std::string(w == 0 ? "486.1327" : w == 1 ? "587.5618" : "656.2725") +
+    EXPECT_NE(o.err.find("back focal length) at " +
+                         std::string(w == 0   ? "486.1327"
+                                     : w == 1 ? "587.5618"
+                                              : "656.2725") +
                          " nm: "),
               std::string::npos)
         << o.err;
@@ -441,18 +443,19 @@ TEST(LensFileCommands, ExportSaysWhatTheModelGlassesMove) {
 // line after the first (which names the file).
 TEST(LensFileCommands, APrescriptionThroughALensFileGivesTheSameListing) {
   ScratchDirectory dir;
-  WriteFile(dir / "triplet.json",
-            R"({"units": "mm", "wavelengths_nm": [486.1327, 587.5618, 656.2725], "input": "vacuum", "primary": 2,)"
-            R"( "stop": {"surface": 4, "offset": 2.3}, "aperture": {"fno": 4.5}, "fields": {"angles_deg": [0, 14, 20]},)"
-            R"( "surfaces": [)"
-            R"({"radius": 22.2222, "thickness": 3.26, "medium": "1.62041/60.32", "semi_diameter": 9},)"
-            R"({"radius": -434.78, "spacing": 6.01, "medium": "vacuum"},)"
-            R"({"radius": -22.2222, "thickness": 1, "medium": "1.62004/36.37"},)"
-            R"({"radius": 20.4082, "spacing": 4.75, "medium": "vacuum"},)"
-            R"({"radius": 80, "thickness": 2.95, "medium": "1.62041/60.32", "conic": -0.2},)"
-            R"({"radius": -18.5185, "medium": "vacuum"}]})");
-  const testing::Outcome exported = RunCommand({"export", dir / "triplet.json", "--format", "zmx", "-o",
-                                                dir / "triplet.zmx"});
+  WriteFile(
+      dir / "triplet.json",
+      R"({"units": "mm", "wavelengths_nm": [486.1327, 587.5618, 656.2725], "input": "vacuum", "primary": 2,)"
+      R"( "stop": {"surface": 4, "offset": 2.3}, "aperture": {"fno": 4.5}, "fields": {"angles_deg": [0, 14, 20]},)"
+      R"( "surfaces": [)"
+      R"({"radius": 22.2222, "thickness": 3.26, "medium": "1.62041/60.32", "semi_diameter": 9},)"
+      R"({"radius": -434.78, "spacing": 6.01, "medium": "vacuum"},)"
+      R"({"radius": -22.2222, "thickness": 1, "medium": "1.62004/36.37"},)"
+      R"({"radius": 20.4082, "spacing": 4.75, "medium": "vacuum"},)"
+      R"({"radius": 80, "thickness": 2.95, "medium": "1.62041/60.32", "conic": -0.2},)"
+      R"({"radius": -18.5185, "medium": "vacuum"}]})");
+  const testing::Outcome exported = RunCommand(
+      {"export", dir / "triplet.json", "--format", "zmx", "-o", dir / "triplet.zmx"});
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.err, ""); // model glasses give their own indices back
   const std::string zmx = ReadFile(dir / "triplet.zmx");

@@ -272,7 +272,8 @@ TEST(LensFileExport, TheDialoguesAirIsTheLensFilesAirAndTheFocalDataStay) {
 // and object heights; the primary; an object at a finite distance.
 TEST(LensFileExport, WritesTheSettingsAndTheyComeBack) {
   Prescription p = Elements({486.1327e-9, 587.5618e-9, 656.2725e-9}, {1, 1, 1},
-                            {{50, -300, 5, 6, {1.5224, 1.5168, 1.5143}}, {-45, 45, 2, 4, {1.6875, 1.6727, 1.6666}},
+                            {{50, -300, 5, 6, {1.5224, 1.5168, 1.5143}},
+                             {-45, 45, 2, 4, {1.6875, 1.6727, 1.6666}},
                              {80, -40, 4, 0, {1.5224, 1.5168, 1.5143}}});
   p.surfaces[0].after.name = "N-BK7"; // its indices are not N-BK7's: not written by that name
   p.surfaces[0].conic = -0.75;
@@ -280,10 +281,10 @@ TEST(LensFileExport, WritesTheSettingsAndTheyComeBack) {
   p.surfaces[5].semiDiameter = 0.0105;
   p.settings.primary = 2;
   const std::pair<StopSetting, StopSetting> stops[] = {
-      {{3, 0}, {3, 0}},       // on the flint's front
-      {{2, 0.002}, {2, 0.002}}, // 2 mm into the 6 mm space behind the crown
+      {{3, 0}, {3, 0}},          // on the flint's front
+      {{2, 0.002}, {2, 0.002}},  // 2 mm into the 6 mm space behind the crown
       {{3, -0.004}, {2, 0.002}}, // the same place, from the other side
-      {{6, 0.01}, {6, 0.01}},   // behind the lens
+      {{6, 0.01}, {6, 0.01}},    // behind the lens
   };
   for (const auto& [stop, back] : stops) {
     p.settings.stop = stop;

@@ -73,13 +73,25 @@ TEST(LensFile, ReadsTheSystemSettings) {
     double largest;
     std::vector<double> fields; // each point's distance from the axis, in order
   } cases[] = {
-      {"FNUM 4.5 0\nFTYP 1 0 2 1\nYFLN 0 -3\nXFLN 0 4\n", LensFileAperture::FNumber, 4.5, LensFileField::ObjectHeight,
-       5, {0, 5}},
+      {"FNUM 4.5 0\nFTYP 1 0 2 1\nYFLN 0 -3\nXFLN 0 4\n",
+       LensFileAperture::FNumber,
+       4.5,
+       LensFileField::ObjectHeight,
+       5,
+       {0, 5}},
       // The count of FTYP: the second point's YFLN is not in use.
-      {"OBNA 0.1\nFTYP 2 0 1 1\nYFLN 3 7\n", LensFileAperture::ObjectNA, 0.1, LensFileField::ParaxialImageHeight, 3,
+      {"OBNA 0.1\nFTYP 2 0 1 1\nYFLN 3 7\n",
+       LensFileAperture::ObjectNA,
+       0.1,
+       LensFileField::ParaxialImageHeight,
+       3,
        {3}},
-      {"FLOA\nFTYP 3 0 3 1 0 0 0 1\nYFLN 0 2 6\n", LensFileAperture::StopDiameter, 10, LensFileField::RealImageHeight,
-       6, {0, 2, 6}},
+      {"FLOA\nFTYP 3 0 3 1 0 0 0 1\nYFLN 0 2 6\n",
+       LensFileAperture::StopDiameter,
+       10,
+       LensFileField::RealImageHeight,
+       6,
+       {0, 2, 6}},
       // No count: every point the lines give, the largest not the last.
       {"YFLN 0 10 7\n", LensFileAperture::EntrancePupilDiameter, 10, LensFileField::Angle, 10, {0, 10, 7}},
   };
