@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -68,7 +69,8 @@ struct LoadedLens;
 bool IsLensFileName(const std::string& path);
 // `input` names the file read (empty: standard input).
 void ImportReport(const std::string& input, const std::string& output, const LoadedLens& lens, std::ostream& out);
-int ExportLensFile(const std::string& design, const std::string& output, CommandStreams streams);
+int ExportLensFile(const std::string& design, const std::string& output, CommandStreams streams,
+                   const std::optional<std::string>& wavelength = std::nullopt);
 // aberrations: the third-order (Seidel) sums of a design surface by surface.
 void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 

@@ -19,6 +19,7 @@
 #include "commands/lens_input.h"
 #include "commands/numbers_out.h"
 #include "commands/text_output.h"
+#include "commands/wavelength_option.h"
 #include "files/design_file.h"
 #include "pictures/text_canvas.h"
 #include "prescription/lens_file.h"
@@ -143,18 +144,27 @@ void ReportMoves(const Design& d, const std::string& text, const std::vector<Ind
   }
 }
 
-int ExportLensFile(const std::string& design, const std::string& output, CommandStreams streams) {
+int ExportLensFile(const std::string& design, const std::string& output, CommandStreams streams,
+                   const std::optional<std::string>& wavelength) {
   CheckCommandFiles({{"DESIGN", "design file", design}}, {{"-o", "lens file", output}});
   const LoadedLens lens = LoadLensForCommand(design, *streams.in);
   const Design& d = lens.design;
   RefuseDarkWavelengths(d, design, "a lens file");
+  // --wavelength names the primary the file's PWAV gives.
+  std::optional<long> primary;
+  if (wavelength) primary = SubscriptOf(PrimaryOf(wavelength, lens));
   std::string text;
   std::vector<IndexMove> moves;
   try {
     // A table or a lens file with what it holds (the settings, conics,
     // semi-diameters, glass names); a design file as it is.
-    text = lens.prescription ? LensFileOfPrescription(*lens.prescription, NameOf(design), &moves)
-                             : LensFileOfDesign(d, NameOf(design), &moves);
+    if (lens.prescription) {
+      Prescription p = *lens.prescription;
+      if (primary) p.settings.primary = primary;
+      text = LensFileOfPrescription(p, NameOf(design), &moves);
+    } else {
+      text = LensFileOfDesign(d, NameOf(design), &moves, primary.value_or(1));
+    }
   } catch (const UserError& e) {
     if (e.Kind() != UserErrorKind::LensFile) throw;
     throw UserError(UserErrorKind::Command, design + ": " + e.what());

@@ -19,6 +19,7 @@
 #include "commands/standard_input.h"
 #include "commands/text_output.h"
 #include "commands/units_option.h"
+#include "commands/wavelength_option.h"
 #include "files/design_file.h"
 #include "files/file_system.h"
 #include "prescription/media.h"
@@ -30,6 +31,7 @@ namespace {
 
 struct ExportOptions {
   std::string design, output = "-", format, units;
+  std::optional<std::string> wavelength; // the primary wavelength's number, when given
 };
 
 struct ImportOptions {
@@ -47,7 +49,7 @@ TableFormat FormatOf(const ExportOptions& o) {
 
 int RunExport(const ExportOptions& o, CommandStreams streams) {
   if (o.format == "zmx" || (o.format.empty() && IsLensFileName(o.output)))
-    return ExportLensFile(o.design, o.output, streams);
+    return ExportLensFile(o.design, o.output, streams, o.wavelength);
   CheckCommandFiles({{"DESIGN", "design file", o.design}}, {{"-o", "prescription table", o.output}});
   const LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
   SayWarnings(lens, streams.err);
@@ -70,6 +72,7 @@ int RunExport(const ExportOptions& o, CommandStreams streams) {
     }
     NameMedia(p);
   }
+  if (o.wavelength) p.settings.primary = SubscriptOf(PrimaryOf(o.wavelength, lens));
   const TableFormat format = FormatOf(o);
   WriteTextOutput(o.output, format == TableFormat::Csv ? "CSV table" : "JSON table", WriteTable(p, format, unit),
                   streams.out);
@@ -141,6 +144,7 @@ void AddExportCommand(CLI::App& app, CommandStreams streams, CommandAction& acti
       ->type_name("UNIT");
   sub->add_option("-o,--output", o->output, "the table file to write ('-', the default: standard output)")
       ->type_name("FILE");
+  AddWavelengthOption(*sub, o->wavelength, "the file states it as its primary (a lens file's PWAV)");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunExport(*o, streams); }; });
 }
 

@@ -852,7 +852,7 @@ std::string LensFileOfPrescription(const Prescription& p, const std::string& nam
   return z;
 }
 
-std::string LensFileOfDesign(const Design& d, const std::string& name, std::vector<IndexMove>* moves) {
+std::string LensFileOfDesign(const Design& d, const std::string& name, std::vector<IndexMove>* moves, long primary) {
   // A count of elements that is not whole (the dialogue takes 1.5) has
   // surfaces and distances no element holds: written, they would be lost.
   if (d.ElementCount != std::floor(d.ElementCount) || d.ElementCount < 1)
@@ -865,6 +865,7 @@ std::string LensFileOfDesign(const Design& d, const std::string& name, std::vect
     Refuse(e.what());
   }
   NameMedia(p);
+  if (primary != 1) p.settings.primary = primary;
   // The design's own input ray sets the entrance pupil where it has a height.
   if (d.InputRayHeight != 0)
     p.settings.aperture = ApertureSetting{ApertureSettingKind::EntrancePupilDiameter,

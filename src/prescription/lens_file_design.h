@@ -81,6 +81,7 @@ std::string LensFileOfPrescription(const Prescription& p, const std::string& nam
 // entrance pupil of twice its input ray's height where it has one, its media
 // named where a name gives their indices. A design whose count of elements
 // is not whole is refused (UserErrorKind::LensFile).
-std::string LensFileOfDesign(const Design& design, const std::string& name, std::vector<IndexMove>* moves = nullptr);
+std::string LensFileOfDesign(const Design& design, const std::string& name, std::vector<IndexMove>* moves = nullptr,
+                             long primary = 1);
 
 } // namespace vitraro

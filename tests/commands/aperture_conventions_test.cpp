@@ -193,6 +193,26 @@ TEST_F(ApertureConventionsTest, ALensFilesPrimaryIsTheDefault) {
   }
   const testing::Outcome text = RunCommand({"info", lens});
   EXPECT_NE(text.out.find("\nWavelength 2, the primary: 587.5618 nm"), std::string::npos) << text.out;
+
+  // export --wavelength states the primary it names, the lens file's PWAV
+  // and a table's "primary", which info then takes; of a design file too.
+  const std::string exported = dir / "exported.zmx";
+  for (const std::string& from : {lens, path}) {
+    SCOPED_TRACE(from);
+    const testing::Outcome written =
+        RunCommand({"export", from, "--format", "zmx", "--wavelength", "1", "-o", exported});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_NE(testing::ReadFile(exported).find("PWAV 1\r\n"), std::string::npos) << testing::ReadFile(exported);
+    const json j = json::parse(RunCommand({"info", exported, "--fno", "4", "--json"}).out);
+    EXPECT_EQ(j.at("primary"), 1);
+  }
+  const testing::Outcome table = RunCommand({"export", lens, "--format", "json", "--wavelength", "3"});
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(json::parse(table.out).at("primary"), 3);
+  const testing::Outcome refused = RunCommand({"export", lens, "--format", "zmx", "--wavelength", "4"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_TRUE(refused.err.starts_with("vitraro: --wavelength: \"4\": the design has 3 wavelengths, numbered from 1\n"))
+      << refused.err;
 }
 
 } // namespace

@@ -115,11 +115,13 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
       {{"export", lens, "--units", "nm"},
        2,
        "vitraro: --units: \"nm\": m, cm, mm or um is expected\n"
-       "Usage: vitraro export DESIGN [--format FORMAT] [--units UNIT] [-o FILE]\n"},
+       "Usage: vitraro export DESIGN [--format FORMAT] [--units UNIT] [-o FILE]\n"
+       "                      [--wavelength N]\n"},
       {{"export", lens, "--format", "CSV"},
        2,
        "vitraro: --format: \"CSV\": json, csv or zmx is expected; did you mean \"csv\"?\n"
-       "Usage: vitraro export DESIGN [--format FORMAT] [--units UNIT] [-o FILE]\n"},
+       "Usage: vitraro export DESIGN [--format FORMAT] [--units UNIT] [-o FILE]\n"
+       "                      [--wavelength N]\n"},
       // A misspelt option, with the nearest of the command's; a word too many.
       {{"sweep", lens, "--ray", "0,.001", "-o", "-", "--cvs", "t.csv"},
        2,
