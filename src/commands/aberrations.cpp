@@ -333,7 +333,7 @@ void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction&
   sub->footer("The sums need an aperture; the field is optional. A varied surface or distance is taken at its "
               "first sample, a distance of 0 as contact.");
   auto o = std::make_shared<AberrationOptions>();
-  sub->add_option("DESIGN", o->design, "the design file ('-': read it from standard input)")->required();
+  sub->add_option("DESIGN", o->design, "the lens: a design file, a JSON or CSV prescription or a lens file ('-': read it from standard input)")->required();
   AddApertureOptions(*sub, o->aperture);
   AddUnitsOption(*sub, o->units, " in the tables; the JSON stays in metres, the charts in mm");
   AddWavelengthOption(*sub, o->wavelength, "an f-number's pupil is set there and the sums are formed there");

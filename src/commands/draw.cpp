@@ -70,7 +70,7 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
               "aperture its stop, pupils and marginal and chief rays, in the terminal or as SVG");
   draw->footer("A varied surface or distance is drawn at its first sample, the value the focal-distance run "
                "starts from.");
-  draw->add_option("DESIGN", options->design, "the design file to draw")->required();
+  draw->add_option("DESIGN", options->design, "the lens to draw: a design file, a JSON or CSV prescription or a lens file")->required();
   draw->add_option("--ray", options->ray,
                    "the input ray: angle in radians, height in metres or with a unit, e.g. 0,.001 or 0,1mm; by default "
                    "parallel to the "

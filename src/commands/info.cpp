@@ -427,7 +427,7 @@ void AddInfoCommand(CLI::App& app, CommandStreams streams, CommandAction& action
   sub->footer("A varied surface or distance is taken at its first sample, the value the focal-distance run "
               "starts from.");
   auto o = std::make_shared<InfoOptions>();
-  sub->add_option("DESIGN", o->design, "the design file ('-': read it from standard input)")->required();
+  sub->add_option("DESIGN", o->design, "the lens: a design file, a JSON or CSV prescription or a lens file ('-': read it from standard input)")->required();
   o->rayGiven = sub->add_option("--ray", o->ray,
                                 "also trace this input ray, as the focal-distance run does: angle in radians, "
                                 "height in metres or with a unit, e.g. 0,.001 or 0,1mm")

@@ -28,7 +28,7 @@ void AddPlotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
   auto options = std::make_shared<Options>();
   CLI::App* plot = app.add_subcommand("plot", "Plot the focal distances of a results file against the parameters "
                                               "the run varied, in the terminal or as SVG");
-  plot->add_option("DESIGN", options->design, "the design file the results were made from")->required();
+  plot->add_option("DESIGN", options->design, "the lens the results were made from, in any of its forms")->required();
   plot->add_option("RESULTS", options->results,
                    "the results file of its focal-distance run (the dialogue's or sweep's)")
       ->required();

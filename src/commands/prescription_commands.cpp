@@ -134,7 +134,7 @@ void AddExportCommand(CLI::App& app, CommandStreams streams, CommandAction& acti
               "design file. In a lens file a medium other than air is a model glass of the nd and vd that give "
               "back the design's indices, a varied parameter at its first sample.");
   auto o = std::make_shared<ExportOptions>();
-  sub->add_option("DESIGN", o->design, "the design file ('-': read it from standard input)")->required();
+  sub->add_option("DESIGN", o->design, "the lens: a design file, a JSON or CSV prescription or a lens file ('-': read it from standard input)")->required();
   sub->add_option("--format", o->format, "json, csv or zmx (else as the name of -o ends, else json)")
       ->check(WordValidator({"json", "csv", "zmx"}, "json, csv or zmx"))
       ->type_name("FORMAT");
@@ -153,11 +153,12 @@ void AddImportCommand(CLI::App& app, CommandStreams streams, CommandAction& acti
                                                "design file start-up loads");
   sub->footer("A table's lengths are in metres unless it states its unit; a radius of flat (or inf) is a "
               "plane, a distance of 0 contact. A table refused names its line or key and writes nothing. What "
-              "the design file cannot hold of a lens file (the stop, the aperture, the field, a finite object) "
-              "is printed as the options of info and draw that give it.");
+              "the design file cannot hold of a lens file or a table (the stop, the aperture, the field, a finite "
+              "object) stays in it, which every command reads as it is, and is printed as the options of info and "
+              "draw that give it to the design file.");
   auto o = std::make_shared<ImportOptions>();
   sub->add_option("FILE", o->table,
-                  "the table (JSON or CSV, '-': standard input) or the lens file (.zmx, UTF-8 or UTF-16) to read")
+                  "the table (JSON or CSV) or the lens file to read, told apart by content ('-': standard input)")
       ->required();
   sub->add_option("-o,--output", o->output, "the design file to write")->required()->type_name("DESIGN");
   AddCatalogOption(*sub, o->catalogues);

@@ -458,7 +458,7 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
                "the goals, and write the new design");
   solve->footer("A varied surface or distance is changed in its first sample only, the value the focal-distance "
                 "run starts from; its other samples stay.");
-  solve->add_option("DESIGN", options->design, "the design file to start from")->required();
+  solve->add_option("DESIGN", options->design, "the lens to start from: a design file, a JSON or CSV prescription or a lens file")->required();
   solve
       ->add_option("--vary", options->vary,
                    "a parameter to change: surface:S, thickness:E or spacing:E (the space after element E), each "

@@ -148,7 +148,7 @@ void AddSweepCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   CLI::App* sub = app.add_subcommand("sweep", "The focal-distance run of the dialogue (entry 6, Calculate Focal "
                                               "Distance) without the dialogue: the same results file");
   auto o = std::make_shared<SweepOptions>();
-  sub->add_option("DESIGN", o->design, "the design file to run")->required();
+  sub->add_option("DESIGN", o->design, "the lens to run, in any of its forms")->required();
   sub->add_option("--ray", o->ray,
                   "the input ray, as the dialogue asks for it: angle in radians, height in metres or with a unit, e.g. "
                   "0,.001 or 0,1mm")

@@ -130,7 +130,7 @@ void AddTableCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   CLI::App* sub = app.add_subcommand("table", "A results file with its labels: one row per evaluation, with the "
                                               "wavelength, the varied parameters and the focal distance");
   auto o = std::make_shared<TableOptions>();
-  sub->add_option("DESIGN", o->design, "the design file the results were made from ('-': standard input)")->required();
+  sub->add_option("DESIGN", o->design, "the lens the results were made from, in any of its forms ('-': standard input)")->required();
   sub->add_option("RESULTS", o->results,
                   "the results file of its focal-distance run ('-': read it from standard input)")
       ->required();

@@ -153,6 +153,18 @@ TEST_F(LensSettingsTest, SolveWritesBackTheFormItWasGiven) {
   EXPECT_NEAR(lensFile["wavelengths"][0]["entrance_pupil"]["diameter"].get<double>(), 0.0292, 1e-15);
 }
 
+// export writes the form asked of any form, its settings kept: the CSV and
+// the lens file of the prescription give its listing with no option.
+TEST_F(LensSettingsTest, ExportKeepsTheSettingsInEveryForm) {
+  const json fromJson = Info({prescription});
+  ASSERT_EQ(RunCommand({"export", prescription, "--format", "csv", "-o", dir / "triplet.csv"}).status, 0);
+  const json fromCsv = Info({dir / "triplet.csv"});
+  EXPECT_EQ(fromCsv["wavelengths"], fromJson["wavelengths"]);
+  EXPECT_EQ(fromCsv["setup"], fromJson["setup"]);
+  ASSERT_EQ(RunCommand({"export", dir / "triplet.csv", "-o", dir / "again.json"}).status, 0);
+  EXPECT_EQ(json::parse(ReadFile(dir / "again.json")), json::parse(ReadFile(prescription)));
+}
+
 // import of a prescription with settings writes the design file and says
 // that the settings stay in the prescription, as the options that give them.
 TEST_F(LensSettingsTest, ImportSaysWhereTheSettingsStay) {
