@@ -401,6 +401,40 @@ TEST(LensFileCommands, TheFirstSessionsLensComesBackWithItsFocalLength) {
   }
 }
 
+// A design of the dialogue: three elements in its air (1.0003 before,
+// between and after them), saved to a design file, which holds the air to
+// 16 digits. Its lens file has no GLAS for the air and comes back with its
+// three elements and its back focal distance and back focal length; the
+// power's reciprocal, of indices now relative to air of index 1, is the old
+// one times the air's index.
+TEST(LensFileCommands, ADesignInTheDialoguesAirComesBackWithItsElements) {
+  ScratchDirectory dir;
+  Design d;
+  testing::FillLens(d, 3, 2);
+  for (long w = 1; w <= 2; ++w) {
+    for (long m = 0; m <= 6; m += 2) d.RefractiveIndex(m, w) = kAirIndex;
+    for (long m = 1; m <= 5; m += 2) d.RefractiveIndex(m, w) = w == 1 ? 1.52 : 1.515; // at 500 and 600 nm
+  }
+  WriteDesignFile(dir / "air.txt", d);
+  const testing::Outcome exported = RunCommand({"export", dir / "air.txt", "-o", dir / "air.zmx"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const std::string zmx = ReadFile(dir / "air.zmx");
+  std::size_t glasses = 0;
+  for (std::size_t at = zmx.find("GLAS"); at != std::string::npos; at = zmx.find("GLAS", at + 1)) ++glasses;
+  EXPECT_EQ(glasses, 3u) << zmx;
+  const testing::Outcome back = RunCommand({"import", dir / "air.zmx", "-o", dir / "back.txt"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_NE(back.out.find(": 3 elements, 2 wavelengths"), std::string::npos) << back.out;
+  const json was = InfoOf(dir / "air.txt")["wavelengths"], is = InfoOf(dir / "back.txt")["wavelengths"];
+  const double air = was[0]["input_index"].get<double>();
+  EXPECT_NEAR(air, 1.0003, 1e-7);
+  for (int w = 0; w < 2; ++w) {
+    EXPECT_NEAR(is[w]["bfd"].get<double>() / was[w]["bfd"].get<double>(), 1, 1e-12) << w;
+    EXPECT_NEAR(is[w]["back_focal_length"].get<double>() / was[w]["back_focal_length"].get<double>(), 1, 1e-12) << w;
+    EXPECT_NEAR(is[w]["efl"].get<double>() / (was[w]["efl"].get<double>() * air), 1, 1e-12) << w;
+  }
+}
+
 // Three wavelengths in the dialogue's air: the model glasses give the
 // primary's index (here the first, the shortest) and the longest's exactly,
 // and export says on standard error how far the d line's index moves and
