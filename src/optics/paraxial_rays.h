@@ -22,11 +22,14 @@
 // entrance pupil; the chief ray leaves the edge of the field and passes the
 // centre of the stop. A positive field angle is a chief ray rising at slope
 // tan(angle) in object space; a positive field height is an object point
-// above the axis. The Lagrange invariant is
+// above the axis. The Lagrange invariant, as the listings give it, is
 //
-//   H = n (ū y - u ȳ) = a ȳ - ā y
+//   n (ū y - u ȳ) = a ȳ - ā y = -H
 //
-// (bars for the chief ray), the same at every plane.
+// (bars for the chief ray), the same at every plane: the negative of the H
+// of the third-order sums (optics/seidel.h), whose sign they rely on. The
+// numerical aperture of a ray of slope u in a medium of index n is
+// n sin(arctan |u|).
 #pragma once
 
 #include <optional>
