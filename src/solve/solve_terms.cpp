@@ -85,14 +85,25 @@ std::optional<SolveRange> ParseRange(std::string_view text, bool surface, std::s
   SolveRange r;
   if (!RangeEnd(text.substr(0, dots), bareUnit, r.low, why) || !RangeEnd(text.substr(dots + 2), bareUnit, r.high, why))
     return std::nullopt;
+  // The ends as typed, a bare one with the unit it was read in.
+  const auto typed = [bareUnit](std::string_view end) {
+    const std::size_t first = end.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::string();
+    const std::string given(end.substr(first, end.find_last_not_of(" \t") - first + 1));
+    const bool bare = !bareUnit.empty() && ParseStrictNumber(given, ValueKind::Double).accepted;
+    return bare ? given + std::string(bareUnit) : given;
+  };
+  // Quoted as typed where an end is in another unit than metres; in write
+  // form where both are bare metres.
+  const auto inMetres = [bareUnit](std::string_view end) {
+    return bareUnit.empty() && (end.find_first_not_of(" \t") == std::string_view::npos ||
+                                ParseStrictNumber(end, ValueKind::Double).accepted);
+  };
+  if (!inMetres(text.substr(0, dots)) || !inMetres(text.substr(dots + 2)))
+    r.typed = typed(text.substr(0, dots)) + ".." + typed(text.substr(dots + 2));
   if (r.low && r.high && *r.low > *r.high) {
-    // The ends as typed, in the unit they were typed in.
-    const auto typed = [](std::string_view end) {
-      const std::size_t first = end.find_first_not_of(" \t");
-      return std::string(end.substr(first, end.find_last_not_of(" \t") - first + 1));
-    };
-    why = "the range's low end " + typed(text.substr(0, dots)) + " is above its high end " +
-          typed(text.substr(dots + 2));
+    why = "the range's low end " + (r.typed.empty() ? PersonForm(*r.low) : typed(text.substr(0, dots))) +
+          " is above its high end " + (r.typed.empty() ? PersonForm(*r.high) : typed(text.substr(dots + 2)));
     return std::nullopt;
   }
   if (surface) {
@@ -230,6 +241,7 @@ SolveRange DefaultRange(const SolveParameter& p) {
 bool InRange(const SolveRange& r, Double x) { return (!r.low || x >= *r.low) && (!r.high || x <= *r.high); }
 
 std::string RangeWords(const SolveRange& r) {
+  if (!r.typed.empty()) return r.typed;
   return (r.low ? PersonForm(*r.low) : "") + ".." + (r.high ? PersonForm(*r.high) : "");
 }
 

@@ -79,7 +79,12 @@ struct SolveGoal {
 // curvature the solve changes.
 struct SolveRange {
   std::optional<Double> low, high;
-  bool operator==(const SolveRange&) const = default;
+  // The range as typed, each bare end with the unit it was read in
+  // ("10mm..20mm"), for the messages that quote it; empty for a range not
+  // typed (a default range).
+  std::string typed = {};
+  // The same values, however typed.
+  bool operator==(const SolveRange& other) const { return low == other.low && high == other.high; }
 };
 
 // A parameter and the range it was given, when it was given one.
@@ -124,7 +129,8 @@ SolveRange DefaultRange(const SolveParameter& p);
 // Whether the value lies in the range.
 bool InRange(const SolveRange& r, Double x);
 
-// The range as it is written after PARAM=, its ends in write form
+// The range as it is written after PARAM=: as typed, with the unit of each
+// bare end, where it was typed ("10mm..20mm"); else its ends in write form
 // (".001...02", "0..", "..").
 std::string RangeWords(const SolveRange& r);
 

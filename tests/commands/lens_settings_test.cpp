@@ -107,6 +107,11 @@ TEST_F(LensSettingsTest, ABareLengthIsInTheUnitOfTheReport) {
   EXPECT_NE(refused.err.find("--stop: \"1+20\" lies beyond the next vertex: the thickness of element 1 is 5.9 mm"),
             std::string::npos)
       << refused.err;
+  // A range quoted with the unit its bare ends were read in.
+  const auto range = RunCommand({"solve", prescription, "--vary", "thickness:1=10..20", "--target", "efl=40", "-o",
+                                 dir / "never.json"});
+  EXPECT_EQ(range.status, 1);
+  EXPECT_NE(range.err.find(" of its range 10mm..20mm"), std::string::npos) << range.err;
   const auto aberrations = RunCommand({"aberrations", prescription});
   ASSERT_EQ(aberrations.status, 0) << aberrations.err;
   EXPECT_NE(aberrations.out.find("\nStop 2 mm behind surface 4, diameter "), std::string::npos) << aberrations.out;

@@ -164,7 +164,7 @@ TEST(SolveTerms, ARangeFollowsTheParameterAfterAnEqualsSign) {
       {"thickness:1=abc..1", "\"abc\" is not a number"},
       {"thickness:1=0..1D999", "Overflow"},
       {"thickness:1=1mm..2in", "\"2in\" has an unknown unit \"in\""},
-      {"thickness:1=.02..0.001", "low end .02 is above its high end 0.001"},
+      {"thickness:1=.02..0.001", "low end .02 is above its high end .001"},
       // Quoted in the unit typed, not in metres.
       {"thickness:1=20mm..1 mm", "low end 20mm is above its high end 1 mm"},
       {"surface:2=-0.5..0.5", "one side of 0"},
