@@ -4,7 +4,9 @@
 // or between the smallest normal DOUBLE and the largest a length may be, a
 // stop reads back from its own words, and a request held against a design
 // is a setup (an f-number of at least 0.5 / n) or a usage error, the
-// warnings of its implausible diameters whole lines within 80 columns. A request the design takes is evaluated, its first-order data,
+// warnings of its implausible diameters whole lines within 80 columns; a
+// length the lens's file gives beyond the lens's reach is a UserError naming
+// it. A request the design takes is evaluated, its first-order data,
 // pupils, rays and third-order sums: every number finite, or the evaluation
 // refused (a UserError or a run-time error), for any length the options
 // read, up to the largest.
@@ -145,17 +147,50 @@ void MustWarnInLines(const ApertureOptionTexts& t, const ApertureSetup& setup, S
   }
 }
 
+// The settings of a lens's file from the tenth line, numbers as a file's
+// reader could give them (any finite DOUBLE, the largest and the smallest
+// included): aperture kind and value, stop surface and offset, field kind
+// and up to three values, object distance; a number left out leaves its
+// setting out.
+LensSettings FileSettings(const std::string& line) {
+  std::vector<double> x;
+  const char* at = line.c_str();
+  for (char* end = nullptr; x.size() < 9; at = end) {
+    const double v = std::strtod(at, &end);
+    if (end == at || !std::isfinite(v)) break;
+    x.push_back(v);
+  }
+  LensSettings s;
+  const auto has = [&](std::size_t k) { return x.size() > k; };
+  if (has(1)) {
+    const ApertureSettingKind kinds[] = {ApertureSettingKind::EntrancePupilDiameter, ApertureSettingKind::FNumber,
+                                         ApertureSettingKind::NumericalAperture, ApertureSettingKind::StopDiameter};
+    if (!(x[1] > 0)) return s; // a file's reader keeps only an aperture above 0
+    s.aperture = ApertureSetting{kinds[static_cast<unsigned>(std::fmod(std::fabs(x[0]), 4))], x[1]};
+  }
+  if (has(3)) s.stop = StopSetting{1 + static_cast<long>(std::fmod(std::fabs(x[2]), 2)), x[3]};
+  if (has(5)) {
+    FieldSetting f;
+    f.kind = x[4] > 0 ? FieldSettingKind::Height : FieldSettingKind::Angle;
+    for (std::size_t k = 5; k < std::min<std::size_t>(x.size(), 8); ++k)
+      if (f.kind == FieldSettingKind::Height || std::fabs(x[k]) < 90) f.values.push_back(x[k]);
+    if (!f.values.empty()) s.fields = f;
+  }
+  if (has(8)) s.objectDistance = x[8];
+  return s;
+}
+
 } // namespace
 
 // The first byte says which options are given, the rest is their texts, one
 // a line in the order of the options; a ninth line, when there is one, is
-// --wavelength.
+// --wavelength, and a tenth the lens's file's settings (FileSettings).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::string rest(reinterpret_cast<const char*>(data + 1), std::min<std::size_t>(size - 1, 1024));
   std::vector<std::string> lines;
   std::size_t at = 0;
-  while (lines.size() < 9) {
+  while (lines.size() < 10) {
     const std::size_t end = rest.find('\n', at);
     lines.push_back(rest.substr(at, end == std::string::npos ? std::string::npos : end - at));
     at = end == std::string::npos ? rest.size() : end + 1;
@@ -170,7 +205,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const Single primary = PrimaryOf(wavelength, Singlet());
     if (primary != 1) std::abort(); // the singlet has one wavelength
-    const ApertureRequest r = ReadApertureOptions(t);
+    const bool settings = std::count(rest.begin(), rest.end(), '\n') >= 9;
+    const LensSettings file = settings ? FileSettings(lines[9]) : LensSettings{};
+    const ApertureRequest r = ReadApertureOptions(t, true, file);
     MustBeRead(r);
     if (r.Any()) {
       const ApertureSetup setup = CheckApertureRequest(r, Singlet());
@@ -180,6 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const CLI::ValidationError& error) {
     if (std::string(error.what()).find("--") == std::string::npos) std::abort();
+  } catch (const UserError& error) {
+    // Only a length of the file is refused so, and only as beyond reach.
+    if (error.Kind() != UserErrorKind::Aperture || std::string(error.what()).find("the lens's ") != 0) std::abort();
   }
   return 0;
 }

@@ -131,10 +131,19 @@ ThickLens Doublet() {
   return {-1 / nu, -y / nu};
 }
 
-TEST(RealLenses, TheDoubletGivesTheThickLensFocalData) {
+TEST(RealLenses, TheDoubletAndTheFirstSessionsLensGiveTheThickLensFocalData) {
   const ThickLens thick = Doublet();
   ExpectFigures({"cemented_doublet.json",
                  {{"efl", thick.efl, 1e-9, true, "thick lens"}, {"bfd", thick.bfd, 1e-9, true, "thick lens"}}});
+  // The lensmaker's formula of a thick lens, P = (n - 1) (1/r1 - 1/r2) +
+  // (n - 1)^2 t / (n r1 r2), and its back focal distance f (1 - (n - 1) t /
+  // (n r1)): the results file's 9.830508E-02 m.
+  const double n = 1.5, r1 = 0.1, r2 = -0.1, t = 0.01;
+  const double f = 1 / ((n - 1) * (1 / r1 - 1 / r2) + (n - 1) * (n - 1) * t / (n * r1 * r2));
+  ExpectFigures({"first_session.json",
+                 {{"efl", 1000 * f, 1e-9, true, "lensmaker's formula"},
+                  {"bfd", 1000 * f * (1 - (n - 1) * t / (n * r1)), 1e-9, true, "lensmaker's formula"},
+                  {"bfd", 98.30508, 5e-6, true, "the README's results file"}}});
 }
 
 // info's text without its first line, which names the file.
