@@ -146,6 +146,65 @@ TEST(RealLenses, TheDoubletAndTheFirstSessionsLensGiveTheThickLensFocalData) {
                   {"bfd", 98.30508, 5e-6, true, "the README's results file"}}});
 }
 
+double TanDegrees(double degrees) { return std::tan(degrees * std::numbers::pi / 180); }
+
+// The image-side NA n' sin(arctan u') in air of a marginal ray leaving at
+// the slope u' (for an object at infinity: the pupil's radius over the EFL).
+double ImageAperture(double slope) { return std::sin(std::atan(slope)); }
+
+// The pupils, f-number, image height, numerical aperture and Lagrange
+// invariant the file's own stop, aperture and field give: published where
+// the source prints them, else from the published focal length and the
+// file's aperture and field by the paraxial closed forms (f-number EFL /
+// D, image height EFL tan w, NA sin(arctan(D / 2 EFL)), a stop on the first
+// vertex its own entrance pupil, the Lagrange invariant D/2 tan w), each to
+// the published figure's half unit carried through.
+TEST(RealLenses, InfoOfTheFileAloneGivesThePublishedPupilsAndField) {
+  const double smith = 101.181, edmund = 25.40, thorlabs = 100.0, nSf11 = 1.78472;
+  const ThickLens doublet = Doublet();
+  const std::vector<Lens> lenses = {
+      {"smith_cooke_triplet.json",
+       {{"f_number", smith / 29.2, 2e-5, false, "EFL / D"},
+        {"image_height", smith * 0.21, 2e-4, true, "EFL 0.21"},
+        {"image_numerical_aperture", ImageAperture(14.6 / smith), 1e-6, false, "sin(arctan(D / 2 EFL))"},
+        {"lagrange_invariant", 14.6 * 0.21, 1e-9, true, "Smith: D/2 times the field's slope 0.21"}}},
+      {"sasian_triplet.json",
+       {{"f_number", 4.000, 0.0005, false, "f/#"},
+        {"entrance_pupil.distance", 11.68, 0.005, true, "enp_dist"},
+        {"exit_pupil.distance", -10.01, 0.005, true, "exp_dist"},
+        {"exit_pupil.radius", 6.406, 0.0005, true, "exp_radius"},
+        {"image_distance", 41.24, 0.005, true, "img_dist"},
+        {"image_height", 18.20, 0.005, true, "img_ht"},
+        {"image_numerical_aperture", 0.124, 0.0005, false, "na img"},
+        {"lagrange_invariant", 2.275, 0.0005, true, "optical invariant"}}},
+      {"edmund_49_847.json",
+       {{"f_number", edmund / 22.86, 2.2e-4, false, "EFL / D"},
+        {"entrance_pupil.distance", 0, 1e-12, true, "the stop on the first vertex"},
+        {"exit_pupil.distance", -7.00 / nSf11, 2e-5, true, "the stop seen through the plane face, CT / nd"},
+        {"exit_pupil.diameter", 22.86, 1e-9, true, "a plane face does not magnify"},
+        {"image_height", edmund * TanDegrees(10), 9e-4, true, "EFL tan 10°, the full field"},
+        {"image_numerical_aperture", ImageAperture(11.43 / edmund), 1e-4, false, "sin(arctan(D / 2 EFL))"}}},
+      {"thorlabs_ac254_100_a.json",
+       {{"f_number", thorlabs / 25.4, 0.004, false, "EFL / D"},
+        {"entrance_pupil.distance", 0, 1e-12, true, "the stop on the first vertex"},
+        {"image_numerical_aperture", ImageAperture(12.7 / thorlabs), 2e-4, false, "sin(arctan(D / 2 EFL))"}}},
+      {"double_gauss_f2.json",
+       {{"f_number", 2.0001, 0.00005, false, "listing"},
+        {"entrance_pupil.distance", 57.9120, 0.00005, true, "listing"},
+        {"exit_pupil.diameter", 57.3201, 0.00005, true, "listing"},
+        {"exit_pupil.distance", -53.1569, 0.00005, true, "listing"},
+        {"image_height", 24.9337, 0.00005, true, "listing"}}},
+      {"cemented_doublet.json",
+       {{"f_number", 10, 1e-12, false, "its aperture, f/10 at the primary wavelength"},
+        {"entrance_pupil.distance", 0, 1e-12, true, "the stop on the first vertex"},
+        {"entrance_pupil.diameter", doublet.efl / 10, 1e-9, true, "EFL / 10"},
+        {"image_height", doublet.efl * TanDegrees(1), 1e-9, true, "EFL tan 1°"},
+        {"image_numerical_aperture", ImageAperture(1.0 / 20), 1e-12, false, "sin(arctan(1 / 2N))"},
+        {"lagrange_invariant", doublet.efl / 20 * TanDegrees(1), 1e-10, true, "D/2 tan 1°"}}},
+  };
+  for (const Lens& lens : lenses) ExpectFigures(lens);
+}
+
 // info's text without its first line, which names the file.
 std::string ListingOf(const std::string& path) {
   const testing::Outcome o = RunCommand({"info", path});
