@@ -141,10 +141,20 @@ ParaxialRays TraceAt(const Design& d, Workspace& w, Single wl, const ApertureSet
 }
 
 // The pupils and rays, the primary wavelength first: an f-number gives the
-// entrance pupil's diameter |EFL| / N there, which every other wavelength
-// keeps.
+// entrance pupil's diameter |EFL| / N there (or at apertureSetAt), which
+// every other wavelength keeps.
 void TracePupils(const Design& d, Workspace& w, const AnalysisRequest& r, Analysis& a) {
-  const ApertureSetup& setup = *r.aperture;
+  ApertureSetup setup = *r.aperture;
+  // An f-number set at another wavelength: its pupil |EFL| / N there.
+  if (r.apertureSetAt && *r.apertureSetAt != r.primary && setup.aperture.kind == ApertureKind::FNumber) {
+    const Single at = *r.apertureSetAt;
+    try {
+      setup.aperture = ApertureAtEveryWavelength(setup.aperture, TraceAt(d, w, at, setup, r.trial).firstOrder);
+    } catch (const UserError& failure) {
+      if (failure.Kind() != UserErrorKind::Aperture) throw;
+      throw AtWavelengthRefused(failure.what(), at, r.trial);
+    }
+  }
   PrimaryAnalysis& primary = a.primary.emplace();
   primary.wavelengthNumber = r.primary;
   primary.rays = TraceAt(d, w, r.primary, setup, r.trial);

@@ -89,6 +89,10 @@ struct AnalysisRequest {
   // The wavelength that sets a held aperture (an f-number's pupil) and at
   // which the sums are formed.
   Single primary = 1;
+  // The wavelength that sets a held aperture where it is not the one the
+  // sums are formed at: a solve's goal at another wavelength than the
+  // primary keeps the primary's pupil. Absent: the primary sets it.
+  std::optional<Single> apertureSetAt;
   // The two wavelengths of the colour sums, the index at the first less the
   // index at the second; absent: the default pair (DefaultColourPair).
   std::optional<std::pair<Single, Single>> colours;

@@ -228,6 +228,7 @@ ValidSolve ValidateSolve(const SolveOptions& o, CommandStreams streams) {
   const Design& d = lens.design;
   const Single primary = PrimaryOf(o.wavelength, lens);
   SetReferenceWavelength(request.goals, SubscriptOf(primary));
+  request.primary = SubscriptOf(primary);
   Refuse(CheckAgainstDesign(d, request), o);
   // The stop, aperture and field of the options and the lens's file;
   // without them the third-order sums take the stop at the first surface,

@@ -272,7 +272,7 @@ DesignSolution SolveDesign(const Design& d, const SolveRequest& r,
   std::vector<SolveRange> ranges;
   for (std::size_t k = 0; k < r.parameters.size(); ++k) ranges.push_back(RangeOf(r, k));
   GoalEvaluator evaluator(d, r.parameters, r.goals, r.ray, ranges,
-                          GoalSetting{r.ties, r.aperture, ColourWavelengths(d, r.colours)});
+                          GoalSetting{r.ties, r.aperture, ColourWavelengths(d, r.colours), r.primary});
   s.start = evaluator.Start();
   std::vector<GoalValue> startValues;
   std::vector<Double> startUnknowns;

@@ -34,6 +34,9 @@ struct SolveRequest {
   // The two wavelengths of the colour sums; by default the shortest and the
   // longest of the design.
   std::optional<std::pair<long, long>> colours;
+  // The primary wavelength: a held aperture (an f-number's pupil) is set
+  // there, whichever wavelength a goal is at.
+  long primary = 1;
 };
 
 // The range of parameter k: the one given, or its default.

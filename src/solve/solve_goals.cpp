@@ -179,6 +179,7 @@ GoalEvaluator::GoalEvaluator(const Design& d, std::vector<SolveParameter> parame
   traced_.colourSetting =
       ColourSettingOf(design_, std::pair{Single(setting_.colours.first), Single(setting_.colours.second)});
   traced_.parts = {.firstOrder = false, .primaryPupils = true};
+  traced_.apertureSetAt = Single(setting_.primary);
   traced_.trial = true;
   for (const SolveGoal& g : goals_)
     if (IsSeidelGoal(g.kind)) sumsAt_.insert(g.wavelengthNumber);

@@ -45,6 +45,7 @@ struct GoalSetting {
   std::vector<SolveTie> ties;
   std::optional<ApertureSetup> aperture;
   std::pair<long, long> colours{1, 1};
+  long primary = 1; // where a held aperture is set
 };
 
 // The wavelengths of the colour sums: the pair given, else the shortest and

@@ -89,18 +89,25 @@ TEST_F(FNumberReferenceTest, AberrationsTakeThePupilOfTheReferenceWavelength) {
   }
 }
 
-// solve: a spherical-aberration goal at the reference wavelength is met with
-// that wavelength's pupil; the thickness that gives the sum worked for 8 mm
-// by hand is found again.
-TEST_F(FNumberReferenceTest, SolveTakesThePupilOfTheReferenceWavelength) {
-  const long double target = SphericalSum(kIndex[1], 0.008, PupilRadius(2));
-  char goal[64];
-  std::snprintf(goal, sizeof goal, "sa=%.17Lg", target);
-  const std::string written = dir / "solved";
-  const json j = json::parse(Run({"solve", "--vary", "thickness:1", "--target", goal, "--stop", "1", "--fno", "4",
-                                  "--wavelength", "2", "--json", "-o", written})
-                                 .out);
-  EXPECT_NEAR(j.at("parameters").at(0).at("value").get<double>(), 0.008, 1e-12);
+// solve: a spherical-aberration goal is met with the primary wavelength's
+// pupil, at the primary or, written sa@W, at another wavelength; the
+// thickness that gives the sum worked for 8 mm by hand is found again.
+TEST_F(FNumberReferenceTest, SolveTakesThePupilOfThePrimary) {
+  const struct {
+    const char* name;
+    int at, primary;
+  } cases[] = {{"sa", 2, 2}, {"sa@2", 2, 1}, {"sa@1", 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " primary " + std::to_string(c.primary));
+    const long double target = SphericalSum(kIndex[c.at - 1], 0.008, PupilRadius(c.primary));
+    char goal[64];
+    std::snprintf(goal, sizeof goal, "%s=%.17Lg", c.name, target);
+    const std::string written = dir / "solved";
+    const json j = json::parse(Run({"solve", "--vary", "thickness:1", "--target", goal, "--stop", "1", "--fno", "4",
+                                    "--wavelength", std::to_string(c.primary), "--json", "-o", written})
+                                   .out);
+    EXPECT_NEAR(j.at("parameters").at(0).at("value").get<double>(), 0.008, 1e-12);
+  }
 }
 
 // info and aberrations hold the pupil the primary wavelength's f-number
