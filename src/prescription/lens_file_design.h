@@ -1,4 +1,5 @@
-// A lens file as a design, and a design as a lens file.
+// A lens file as a design and a prescription, and a prescription (or a
+// design) as a lens file.
 //
 // The design holds elements (two surfaces, a glass, a thickness) and the
 // spaces between them; a lens file holds surfaces with the medium after
@@ -7,8 +8,9 @@
 // the first element, which stays as a flat element of that medium); a
 // surface between two glasses is split in two of its radius with a space of
 // air 0 long between them: two elements in contact. What the design file
-// cannot hold (the stop, the aperture, the field, the object distance) comes
-// back as the options of info and draw that give it.
+// cannot hold (the stop, the aperture, the fields, the primary wavelength,
+// the object distance, the conics and semi-diameters, the glass names) the
+// prescription keeps, and the options of info and draw give the settings.
 #pragma once
 
 #include <span>
