@@ -71,8 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int choice = data[0] % 6;
   if (choice == 2) return CheckTie(text);
   if (choice == 3) return CheckColours(text);
+  // Choice 5 reads a bare length in mm, as a command on a lens in mm does.
+  const std::string_view bare = choice == 5 ? "mm" : "";
   if (choice == 0 || choice == 5) {
-    const auto vary = ParseSolveVary(text, why);
+    const auto vary = ParseSolveVaryIn(text, bare, why);
     if (!vary) {
       if (why.empty()) std::abort();
       return 0;
@@ -81,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (p->slot < 1) std::abort();
     if (const std::optional<SolveRange>& r = vary->range) {
       // Finite ends in order, inside the range, a surface's on one side of
-      // 0; the range's words read back to the same range, its ends as their
-      // write form gives them.
+      // 0; the range's words read back to the same range: as typed (each
+      // bare end with its unit) the same ends, in write form the ends as
+      // the write form gives them.
       if (r->low) fuzz::MustBeFinite(*r->low);
       if (r->high) fuzz::MustBeFinite(*r->high);
       if (r->low && r->high && *r->low > *r->high) std::abort();
@@ -99,7 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return end ? std::optional<Double>(std::get<Double>(LeadingNumber(WriteForm(*end), ValueKind::Double)))
                    : std::nullopt;
       };
-      if (back->range->low != written(r->low) || back->range->high != written(r->high)) std::abort();
+      if (!r->typed.empty() && *back->range != *r) std::abort();
+      if (r->typed.empty() && (back->range->low != written(r->low) || back->range->high != written(r->high)))
+        std::abort();
     }
     const bool inDesign = p->slot <= (p->surface ? 4 : 3);
     if (MissingParameter(TwoElements(), *p).empty() != inDesign) std::abort();
@@ -112,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (w ? *w < 1 : why.empty()) std::abort();
     return 0;
   }
-  const auto g = ParseSolveGoal(text, why);
+  // A goal's bare length in mm where the first byte's seventh bit is set.
+  const auto g = ParseSolveGoalIn(text, (data[0] & 0x40) ? "mm" : "", why);
   if (!g) {
     if (why.empty()) std::abort();
     return 0;
