@@ -96,9 +96,9 @@ void MustEvaluateFinitely(const ApertureSetup& setup) {
       const ParaxialRays& p = *at.paraxial;
       for (const std::optional<Double>& x :
            {p.fNumber, p.workingFNumber, p.objectNumericalAperture, p.imageNumericalAperture, p.objectSlope,
-            p.imageSlope, p.magnification,
-            p.objectDistance, p.imageDistance, p.objectHeight, p.imageHeight, p.lagrangeInvariant,
-            p.entrancePupil.distance, p.entrancePupil.diameter, p.exitPupil.distance, p.exitPupil.diameter})
+            p.imageSlope, p.magnification, p.objectDistance, p.imageDistance, p.objectHeight, p.imageHeight,
+            p.lagrangeInvariant, p.entrancePupil.distance, p.entrancePupil.diameter, p.exitPupil.distance,
+            p.exitPupil.diameter})
         MustBeFinite(x);
       fuzz::MustBeFinite(p.stopDiameter);
       for (const SurfaceRays& s : p.surfaces)
@@ -107,8 +107,7 @@ void MustEvaluateFinitely(const ApertureSetup& setup) {
     }
     const SeidelAnalysis& sums = a.primary->thirdOrder->sums;
     for (const SeidelSums& s : sums.surfaces)
-      for (Double x : {s.sphericalI, s.comaII, s.astigmatismIII, s.petzvalIV, s.distortionV})
-        fuzz::MustBeFinite(x);
+      for (Double x : {s.sphericalI, s.comaII, s.astigmatismIII, s.petzvalIV, s.distortionV}) fuzz::MustBeFinite(x);
     fuzz::MustBeFinite(sums.lagrangeInvariant);
     for (Double x : {sums.wavefront.w040, sums.wavefront.w131, sums.wavefront.w222, sums.wavefront.w311})
       fuzz::MustBeFinite(x);

@@ -51,7 +51,7 @@ SeidelSums SurfaceSeidelSums(const SeidelSurface& s, Double welfordInvariant) {
   r.astigmatismIII = StoreDouble(-aBar * aBar * y * deltaUOverN);
   r.petzvalIV = StoreDouble(-h * h * c * deltaInverseN);
   r.distortionV = StoreDouble(-aBar * aBar * aBar * y * deltaInverseNSquared +
-                                      aBar * yBar * c * (2 * aBar * y - a * yBar) * deltaInverseN);
+                              aBar * yBar * c * (2 * aBar * y - a * yBar) * deltaInverseN);
   r.axialColour = StoreDouble(a * y * deltaDispersion);
   r.lateralColour = StoreDouble(aBar * y * deltaDispersion);
   return r;
@@ -90,9 +90,8 @@ SeidelAnalysis AnalyseSeidel(const std::vector<SeidelSurface>& surfaces, Double 
   SeidelAnalysis r;
   if (surfaces.empty()) return r;
   const SeidelSurface& first = surfaces.front();
-  const Double h = StoreDouble(
-      Extended(first.indexBefore) *
-      (Extended(first.marginalAngle) * first.chiefHeight - Extended(first.chiefAngle) * first.marginalHeight));
+  const Double h = StoreDouble(Extended(first.indexBefore) * (Extended(first.marginalAngle) * first.chiefHeight -
+                                                              Extended(first.chiefAngle) * first.marginalHeight));
   r.lagrangeInvariant = -h;
   Extended petzval = 0;
   for (const SeidelSurface& s : surfaces) {

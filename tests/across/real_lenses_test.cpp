@@ -87,12 +87,10 @@ const std::vector<Lens>& FocalData() {
         {"ffd", -37.10, 0.005, true, "ffl, from the first vertex"},
         {"front_principal_plane", 12.90, 0.005, true, "pp1"},
         {"back_principal_plane", -8.763, 0.0005, true, "ppk"}}},
-      {"edmund_49_847.json",
-       {{"efl", 25.40, 0.005, true, "data sheet"}, {"bfd", 21.48, 0.005, true, "data sheet"}}},
+      {"edmund_49_847.json", {{"efl", 25.40, 0.005, true, "data sheet"}, {"bfd", 21.48, 0.005, true, "data sheet"}}},
       // The data sheet's one decimal is held to a unit: its glasses' data are
       // the maker's melt, not the catalogue's.
-      {"thorlabs_ac254_100_a.json",
-       {{"efl", 100.0, 0.1, true, "data sheet"}, {"bfd", 97.1, 0.1, true, "data sheet"}}},
+      {"thorlabs_ac254_100_a.json", {{"efl", 100.0, 0.1, true, "data sheet"}, {"bfd", 97.1, 0.1, true, "data sheet"}}},
       {"double_gauss_f2.json",
        {{"efl", 100.0038, 0.00005, true, "listing"},
         {"bfd", 61.4875, 0.00005, true, "listing"},
@@ -205,6 +203,22 @@ TEST(RealLenses, InfoOfTheFileAloneGivesThePublishedPupilsAndField) {
   for (const Lens& lens : lenses) ExpectFigures(lens);
 }
 
+// aberrations of Smith's triplet from its file alone: the sums of Smith's
+// Table 6.3 as transverse aberrations at the image (mm), TSC, CC, TAC, TPC,
+// DC, TAchC and TchC, the colour sums from F and C; the book's arithmetic is
+// single precision, its sums held to 3e-5 mm.
+TEST(RealLenses, AberrationsOfTheFileAloneGiveSmithsSums) {
+  const testing::Outcome o = RunCommand({"aberrations", kLenses + "smith_cooke_triplet.json", "--json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const json j = json::parse(o.out);
+  EXPECT_EQ(j.at("colours"), json({2, 3}));
+  const char* keys[] = {"spherical",  "sagittal_coma", "astigmatism",   "petzval",
+                        "distortion", "axial_colour",  "lateral_colour"};
+  const double smith[] = {-0.186575, -0.018282, 0.044681, -0.109691, 0.142422, -0.022389, 0.027401};
+  for (int k = 0; k < 7; ++k)
+    EXPECT_NEAR(1000 * j.at("transverse").at(keys[k]).get<double>(), smith[k], 3e-5) << keys[k];
+}
+
 // info's text without its first line, which names the file.
 std::string ListingOf(const std::string& path) {
   const testing::Outcome o = RunCommand({"info", path});
@@ -220,7 +234,7 @@ std::string ListingOf(const std::string& path) {
 // data are the same, every one of them.
 TEST(RealLenses, ALensFileOfEachReadsBackAsTheSameListing) {
   testing::ScratchDirectory dir;
-  const char* files[] = {"smith_cooke_triplet", "sasian_triplet", "edmund_49_847",
+  const char* files[] = {"smith_cooke_triplet",  "sasian_triplet",  "edmund_49_847",
                          "thorlabs_ac254_100_a", "double_gauss_f2", "cemented_doublet"};
   for (const std::string name : files) {
     SCOPED_TRACE(name);

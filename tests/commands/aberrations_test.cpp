@@ -318,7 +318,8 @@ TEST_F(AberrationsCommandTest, SumsBeyondADoubleAreSaidInWordsAndHugeOnesStayApa
     EXPECT_EQ(o.out, "");
   }
 
-  const std::vector<std::string> huge = {"aberrations", triplet, "--stop", "4+2mm", "--epd", "1e60", "--field-angle", "10"};
+  const std::vector<std::string> huge = {"aberrations", triplet, "--stop",        "4+2mm",
+                                         "--epd",       "1e60",  "--field-angle", "10"};
   const testing::Outcome text = RunCommand(huge);
   ASSERT_EQ(text.status, 0) << text.err;
   std::vector<std::string> withJson = huge;

@@ -239,7 +239,8 @@ TEST_F(ApertureInfoTest, LengthsTheArithmeticCannotHoldAreRefusedAsTyped) {
       {{"--epd", "1.8e305mm"}, "vitraro: --epd: \"1.8e305mm" + large},
       {{"--stop-diameter", "1e308"}, "vitraro: --stop-diameter: \"1e308" + large},
       {{"--stop-diameter", "1e-320"}, "vitraro: --stop-diameter: \"1e-320" + small},
-      {{"--epd", "1mm", "--field-height", "1e306", "--object-distance", "-1"}, "vitraro: --field-height: \"1e306" + large},
+      {{"--epd", "1mm", "--field-height", "1e306", "--object-distance", "-1"},
+       "vitraro: --field-height: \"1e306" + large},
       {{"--epd", "1mm", "--field-height", "-1e-320", "--object-distance", "-1"},
        "vitraro: --field-height: \"-1e-320" + small},
       {{"--epd", "1mm", "--object-distance", "-1e308"}, "vitraro: --object-distance: \"-1e308" + large},
@@ -262,12 +263,14 @@ TEST_F(ApertureInfoTest, LengthsTheArithmeticCannotHoldAreRefusedAsTyped) {
     std::string err;
   } files[] = {
       {R"("aperture": {"epd": 1e308})", "vitraro: the lens's aperture, 1D+308 m," + large.substr(1)},
-      {R"("aperture": {"stop_diameter": 1e-320})", "vitraro: the lens's aperture, 9.99988867182683D-321 m," + small.substr(1)},
+      {R"("aperture": {"stop_diameter": 1e-320})",
+       "vitraro: the lens's aperture, 9.99988867182683D-321 m," + small.substr(1)},
       {R"("aperture": {"epd": 1}, "object_distance": -1, "fields": {"heights": [0, 1e306]})",
        "vitraro: the lens's field height, 1D+306 m," + large.substr(1)},
       {R"("aperture": {"epd": 1}, "stop": {"surface": 1, "offset": 1e-320})",
        "vitraro: the lens's stop offset, 9.99988867182683D-321 m," + small.substr(1)},
-      {R"("aperture": {"epd": 1}, "object_distance": -1e308)", "vitraro: the lens's object distance, -1D+308 m," + large.substr(1)},
+      {R"("aperture": {"epd": 1}, "object_distance": -1e308)",
+       "vitraro: the lens's object distance, -1D+308 m," + large.substr(1)},
   };
   for (const auto& f : files) {
     testing::WriteFile(dir / "lens.json", std::string(R"({"wavelengths_nm": [550], )") + f.settings +

@@ -100,8 +100,8 @@ TEST_F(DrawCommandTest, RefusesADrawingBeyondTheLargestNumberAndDrawsOneShortOfI
   };
   for (const Case& c : cases) {
     for (const bool svg : {false, true}) {
-      std::vector<std::string> arguments = {"draw", design,  "--epd", "1mm", "--field-height", c.height,
-                                            "--object-distance", c.distance};
+      std::vector<std::string> arguments = {
+          "draw", design, "--epd", "1mm", "--field-height", c.height, "--object-distance", c.distance};
       if (svg) arguments.insert(arguments.end(), {"-o", dir / "high.svg"});
       const testing::Outcome a = RunCommand(arguments);
       EXPECT_EQ(a.status, c.status) << c.height << " " << a.out;
@@ -110,11 +110,11 @@ TEST_F(DrawCommandTest, RefusesADrawingBeyondTheLargestNumberAndDrawsOneShortOfI
     }
   }
   for (const char* height : {"1.7976931348623157e299", "-1.7976931348623157e299", "1e200"}) {
-    const testing::Outcome text = RunCommand({"draw", design, "--epd", "1mm", "--field-height", height,
-                                              "--object-distance", "-1", "--width", "60"});
+    const testing::Outcome text = RunCommand(
+        {"draw", design, "--epd", "1mm", "--field-height", height, "--object-distance", "-1", "--width", "60"});
     EXPECT_EQ(text.status, 0) << height << " " << text.err;
-    const testing::Outcome svg = RunCommand({"draw", design, "--epd", "1mm", "--field-height", height,
-                                             "--object-distance", "-1", "-o", "-"});
+    const testing::Outcome svg = RunCommand(
+        {"draw", design, "--epd", "1mm", "--field-height", height, "--object-distance", "-1", "-o", "-"});
     EXPECT_EQ(svg.status, 0) << height << " " << svg.err;
     EXPECT_EQ(svg.out.find("nan"), std::string::npos) << height;
     EXPECT_EQ(svg.out.find("inf"), std::string::npos) << height;
