@@ -194,6 +194,15 @@ TEST_F(ApertureConventionsTest, ALensFilesPrimaryIsTheDefault) {
   const testing::Outcome text = RunCommand({"info", lens});
   EXPECT_NE(text.out.find("\nWavelength 2, the primary: 587.5618 nm"), std::string::npos) << text.out;
 
+  // solve meets a first-order goal at the file's primary: the EFL at d.
+  const std::string solved = dir / "solved.zmx";
+  const testing::Outcome solve =
+      RunCommand({"solve", lens, "--vary", "surface:1", "--target", "efl=30mm", "-o", solved});
+  ASSERT_EQ(solve.status, 0) << solve.err;
+  const json after = json::parse(RunCommand({"info", solved, "--json"}).out);
+  EXPECT_NEAR(after.at("wavelengths").at(1).at("efl").get<double>(), 0.03, 1e-12);
+  EXPECT_GT(std::fabs(after.at("wavelengths").at(0).at("efl").get<double>() - 0.03), 1e-4);
+
   // export --wavelength states the primary it names, the lens file's PWAV
   // and a table's "primary", which info then takes; of a design file too.
   const std::string exported = dir / "exported.zmx";

@@ -185,5 +185,35 @@ TEST(ApertureLayoutTest, APupilOffTheDrawingIsNotedNotMarked) {
   EXPECT_TRUE(p.apertureRays.at(0).chief.empty()) << "no field, no chief ray";
 }
 
+// The pupils drawn are the primary wavelength's: a stop on the back of a
+// singlet of index 1.5 at one wavelength and 1.6 at the other is imaged
+// through the front to another entrance pupil at each.
+TEST(ApertureLayoutTest, ThePupilsDrawnAreThePrimarysOwn) {
+  Design d;
+  SizeNewDesign(d, 1, 2);
+  for (int w = 1; w <= 2; ++w) {
+    d.Wavelength(w) = w == 1 ? 5.876e-7 : 4.861e-7;
+    d.RefractiveIndex(0, w) = d.RefractiveIndex(2, w) = 1;
+    d.RefractiveIndex(1, w) = w == 1 ? 1.5 : 1.6;
+  }
+  d.CurvatureSamples(1, 0) = 0.1;
+  d.CurvatureSamples(2, 0) = -0.1;
+  d.DistanceSamples(1, 0) = 0.01;
+  const ApertureSetup setup{{2, 0}, {ApertureKind::StopDiameter, 0.01}, std::nullopt, std::nullopt};
+  Workspace w(d);
+  TakeFirstSamples(d, w, ZeroDistance::Contact);
+  const std::vector<ParaxialRays> rays = {TraceParaxialRays(d, w, 1, setup), TraceParaxialRays(d, w, 2, setup)};
+  ASSERT_GT(std::fabs(*rays[0].entrancePupil.distance - *rays[1].entrancePupil.distance), 1e-5);
+  for (std::size_t primary : {0u, 1u}) {
+    SCOPED_TRACE(primary);
+    const LensPicture p = LayOutAperture(rays, setup, primary);
+    ASSERT_EQ(p.pupils.size(), 2u);
+    EXPECT_EQ(p.pupils[0].label, "EP");
+    EXPECT_NEAR(p.pupils[0].z, *rays[primary].entrancePupil.distance * 1000, 1e-9);
+    EXPECT_NEAR(p.pupils[0].radius, *rays[primary].entrancePupil.diameter * 500, 1e-9);
+    EXPECT_EQ(p.apertureRays.size(), 2u) << "every wavelength's rays drawn";
+  }
+}
+
 } // namespace
 } // namespace vitraro
