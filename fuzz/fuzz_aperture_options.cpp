@@ -183,13 +183,14 @@ LensSettings FileSettings(const std::string& line) {
 
 // The first byte says which options are given, the rest is their texts, one
 // a line in the order of the options; a ninth line, when there is one, is
-// --wavelength, and a tenth the lens's file's settings (FileSettings).
+// --wavelength, a tenth the lens's file's settings (FileSettings) and an
+// eleventh the unit of the report (m, cm, mm, um, nm; else metres).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::string rest(reinterpret_cast<const char*>(data + 1), std::min<std::size_t>(size - 1, 1024));
   std::vector<std::string> lines;
   std::size_t at = 0;
-  while (lines.size() < 10) {
+  while (lines.size() < 11) {
     const std::size_t end = rest.find('\n', at);
     lines.push_back(rest.substr(at, end == std::string::npos ? std::string::npos : end - at));
     at = end == std::string::npos ? rest.size() : end + 1;
@@ -206,7 +207,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (primary != 1) std::abort(); // the singlet has one wavelength
     const bool settings = std::count(rest.begin(), rest.end(), '\n') >= 9;
     const LensSettings file = settings ? FileSettings(lines[9]) : LensSettings{};
-    const ApertureRequest r = ReadApertureOptions(t, true, file);
+    // An eleventh line names the unit of the report, in which a bare length
+    // is read.
+    const ReportUnit unit = std::count(rest.begin(), rest.end(), '\n') >= 10
+                                ? FindReportUnit(lines[10]).value_or(ReportUnit{})
+                                : ReportUnit{};
+    const ApertureRequest r = ReadApertureOptions(t, true, file, unit);
     MustBeRead(r);
     if (r.Any()) {
       const ApertureSetup setup = CheckApertureRequest(r, Singlet());
