@@ -154,7 +154,11 @@ void Walk(Layout& l, const LensFileSurface& s, const FileMedium& after, bool las
   }
   const Double radius = RadiusOf(s.curvature, u);
   const bool elementNext = l.media.size() % 2 == 1; // the next medium is an element's glass
-  const bool glassAfter = !after.air && !last;
+  // A gas (every index below 1.01, as the dialogue's air 1.0003 is written
+  // when the lens's air is the medium 1) where a space is due is that
+  // space's medium, not the glass of an element of its own.
+  const bool gas = std::all_of(after.index.begin(), after.index.end(), [](Double n) { return n < 1.01; });
+  const bool glassAfter = !after.air && !last && (elementNext || !gas);
   if (s.stop) l.stopFace = static_cast<long>(l.radius.size()) + 1, l.stopOffset = 0;
   if (s.stop && after.index == before.index) {
     // The stop in front of the first element: a flat element of the medium

@@ -435,6 +435,30 @@ TEST(LensFileCommands, ADesignInTheDialoguesAirComesBackWithItsElements) {
   }
 }
 
+// Three elements in vacuum with the dialogue's air between them: the lens
+// file's air is the vacuum, the spaces between the elements model glasses of
+// index 1.0003, which import takes as the spaces' medium: three elements
+// again, of the same indices and focal data.
+TEST(LensFileCommands, SpacesOfTheDialoguesAirInVacuumComeBackAsSpaces) {
+  ScratchDirectory dir;
+  Design d;
+  testing::FillLens(d, 3, 2);
+  for (long w = 1; w <= 2; ++w) {
+    for (long m = 0; m <= 6; m += 2) d.RefractiveIndex(m, w) = m == 0 || m == 6 ? 1 : kAirIndex;
+    for (long m = 1; m <= 5; m += 2) d.RefractiveIndex(m, w) = w == 1 ? 1.52 : 1.515; // at 500 and 600 nm
+  }
+  WriteDesignFile(dir / "gaps.txt", d);
+  const testing::Outcome exported = RunCommand({"export", dir / "gaps.txt", "-o", dir / "gaps.zmx"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const testing::Outcome back = RunCommand({"import", dir / "gaps.zmx", "-o", dir / "back.txt"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_NE(back.out.find(": 3 elements, 2 wavelengths"), std::string::npos) << back.out;
+  const json was = InfoOf(dir / "gaps.txt")["wavelengths"], is = InfoOf(dir / "back.txt")["wavelengths"];
+  for (int w = 0; w < 2; ++w)
+    for (const char* quantity : {"efl", "bfd", "ffd"})
+      EXPECT_NEAR(is[w][quantity].get<double>() / was[w][quantity].get<double>(), 1, 1e-12) << quantity << w;
+}
+
 // Three wavelengths in the dialogue's air: the model glasses give the
 // primary's index (here the first, the shortest) and the longest's exactly,
 // and export says on standard error how far the d line's index moves and
