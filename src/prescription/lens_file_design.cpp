@@ -566,12 +566,9 @@ ModelFit ModelFor(const Target& t, std::size_t primary) {
   };
   if (t.wavelengths[lo] == t.wavelengths[hi]) return GivingBack(withAbbe(60), t, all, true);
   if (t.index[lo] == t.index[hi] && AllAre(t.index, t.index[lo])) {
-    ModelFit m = withAbbe(1e6L);
-    for (long double vd = 1e6L; vd <= 1e18L; vd *= 10) {
-      m = GivingBack(withAbbe(vd), t, all, false);
-      if (GivesBack(m, t, all)) break;
-    }
-    return m;
+    for (long double vd = 1e6L; vd <= 1e18L; vd *= 10)
+      if (const ModelFit m = withAbbe(vd); GivesBack(m, t, all)) return m;
+    return GivingBack(withAbbe(1e18L), t, all, false);
   }
   const long double b = (t.index[lo] - static_cast<long double>(t.index[hi])) /
                         (PerSquare(t.wavelengths[lo]) - PerSquare(t.wavelengths[hi]));
