@@ -306,11 +306,16 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
     Refuse("--stop", stop,
            "lies in front of the vertex before: the " + ParameterName({false, s.surface - 1}) + " is " +
                distance(w.CurrentDistance(s.surface - 1)));
+  // An aperture the lens's file gives is named as the file's, not as an
+  // option the user did not type.
+  const auto named = [&r](const char* option, const char* what) {
+    return r.fromFile.aperture ? std::string("the file's ") + what : std::string(option);
+  };
   if (setup.aperture.kind == ApertureKind::ObjectNumericalAperture)
     for (Single wl : CountSingle(1, d.WavelengthCount)) {
       const Double n = d.RefractiveIndex(0, wl);
       if (!(setup.aperture.value < n))
-        Refuse("--na", WriteForm(setup.aperture.value),
+        Refuse(named("--na", "numerical aperture"), WriteForm(setup.aperture.value),
                "is not below the index of the object's medium, " + WriteForm(n) + " at wavelength " + DigitText(wl));
     }
   // A cone of light can hold no f-number below 0.5 / n in the image medium
@@ -320,7 +325,7 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
       const Double n = d.RefractiveIndex(d.SurfaceCount, wl);
       const Double least = StoreDouble(Extended(0.5) / n);
       if (!(setup.aperture.value >= least))
-        Refuse("--fno", WriteForm(setup.aperture.value),
+        Refuse(named("--fno", "f-number"), WriteForm(setup.aperture.value),
                "is below 0.5 / n = " + Readable(least) + ", the least f-number in the image's medium of index " +
                    ReadableDesignDouble(n) + " at wavelength " + DigitText(wl));
     }
