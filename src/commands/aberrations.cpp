@@ -272,7 +272,7 @@ std::string Text(const std::string& path, const Design& d, const Aberrations& a,
   text += "\nPetzval sum " + Readable(PerUnit(a.sums.petzvalSum, unit)) + " 1/" + unit.word + ", Petzval radius " +
           (a.sums.petzvalRadius ? ReadableLength(*a.sums.petzvalRadius, unit) : std::string("infinite (flat)")) +
           "\n";
-  text += "Lagrange invariant " + ReadableLength(a.sums.lagrangeInvariant, unit) + ", n (u_c y - u y_c), c: chief\n";
+  text += "Lagrange invariant " + ReadableLength(a.sums.lagrangeInvariant, unit) + ", n (ubar y - u ybar) = -H\n";
   if (o.transverse) {
     if (a.sums.transverse) {
       text += "\nTransverse aberrations at the image, " + unit.word + " (coma sagittal, tangential 3 times):\n";

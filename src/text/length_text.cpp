@@ -35,7 +35,7 @@ std::string UnknownUnit(std::string_view word) {
   if (lower != word && FindLengthUnit(lower))
     return "has an unknown unit \"" + std::string(word) + "\"; units are lower case: did you mean \"" + lower + "\"?";
   return "has an unknown unit \"" + std::string(word) +
-         "\" (a length is in m, cm, mm, um or nm, or a bare number in metres)";
+         "\" (a length is in m, cm, mm, um or nm, or a bare number in the unit of the report)";
 }
 
 template <typename T>

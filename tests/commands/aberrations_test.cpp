@@ -94,11 +94,11 @@ TEST_F(AberrationsCommandTest, TextTablesFitAndFollowTheChoices) {
 }
 
 // The Lagrange invariant is the one info lists for the same stop, aperture
-// and field, n (u_c y - u y_c), and the text names that formula.
+// and field, n (ubar y - u ybar), and the text names that formula as info does.
 TEST_F(AberrationsCommandTest, LagrangeInvariantIsInfosOne) {
   const testing::Outcome text = RunCommand(With(triplet, {}));
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find(" m, n (u_c y - u y_c), c: chief\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find(" m, n (ubar y - u ybar) = -H\n"), std::string::npos) << text.out;
   const json sums = json::parse(RunCommand(With(triplet, {"--json"})).out);
   std::vector<std::string> info = With(triplet, {"--json"});
   info[0] = "info";

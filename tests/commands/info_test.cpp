@@ -589,7 +589,7 @@ TEST_F(InfoCommandTest, AZeroSurfaceOrIndexIsRefused) {
   o = RunCommand({"info", path, "--ray", "0,1 furlong"});
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "vitraro: --ray: \"0,1 furlong\": the height has an unknown unit \"furlong\" (a length is in m, "
-                   "cm, mm, um or nm, or a bare number in metres)\n");
+                   "cm, mm, um or nm, or a bare number in the unit of the report)\n");
   o = RunCommand({"info", path, "--ray", "0,1MM"});
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "vitraro: --ray: \"0,1MM\": the height has an unknown unit \"MM\"; units are lower case: did you "

@@ -59,10 +59,10 @@ TEST(LengthText, ARefusalSaysWhatIsWrong) {
   };
   const Case cases[] = {
       {"12 parsecs",
-       "has an unknown unit \"parsecs\" (a length is in m, cm, mm, um or nm, or a bare number in metres)"},
+       "has an unknown unit \"parsecs\" (a length is in m, cm, mm, um or nm, or a bare number in the unit of the report)"},
       {"100MM", "has an unknown unit \"MM\"; units are lower case: did you mean \"mm\"?"},
       {"7 CM", "has an unknown unit \"CM\"; units are lower case: did you mean \"cm\"?"},
-      {"1KM", "has an unknown unit \"KM\" (a length is in m, cm, mm, um or nm, or a bare number in metres)"},
+      {"1KM", "has an unknown unit \"KM\" (a length is in m, cm, mm, um or nm, or a bare number in the unit of the report)"},
       {"1km", "has an unknown unit \"km\""},
       {"1dm", "has an unknown unit \"dm\""}, // not 1D (an exponent without digits) in metres
       {"3 em", "has an unknown unit \"em\""},
