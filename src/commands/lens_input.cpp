@@ -241,7 +241,10 @@ Design ReadDesignText(const std::string& name, std::string_view text, bool resul
     // as a header line that is no number.
     const std::string_view first = FirstLine(text);
     const std::size_t start = first.find_first_not_of(" \t");
-    if (refusal.Line() == 1 && start != std::string_view::npos &&
+    // A report of the dialogue (its title, then the design in words) is
+    // refused as a design file refuses it.
+    const bool report = text.find("\nIndex after element ") != std::string_view::npos;
+    if (refusal.Line() == 1 && !report && start != std::string_view::npos &&
         std::isalpha(static_cast<unsigned char>(first[start])))
       throw UserError(UserErrorKind::Command,
                       name + " line 1: " + Quoted(first) +

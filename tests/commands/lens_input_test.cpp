@@ -116,6 +116,10 @@ TEST_F(LensInputTest, WhatNoReaderTakesIsNamedWithWhereItStopped) {
       {"ASweepsCsv", "\"wavelength (nm)\",\"focal distance\"\r\n656.3,.09830508\r\n",
        " is a CSV table, not a design file"},
       {"AResultsFile", "9.830508E-02\r\n", " is a results file, not a design file"},
+      // The dialogue's report of a design, refused at its title as before.
+      {"AReport", "Lens\r\n \r\nElement 1 Index at 5.5E-07 meters = 1.5\r\nIndex before element 1= 1\r\n"
+                  "Index after element 1= 1\r\n",
+       " line 1: 'Lens' is not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
