@@ -1,8 +1,9 @@
-// vitraro import FILE.zmx -o DESIGN: a lens file of the commercial lens
-// programs as a design file, with the options of info and draw that give
-// what the design cannot hold. vitraro export DESIGN --format zmx [-o FILE]:
-// the design as such a lens file. The commands themselves, which also read
-// and write prescription tables, are in prescription_commands.cpp.
+// What import reports of the lens it has written as a design file (its
+// name, notes, and the options of info and draw that give what the design
+// cannot hold), and vitraro export LENS --format zmx [-o FILE]: the lens as
+// a lens file of the commercial lens programs. The commands themselves,
+// which read every form of a lens and also write prescription tables, are in
+// prescription_commands.cpp.
 #include <memory>
 #include <optional>
 #include <string>

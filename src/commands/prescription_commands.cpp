@@ -1,9 +1,10 @@
-// vitraro export DESIGN [--format json|csv|zmx] [--units UNIT] [-o FILE]
-// vitraro import FILE -o DESIGN [--catalog FILE.agf ...]
+// vitraro export LENS [--format json|csv|zmx] [--units UNIT] [-o FILE]
+// vitraro import LENS -o DESIGN [--catalog FILE.agf ...]
 //
-// A design as its prescription table, JSON or CSV, and back: the table of a
-// design imports as the same design file, byte for byte. A lens file (.zmx)
-// goes to lens_files.cpp.
+// A lens in any of its forms (commands/lens_input.h) as a prescription
+// table, JSON or CSV, and back as a design file: the table of a design
+// imports as the same design file, byte for byte. The lens file (.zmx)
+// written and the report of an import are in lens_files.cpp.
 #include <algorithm>
 #include <memory>
 #include <optional>
