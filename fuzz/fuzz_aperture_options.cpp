@@ -221,7 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       MustWarnInLines(t, setup, primary);
     }
   } catch (const CLI::ValidationError& error) {
-    if (std::string(error.what()).find("--") == std::string::npos) std::abort();
+    // A usage error names the option, or the setting of the lens's file it
+    // is about ("the file's f-number: ...").
+    const std::string what = error.what();
+    if (what.find("--") == std::string::npos && !what.starts_with("the file's ")) std::abort();
   } catch (const UserError& error) {
     // Only a length of the file is refused so, and only as beyond reach.
     if (error.Kind() != UserErrorKind::Aperture || std::string(error.what()).find("the lens's ") != 0) std::abort();

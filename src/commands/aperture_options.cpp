@@ -253,9 +253,18 @@ ApertureRequest ReadApertureOptions(const ApertureOptionTexts& t, bool apertureN
     }
   }
   if (!r.objectDistance) {
+    // What the lens's file gives is its own refusal, not a usage error of an
+    // option not typed.
+    if (r.aperture && r.aperture->kind == ApertureKind::ObjectNumericalAperture && r.fromFile.aperture)
+      throw UserError(UserErrorKind::Aperture, "the lens's numerical aperture " + Exact(r.aperture->value) +
+                                                  " needs an object at a finite distance: give --object-distance, "
+                                                  "or another aperture");
     if (r.aperture && r.aperture->kind == ApertureKind::ObjectNumericalAperture)
       throw CLI::ValidationError("--na", "a numerical aperture needs an object at a finite distance "
                                          "(--object-distance)");
+    if (r.field && r.field->kind == FieldKind::ObjectHeight && r.fromFile.field)
+      throw UserError(UserErrorKind::Aperture, "the lens's field of object heights needs an object at a finite "
+                                              "distance: give --object-distance, or --field-angle");
     if (r.field && r.field->kind == FieldKind::ObjectHeight)
       throw CLI::ValidationError("--field-height", "an object height needs an object at a finite distance "
                                                    "(--object-distance)");

@@ -83,6 +83,35 @@ TEST_F(LensSettingsTest, AnOptionOverridesItsItemAlone) {
   EXPECT_NE(text.out.find("\nAperture: --fno 4 (command line)\n"), std::string::npos) << text.out;
 }
 
+// A file's numerical aperture or object heights with its object at infinity
+// are the file's to refuse (exit 1), not a usage error of an option not
+// typed; an object distance given makes them good.
+TEST_F(LensSettingsTest, AFilesSettingThatNeedsAFiniteObjectIsRefusedAsTheFiles) {
+  json table = json::parse(ReadFile(prescription));
+  const struct {
+    const char* key;
+    json value;
+    std::string message;
+  } cases[] = {
+      {"aperture", {{"na", 0.1}},
+       "the lens's numerical aperture 0.1 needs an object at a finite distance: give --object-distance, or another "
+       "aperture"},
+      {"fields", {{"heights", {0, 5}}},
+       "the lens's field of object heights needs an object at a finite distance: give --object-distance, or "
+       "--field-angle"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    json changed = table;
+    changed[c.key] = c.value;
+    WriteFile(dir / "finite.json", changed.dump());
+    const auto o = RunCommand({"info", dir / "finite.json"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "vitraro: " + c.message + "\n");
+    EXPECT_EQ(RunCommand({"info", dir / "finite.json", "--object-distance", "-500"}).status, 0);
+  }
+}
+
 // A lens in mm reports in mm, and a bare length on its command line is in
 // mm; a design file's in metres unless --units says otherwise; a refusal
 // quotes a length as typed and the lens's own lengths in the report's unit.
