@@ -1,0 +1,248 @@
+#include "optics/real_rays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "model/counting.h"
+#include "model/flat.h"
+#include "model/user_error.h"
+
+namespace vitraro {
+
+namespace {
+
+// The radius of curvature of a surface value at its first sample, as a
+// curvature: a flat surface (model/flat.h) has none.
+double CurvatureOf(Double value) { return IsFlat(value) ? 0.0 : 1.0 / value; }
+
+// The height at which the surface's sag stops being real, or infinity for a
+// surface whose sag is real everywhere (a flat, a paraboloid, a hyperboloid).
+double RealSagLimit(const RealSurface& s) {
+  const double e = (1.0 + s.conic) * s.curvature * s.curvature;
+  if (!(e > 0)) return HUGE_VAL;
+  return 1.0 / std::sqrt(e);
+}
+
+// The sag at height r, for an r where it is real.
+double SagAt(const RealSurface& s, double r) {
+  const double c = s.curvature;
+  const double q = 1.0 - (1.0 + s.conic) * c * c * r * r;
+  return c * r * r / (1.0 + std::sqrt(std::max(q, 0.0)));
+}
+
+// The smallest z a surface reaches in its own frame (at most 0): at its
+// semi-diameter, else at the height where its sag stops being real, else
+// (a paraboloid or hyperboloid of no given size) at the height of its
+// radius.
+double FrontmostSag(const RealSurface& s) {
+  if (s.curvature == 0) return 0;
+  double reach = s.semiDiameter ? *s.semiDiameter : std::min(RealSagLimit(s), 1.0 / std::fabs(s.curvature));
+  return std::min(0.0, SagAt(s, reach));
+}
+
+} // namespace
+
+double RealLens::TotalTrack() const {
+  double track = 0;
+  for (const RealSurface& s : surfaces) track += s.distanceAfter;
+  return track;
+}
+
+RealLens RealLensOf(const Design& d, Single wavelengthNumber, const SurfaceShapes& shapes) {
+  RealLens lens;
+  lens.wavelengthNumber = wavelengthNumber;
+  lens.wavelengthMetres = d.Wavelength(wavelengthNumber);
+  const long count = static_cast<long>(d.SurfaceCount);
+  auto conicOf = [&](long s) {
+    return static_cast<std::size_t>(s) <= shapes.conic.size() ? shapes.conic[static_cast<std::size_t>(s) - 1] : 0.0;
+  };
+  auto semiOf = [&](long s) -> std::optional<double> {
+    if (static_cast<std::size_t>(s) > shapes.semiDiameter.size()) return std::nullopt;
+    return shapes.semiDiameter[static_cast<std::size_t>(s) - 1];
+  };
+  for (long s = 1; s <= count; ++s) {
+    RealSurface surface;
+    surface.surface = s;
+    const Double value = d.CurvatureSamples(s, 0);
+    surface.curvature = CurvatureOf(value);
+    surface.conic = conicOf(s);
+    surface.indexBefore = d.RefractiveIndex(s - 1, wavelengthNumber);
+    surface.indexAfter = d.RefractiveIndex(s, wavelengthNumber);
+    surface.semiDiameter = semiOf(s);
+    long last = s;
+    // Surfaces 0 apart of the same radius and conic: one cemented interface
+    // from the medium before the first to the medium after the second, as
+    // large as the smaller of the two.
+    while (last < count && d.DistanceSamples(last, 0) == 0 && d.CurvatureSamples(last + 1, 0) == value &&
+           conicOf(last + 1) == surface.conic) {
+      ++last;
+      surface.indexAfter = d.RefractiveIndex(last, wavelengthNumber);
+      const std::optional<double> next = semiOf(last);
+      if (next && (!surface.semiDiameter || *next < *surface.semiDiameter)) surface.semiDiameter = next;
+    }
+    surface.distanceAfter = last < count ? d.DistanceSamples(last, 0) : 0.0;
+    lens.surfaces.push_back(surface);
+    s = last;
+  }
+  return lens;
+}
+
+RealTrace TraceRealRay(const RealLens& lens, const RealRay& start, bool keepPath) {
+  RealTrace trace;
+  double x = start.x, y = start.y, z = start.z;
+  double L = start.L, M = start.M, N = start.N;
+  const std::size_t count = lens.surfaces.size();
+  if (keepPath) trace.path.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const RealSurface& s = lens.surfaces[i];
+    if (i > 0) z -= lens.surfaces[i - 1].distanceAfter;
+    // A ray that does not run on towards the surface never meets it.
+    if (!(N > 0)) {
+      trace.fate = RayFate::Missed;
+      trace.stoppedAt = s.surface;
+      return trace;
+    }
+    // To the plane of the vertex, then along the ray to the surface: the
+    // surface c (x² + y² + (1 + k) z²) − 2 z = 0 meets the ray at the root
+    // t of A t² + 2 B t + C = 0 nearer the vertex plane, in the form that
+    // loses no digits as A goes to 0 (a flat surface, A = C = 0).
+    const double t0 = -z / N;
+    x += t0 * L;
+    y += t0 * M;
+    const double c = s.curvature, k = s.conic;
+    const double A = c * (1.0 + k * N * N);
+    const double B = c * (x * L + y * M) - N;
+    const double C = c * (x * x + y * y);
+    const double discriminant = B * B - A * C;
+    if (!(discriminant >= 0)) {
+      trace.fate = RayFate::Missed;
+      trace.stoppedAt = s.surface;
+      return trace;
+    }
+    const double t = -C / (B - std::sqrt(discriminant));
+    x += t * L;
+    y += t * M;
+    z = t * N;
+    // The surface's normal, towards the light: (−c x, −c y, 1 − (1 + k) c z),
+    // whose last component is the root √(1 − (1 + k) c² r²) of the sag on
+    // the sheet through the vertex; the other sheet of a conic, or a point
+    // where the sag is not real, is a miss.
+    const double nz = 1.0 - (1.0 + k) * c * z;
+    if (!(nz >= 0) || !std::isfinite(t)) {
+      trace.fate = RayFate::Missed;
+      trace.stoppedAt = s.surface;
+      return trace;
+    }
+    const double nx = -c * x, ny = -c * y;
+    const double normal = std::sqrt(nx * nx + ny * ny + nz * nz);
+    const double ux = nx / normal, uy = ny / normal, uz = nz / normal;
+    const double cosI = L * ux + M * uy + N * uz;
+    const double sx = M * uz - N * uy, sy = N * ux - L * uz, sz = L * uy - M * ux;
+    const double sinI = std::sqrt(sx * sx + sy * sy + sz * sz);
+    RayAtRealSurface at;
+    at.surface = s.surface;
+    at.x = x;
+    at.y = y;
+    at.z = z;
+    at.incidenceDegrees = std::atan2(sinI, std::fabs(cosI)) * (180.0 / std::numbers::pi);
+    auto stop = [&](RayFate fate) {
+      trace.fate = fate;
+      trace.stoppedAt = s.surface;
+      if (keepPath) {
+        at.L = L;
+        at.M = M;
+        at.N = N;
+        trace.path.push_back(at);
+      }
+      return trace;
+    };
+    if (s.semiDiameter && std::hypot(x, y) > *s.semiDiameter) return stop(RayFate::Vignetted);
+    // Snell's law in vector form: the tangential part of the direction
+    // scales by μ = n / n', the normal part is what keeps it a unit vector.
+    const double mu = s.indexBefore / s.indexAfter;
+    const double cos2 = 1.0 - mu * mu * (1.0 - cosI * cosI);
+    if (!(cos2 >= 0)) return stop(RayFate::TotallyReflected);
+    const double cosR = std::copysign(std::sqrt(cos2), cosI);
+    const double g = cosR - mu * cosI;
+    L = mu * L + g * ux;
+    M = mu * M + g * uy;
+    N = mu * N + g * uz;
+    if (keepPath) {
+      at.L = L;
+      at.M = M;
+      at.N = N;
+      trace.path.push_back(at);
+    }
+  }
+  trace.out = {x, y, z, L, M, N};
+  return trace;
+}
+
+std::optional<PlanePoint> PointOnPlane(const RealRay& out, double distance) {
+  if (out.N == 0) return std::nullopt;
+  const double t = (distance - out.z) / out.N;
+  return PlanePoint{out.x + t * out.L, out.y + t * out.M};
+}
+
+RayAim AimOf(const ParaxialRays& primary) {
+  if (!primary.entrancePupil.distance || !primary.entrancePupil.diameter)
+    throw UserError(UserErrorKind::Aperture,
+                    "the entrance pupil lies at infinity: real rays are aimed at the entrance pupil");
+  RayAim aim;
+  aim.entrancePupilDistance = *primary.entrancePupil.distance;
+  aim.entrancePupilRadius = *primary.entrancePupil.diameter / 2;
+  aim.objectDistance = primary.objectDistance;
+  return aim;
+}
+
+RealRay PupilRay(const RealLens& lens, const RayAim& aim, const Field& field, double px, double py) {
+  // The plane in front of every surface (and of the pupil).
+  double front = std::min(0.0, aim.entrancePupilDistance);
+  double vertex = 0;
+  for (const RealSurface& s : lens.surfaces) {
+    front = std::min(front, vertex + FrontmostSag(s));
+    vertex += s.distanceAfter;
+  }
+  const double ex = px * aim.entrancePupilRadius, ey = py * aim.entrancePupilRadius;
+  const double ez = aim.entrancePupilDistance;
+  RealRay ray;
+  if (!aim.objectDistance) {
+    if (field.kind != FieldKind::Angle)
+      throw UserError(UserErrorKind::Aperture, "an object height needs an object at a finite distance");
+    const double theta = field.value * (std::numbers::pi / 180.0);
+    ray.L = 0;
+    ray.M = std::sin(theta);
+    ray.N = std::cos(theta);
+    const double t = (front - ez) / ray.N;
+    ray.x = ex;
+    ray.y = ey + t * ray.M;
+    ray.z = front;
+    return ray;
+  }
+  const double oz = *aim.objectDistance;
+  const double oy = field.kind == FieldKind::ObjectHeight
+                        ? field.value
+                        : std::tan(field.value * (std::numbers::pi / 180.0)) * (oz - ez);
+  const double dx = ex, dy = ey - oy, dz = ez - oz;
+  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  // The light runs from the object towards the pupil: for a virtual object
+  // behind the pupil the line is the same, run the other way.
+  const double sense = dz < 0 ? -1.0 : 1.0;
+  ray.L = sense * dx / length;
+  ray.M = sense * dy / length;
+  ray.N = sense * dz / length;
+  if (oz <= front) {
+    ray.x = 0;
+    ray.y = oy;
+    ray.z = oz;
+  } else {
+    const double t = (front - oz) / ray.N;
+    ray.x = t * ray.L;
+    ray.y = oy + t * ray.M;
+    ray.z = front;
+  }
+  return ray;
+}
+
+} // namespace vitraro
