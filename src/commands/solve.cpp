@@ -68,6 +68,12 @@ CLI::Validator TermValidator(Parse parse, const char* name) {
 std::string Length(Double metres, const ReportUnit& unit) { return PersonForm(InUnit(metres, unit)) + " " + unit.word; }
 std::string Length(Extended metres, const ReportUnit& unit) { return Length(StoreDouble(metres), unit); }
 
+// A parameter's value for a person: a flat surface as flat, as every command
+// shows it, else a length in the unit asked.
+std::string ValueWords(const SolveParameter& p, Double x, const ReportUnit& unit) {
+  return p.surface && IsFlat(x) ? std::string("flat") : Length(x, unit);
+}
+
 // A goal's value or residual for a person: a length in the unit asked, an
 // f-number or a magnification as the number it is ("4", "-.5").
 std::string Quantity(const SolveGoal& g, Extended x, const ReportUnit& unit) {
@@ -87,12 +93,12 @@ std::string Typed(const SolveGoal& g) { return g.typed.empty() ? GoalWords(g) : 
 // distances and a focal goal's focal distance as the run writes it on lines
 // of their own, indented by `indent`, so that each line fits 80 columns.
 std::string GoalLine(const SolveGoal& g, const GoalValue& v, const Design& d, const ReportUnit& unit,
-                     const std::string& indent = "  ") {
-  const long last = SubscriptOf(d.WavelengthCount);
+                     std::pair<long, long> colours, const std::string& indent = "  ") {
   if (g.kind == GoalKind::Achromat)
     return "achromat: residual " + Length(v.residual, unit) + "\n" + indent + "bfd " + Length(v.value, unit) +
-           " at wavelength 1 (" + AtWavelength(d, 1) + ")\n" + indent + "bfd " + Length(v.other, unit) +
-           " at wavelength " + std::to_string(last) + " (" + AtWavelength(d, last) + ")";
+           " at wavelength " + std::to_string(colours.first) + " (" + AtWavelength(d, colours.first) + ")\n" +
+           indent + "bfd " + Length(v.other, unit) + " at wavelength " + std::to_string(colours.second) + " (" +
+           AtWavelength(d, colours.second) + ")";
   std::string line = Typed(g) + " at " + AtWavelength(d, g.wavelengthNumber) + ": " + Quantity(g, v.value, unit);
   // The residual on a line of its own where the line would pass 80 columns
   // (a long goal name, a long number with its exponent).
@@ -102,7 +108,7 @@ std::string GoalLine(const SolveGoal& g, const GoalValue& v, const Design& d, co
   return line;
 }
 
-nlohmann::json GoalJson(const SolveGoal& g, const GoalValue& v, const Design& d) {
+nlohmann::json GoalJson(const SolveGoal& g, const GoalValue& v, const Design& d, std::pair<long, long> colours) {
   nlohmann::json j = {{"goal", Typed(g)},
                       {"value", v.value},
                       {"residual", Double(v.residual)},
@@ -110,7 +116,7 @@ nlohmann::json GoalJson(const SolveGoal& g, const GoalValue& v, const Design& d)
                       {"met", GoalMet(v)}};
   if (g.kind == GoalKind::Achromat) {
     j["quantity"] = "achromat";
-    j["wavelengths"] = {1, SubscriptOf(d.WavelengthCount)};
+    j["wavelengths"] = {colours.first, colours.second};
     j["bfd"] = {v.value, v.other};
   } else {
     j["quantity"] = QuantityWords(g).substr(0, QuantityWords(g).find('@'));
@@ -247,7 +253,7 @@ std::function<void(const SolveStep&)> StepLines(const SolveRequest& r, const Rep
   return [&r, unit, &err](const SolveStep& step) {
     std::string line = "step " + std::to_string(step.iteration) + " (" + step.how + "):";
     for (std::size_t k = 0; k < r.parameters.size(); ++k)
-      line += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + Length(step.values[k], unit);
+      line += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + ValueWords(r.parameters[k], step.values[k], unit);
     line += "; residuals";
     for (std::size_t k = 0; k < r.goals.size(); ++k)
       line += (k ? ", " : " ") + QuantityWords(r.goals[k]) + " " + Quantity(r.goals[k], step.goals[k].residual, unit);
@@ -285,7 +291,7 @@ std::string StartLines(const SolveRequest& r, const DesignSolution& s, const Rep
     const SolveStart& start = s.starts[n];
     std::string line = "start " + std::to_string(n + 1) + (n == 0 ? " (the design's):" : ":");
     for (std::size_t k = 0; k < start.values.size(); ++k)
-      line += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + Length(start.values[k], unit);
+      line += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + ValueWords(r.parameters[k], start.values[k], unit);
     text += "  " + Wrapped(line + ": " + StartOutcome(start), kListingColumns - 2, 4) + "\n";
   }
   return text;
@@ -331,7 +337,7 @@ nlohmann::json SolutionJson(const SolveOptions& o, const SolveRequest& r, const 
   j["goals"] = nlohmann::json::array();
   const auto [shortWave, longWave] = ColourWavelengths(d, r.colours);
   for (std::size_t k = 0; k < r.goals.size(); ++k) {
-    j["goals"].push_back(GoalJson(r.goals[k], s.goals[k], d));
+    j["goals"].push_back(GoalJson(r.goals[k], s.goals[k], d, {shortWave, longWave}));
     // The colour sums' two wavelengths: the index at the first less the
     // index at the second.
     if (IsColourGoal(r.goals[k].kind)) j["goals"].back()["colours"] = {shortWave, longWave};
@@ -363,14 +369,15 @@ std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Des
   text = Wrapped(text, kListingColumns, 2) + "\n";
   for (std::size_t k = 0; k < r.parameters.size(); ++k) {
     // A flat surface is shown as flat, as every command shows it.
-    auto value = [&](Double x) { return r.parameters[k].surface && IsFlat(x) ? std::string("flat") : Length(x, unit); };
+    auto value = [&](Double x) { return ValueWords(r.parameters[k], x, unit); };
     std::string line = ParameterName(r.parameters[k]) + " = " + value(s.written[k]) + " (was " + value(s.start[k]);
     if (const Integer samples = SampleCount(d, r.parameters[k]); samples > 1)
       line += "; sample 0 of " + std::to_string(samples) + ", the others unchanged";
     text += Wrapped(line + ")", kListingColumns, 2) + "\n";
   }
   text += TieLines(r, s, unit);
-  for (std::size_t k = 0; k < r.goals.size(); ++k) text += GoalLine(r.goals[k], s.goals[k], d, unit) + "\n";
+  const std::pair<long, long> colours = ColourWavelengths(d, r.colours);
+  for (std::size_t k = 0; k < r.goals.size(); ++k) text += GoalLine(r.goals[k], s.goals[k], d, unit, colours) + "\n";
   return text + StartLines(r, s, unit) + "written to " + o.output + "\n";
 }
 
@@ -378,10 +385,11 @@ std::string NoSolutionMessage(const SolveRequest& r, const Design& d, const Desi
   std::string message = "no solution, nothing written (" + MethodWords(s.outcome) + ", " + Counts(r) +
                         "): " + s.outcome.why;
   for (std::size_t k = 0; k < r.goals.size(); ++k)
-    if (!GoalMet(s.goals[k])) message += "\n  goal not met: " + GoalLine(r.goals[k], s.goals[k], d, unit, "    ");
+    if (!GoalMet(s.goals[k]))
+      message += "\n  goal not met: " + GoalLine(r.goals[k], s.goals[k], d, unit, ColourWavelengths(d, r.colours), "    ");
   message += "\n  where";
   for (std::size_t k = 0; k < r.parameters.size(); ++k)
-    message += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + Length(s.written[k], unit);
+    message += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + ValueWords(r.parameters[k], s.written[k], unit);
   if (const std::string starts = StartLines(r, s, unit); !starts.empty())
     message += "\n" + starts.substr(0, starts.size() - 1);
   return message;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "model/flat.h"
 #include "model/run_time_error.h"
 #include "model/slot_names.h"
 #include "text/answer.h"
@@ -15,7 +16,7 @@ namespace vitraro {
 namespace {
 
 // The length of the system, from the goals (or the parameters where no goal
-// has one).
+// has one, a flat surface's radius aside).
 Extended SystemLength(const SolveRequest& r, const std::vector<Double>& start,
                       const std::vector<GoalValue>& startValues) {
   Extended length = 0;
@@ -23,7 +24,8 @@ Extended SystemLength(const SolveRequest& r, const std::vector<Double>& start,
     length = std::fmax(length, std::fabs(Extended(r.goals[k].kind == GoalKind::Achromat ? startValues[k].value
                                                                                         : r.goals[k].target)));
   if (length == 0)
-    for (Double x : start) length = std::fmax(length, std::fabs(Extended(x)));
+    for (Double x : start)
+      if (!IsFlat(x)) length = std::fmax(length, std::fabs(Extended(x)));
   if (length == 0) length = 1;
   return length;
 }

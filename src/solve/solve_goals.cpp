@@ -6,6 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "model/counting.h"
+#include "model/flat.h"
 #include "model/input_ray.h"
 #include "model/run_time_error.h"
 #include "model/slot_names.h"
@@ -19,18 +20,15 @@ namespace {
 
 std::string WavelengthWords(long w) { return "wavelength " + std::to_string(w); }
 
-// The last wavelength in use, as a whole number.
-long LastWavelength(const Design& d) { return SubscriptOf(d.WavelengthCount); }
-
 // The wavelengths the goals look at, each once, and whether a focal goal
 // there needs the whole evaluation with the input ray; achromat looks at the
-// first and the last.
-std::map<long, bool> WavelengthsAsked(const std::vector<SolveGoal>& goals, long last) {
+// two wavelengths of the colour pair.
+std::map<long, bool> WavelengthsAsked(const std::vector<SolveGoal>& goals, std::pair<long, long> colours) {
   std::map<long, bool> traced;
   for (const SolveGoal& g : goals) {
     if (g.kind == GoalKind::Achromat) {
-      traced.try_emplace(1, false);
-      traced.try_emplace(last, false);
+      traced.try_emplace(colours.first, false);
+      traced.try_emplace(colours.second, false);
     } else {
       traced[g.wavelengthNumber] = traced[g.wavelengthNumber] || g.kind == GoalKind::Focal;
     }
@@ -66,7 +64,7 @@ const FirstOrder& FocalData(const std::map<long, AtWavelength>& at, long w, cons
 
 // The goal's value from the evaluations, its residual and its residual
 // relative to the goal's scale.
-GoalValue GoalValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at, long last) {
+GoalValue GoalValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at, std::pair<long, long> colours) {
   GoalValue v;
   Extended scale = std::fabs(Extended(g.target));
   switch (g.kind) {
@@ -90,8 +88,8 @@ GoalValue GoalValueOf(const SolveGoal& g, const std::map<long, AtWavelength>& at
     break;
   }
   case GoalKind::Achromat: {
-    v.value = *FocalData(at, 1, "bfd").bfd;
-    v.other = *FocalData(at, last, "bfd").bfd;
+    v.value = *FocalData(at, colours.first, "bfd").bfd;
+    v.other = *FocalData(at, colours.second, "bfd").bfd;
     scale = std::fmax(std::fabs(Extended(v.value)), std::fabs(Extended(v.other)));
     break;
   }
@@ -258,23 +256,23 @@ std::vector<GoalValue> GoalEvaluator::Evaluate(const std::vector<Double>& x) {
   // The first-order goals with a distance of 0 as contact; the focal goals
   // as the run forms its focal distance, a distance of 0 as
   // kSmallestDistance.
-  const long last = LastWavelength(design_);
+  const std::pair<long, long> colours = setting_.colours;
   std::vector<SolveGoal> firstOrderGoals, focalGoals;
   for (const SolveGoal& g : goals_) (g.kind == GoalKind::Focal ? focalGoals : firstOrderGoals).push_back(g);
   std::map<long, AtWavelength> at, asRun;
   std::vector<GoalValue> values(goals_.size());
   if (!firstOrderGoals.empty()) {
     TakeValues(x, ZeroDistance::Contact);
-    at = EvaluateWavelengths(design_, work_, ray_, WavelengthsAsked(firstOrderGoals, last));
+    at = EvaluateWavelengths(design_, work_, ray_, WavelengthsAsked(firstOrderGoals, colours));
     SeidelValues(values);
   }
   if (!focalGoals.empty()) {
     TakeValues(x, ZeroDistance::AsTheRun);
-    asRun = EvaluateWavelengths(design_, work_, ray_, WavelengthsAsked(focalGoals, last));
+    asRun = EvaluateWavelengths(design_, work_, ray_, WavelengthsAsked(focalGoals, colours));
   }
   for (std::size_t k = 0; k < goals_.size(); ++k)
     if (!IsSeidelGoal(goals_[k].kind) && !IsApertureGoal(goals_[k].kind))
-      values[k] = GoalValueOf(goals_[k], goals_[k].kind == GoalKind::Focal ? asRun : at, last);
+      values[k] = GoalValueOf(goals_[k], goals_[k].kind == GoalKind::Focal ? asRun : at, colours);
   return values;
 }
 
@@ -300,7 +298,7 @@ void GoalEvaluator::TakeValues(const std::vector<Double>& x, ZeroDistance rule) 
 std::vector<Double> GoalEvaluator::Unknowns(const std::vector<Double>& x) const {
   std::vector<Double> u = x;
   for (std::size_t k = 0; k < parameters_.size(); ++k)
-    if (parameters_[k].surface && x[k] != 0) u[k] = StoreDouble(1 / Extended(x[k]));
+    if (parameters_[k].surface && x[k] != 0) u[k] = IsFlat(x[k]) ? 0 : StoreDouble(1 / Extended(x[k]));
   return u;
 }
 
@@ -311,8 +309,8 @@ std::vector<Double> GoalEvaluator::Values(const std::vector<Double>& unknowns) c
     if (k < startUnknowns_.size() && unknowns[k] == startUnknowns_[k]) {
       x[k] = start_[k];
     } else if (unknowns[k] == 0) {
-      throw UserError(UserErrorKind::Evaluation,
-                      ParameterName(parameters_[k]) + " would be flat, a value beyond every number");
+      // Curvature 0: the surface is flat, held as the flat radius.
+      x[k] = kFlatRadius;
     } else {
       const Extended value = 1 / Extended(unknowns[k]);
       if (!(std::fabs(value) <= std::numeric_limits<Double>::max()))

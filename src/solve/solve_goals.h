@@ -24,9 +24,11 @@ namespace vitraro {
 struct GoalValue {
   // efl, bfd, ffd or focal distance (the output ray's height over its angle
   // as DOUBLE, before the run rounds it to the SINGLE it writes); for
-  // achromat the back focal distance at the first wavelength.
+  // achromat the back focal distance at the first wavelength of the colour
+  // pair (the shortest, unless the pair is given).
   Double value = 0;
-  // For achromat, the back focal distance at the last wavelength.
+  // For achromat, the back focal distance at the second wavelength of the
+  // colour pair (the longest, unless the pair is given).
   Double other = 0;
   // value - target; for achromat value - other.
   Extended residual = 0;
@@ -86,8 +88,9 @@ public:
   // exactly.
   std::vector<Double> StartUnknowns();
   // The parameter values of the unknowns: the start's unknowns give the
-  // start's values exactly. A surface whose unknown is 0 would be flat, with
-  // no value the design can hold: a UserError of kind Evaluation. A
+  // start's values exactly. A surface whose unknown is 0 is flat, held as
+  // the flat radius (model/flat.h), and a flat surface's unknown is 0: a
+  // flat surface starts from curvature 0 and moves in curvature. A
   // surface's value that the rounding of the reciprocal takes past an end of
   // its range (its unknown lying inside the range's reciprocals) is that end.
   std::vector<Double> Values(const std::vector<Double>& unknowns) const;

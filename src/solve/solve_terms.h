@@ -11,7 +11,7 @@
 //   GOAL   efl=V, bfd=V, ffd=V, focal=V  at the reference wavelength (the
 //          first unless told), or at wavelength w when written efl@w=V; V a
 //          length (text/length_text.h), metres unless a unit follows
-//          achromat     the back focal distances at the first and the last
+//          achromat     the back focal distances at the shortest and the longest
 //                       wavelength equal
 //          sa=V, coma=V, astig=V, petzval=V, distortion=V, axial_colour=V,
 //          lateral_colour=V  the system's third-order sums S_I, S_II, S_III,

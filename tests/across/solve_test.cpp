@@ -319,8 +319,9 @@ TEST_F(SolveCommand, AnAchromaticCementedDoubletByItsLastSurface) {
   const Design d = Written();
   const Double red = *FirstOrderAt(d, 1).bfd, blue = *FirstOrderAt(d, 3).bfd;
   EXPECT_LE(Relative(red, blue), 1e-12) << red << " " << blue;
-  EXPECT_NE(out.find("\n  bfd " + PersonForm(red) + " m at wavelength 1 (656.3 nm)\n  bfd " + PersonForm(blue) +
-                     " m at wavelength 3 (486.1 nm)\n"),
+  // The shortest wavelength first, whatever the order of their numbers.
+  EXPECT_NE(out.find("\n  bfd " + PersonForm(blue) + " m at wavelength 3 (486.1 nm)\n  bfd " + PersonForm(red) +
+                     " m at wavelength 1 (656.3 nm)\n"),
             std::string::npos)
       << out;
 
@@ -755,6 +756,89 @@ TEST_F(SolveCommand, AnApertureGoalWithoutWhatItNeedsIsAUsageError) {
     EXPECT_NE(err.find(says), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(written));
   }
+}
+
+} // namespace
+} // namespace vitraro
+
+namespace vitraro {
+namespace {
+
+// A lens in the JSON prescription, in millimetres, at the wavelengths given.
+std::string PlanoConvexJson(const std::string& wavelengths = "587.6") {
+  return R"({"units": "mm", "input": 1, "wavelengths_nm": [)" + wavelengths + R"(],
+  "surfaces": [{"radius": 51.5, "thickness": 3.6, "medium": "N-BK7"}, {"radius": "flat", "medium": 1}]})";
+}
+
+// A cemented achromat of 50 mm at d, F and C, numbered so: the first
+// wavelength neither the shortest nor the longest.
+const char* const kAchromatJson = R"({"units": "mm", "input": 1, "wavelengths_nm": [587.6, 486.1, 656.3],
+  "surfaces": [{"radius": 33.3, "thickness": 4.5, "medium": "N-BK7"}, {"radius": -22.3, "spacing": 0, "medium": 1},
+               {"radius": -22.3, "thickness": 1.5, "medium": "SF5"}, {"radius": -91.6, "medium": 1}]})";
+
+class DesignersSolve : public SolveCommand {
+protected:
+  std::string Lens(const std::string& text) {
+    WriteFile(lens, text);
+    return lens;
+  }
+  std::string lens = dir / "lens.json";
+};
+
+// The achromat pairs the shortest and the longest wavelength, as info's
+// chromatic focal shift does: after the solve the back focal distances at
+// 486.1 and 656.3 nm are equal, at 587.6 and 656.3 nm they are not.
+TEST_F(DesignersSolve, TheAchromatIsBetweenTheShortestAndTheLongestWavelength) {
+  ASSERT_EQ(Run({Lens(kAchromatJson), "--vary", "surface:1", "--vary", "surface:4", "--tie", "surface:3=surface:2",
+                 "--target", "efl=50mm", "--target", "achromat", "--format", "design", "-o", written}),
+            kCommandDone)
+      << err;
+  const Design d = Written();
+  EXPECT_LE(Relative(*FirstOrderAt(d, 1).efl, 0.05), 1e-12);
+  const Extended yellow = *FirstOrderAt(d, 1).bfd, blue = *FirstOrderAt(d, 2).bfd, red = *FirstOrderAt(d, 3).bfd;
+  EXPECT_LE(std::fabs(red - blue), 1e-12 * 0.05) << double(red - blue);
+  EXPECT_GT(std::fabs(red - yellow), 1e-6 * 0.05) << double(red - yellow); // the secondary spectrum remains
+  EXPECT_NE(out.find("at wavelength 2 (486.1 nm)\n  bfd "), std::string::npos) << out;
+  EXPECT_NE(out.find("at wavelength 3 (656.3 nm)\n"), std::string::npos) << out;
+
+  // info on the result: the chromatic focal shift, 656.3 less 486.1 nm, is
+  // zero to the last digits.
+  std::ostringstream o, e;
+  ASSERT_EQ(RunCommandLine({"info", written}, o, e), kCommandDone) << e.str();
+  const std::string info = o.str();
+  std::smatch shift;
+  ASSERT_TRUE(std::regex_search(info, shift, std::regex("Chromatic focal shift: (\\S+) m\\n"))) << info;
+  EXPECT_LE(std::fabs(std::stod(shift[1].str())), 1e-12 * 0.05) << shift[1].str();
+}
+
+// A flat surface varied starts from curvature 0: with one parameter the
+// back surface of a plano-convex lens moves from flat to the radius the
+// thick-lens formula gives, 1/f = (n-1) (c1 - c2 + (n-1) t c1 c2 / n), and
+// no step tries a radius near the largest number.
+TEST_F(DesignersSolve, AFlatSurfaceStartsFromCurvatureZero) {
+  ASSERT_EQ(Run({Lens(PlanoConvexJson()), "--vary", "surface:2", "--target", "efl=100mm", "--epd", "25mm", "--progress",
+                 "--format", "design", "-o", written}),
+            kCommandDone)
+      << err;
+  const Design d = Written();
+  const Extended n = d.RefractiveIndex(1, 1), t = 0.0036, c1 = 1 / 0.0515L, f = 0.1;
+  const Extended c2 = (1 / (f * (n - 1)) - c1) / ((n - 1) * t * c1 / n - 1);
+  EXPECT_LE(Relative(1 / Extended(d.CurvatureSamples(2, 0)), c2), 1e-9) << d.CurvatureSamples(2, 0);
+  EXPECT_NE(out.find("(was flat)"), std::string::npos) << out;
+  EXPECT_NE(err.find("surface 2 (element 1) = flat"), std::string::npos) << err; // the start
+  EXPECT_EQ(err.find("E+30"), std::string::npos) << err;
+}
+
+// A bending with no root says what failed in words: no run-time error code,
+// no start shown as a number beyond the largest.
+TEST_F(DesignersSolve, ABendingWithNoRootSaysWhyInWords) {
+  EXPECT_EQ(Run({Lens(PlanoConvexJson()), "--vary", "surface:1", "--vary", "surface:2", "--target", "efl=100mm",
+                 "--target", "sa=0", "--epd", "25mm", "-o", written}),
+            kCommandRefused)
+      << err;
+  EXPECT_NE(err.find("no solution, nothing written"), std::string::npos) << err;
+  EXPECT_NE(err.find("goal not met: sa=0"), std::string::npos) << err;
+  for (const char* code : {"Overflow", "8000:", "inf", "E+30"}) EXPECT_EQ(err.find(code), std::string::npos) << code;
 }
 
 } // namespace
