@@ -73,5 +73,7 @@ int ExportLensFile(const std::string& design, const std::string& output, Command
                    const std::optional<std::string>& wavelength = std::nullopt);
 // aberrations: the third-order (Seidel) sums of a design surface by surface.
 void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+// fan: the transverse ray aberration fans of real rays (fan.cpp).
+void AddFanCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 
 } // namespace vitraro

@@ -31,6 +31,7 @@ const NamedCommand kCommands[] = {
     {"solve", AddSolveCommand},     {"draw", AddDrawCommand},     {"plot", AddPlotCommand},
     {"glasses", AddGlassesCommand}, {"import", AddImportCommand}, {"export", AddExportCommand},
     {"aberrations", AddAberrationsCommand},
+    {"fan", AddFanCommand},
 };
 
 const char kHelpCommand[] = "help";

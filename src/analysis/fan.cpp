@@ -1,0 +1,105 @@
+#include "analysis/fan.h"
+
+#include "model/user_error.h"
+
+namespace vitraro {
+
+namespace {
+
+// A ray traced to the image plane: its point there, or its fate counted.
+struct Landing {
+  std::optional<PlanePoint> point;
+  std::optional<RealRay> out;
+};
+
+Landing Land(const RealLens& lens, const RealRay& start, double plane, long& failed, long& vignetted) {
+  const RealTrace trace = TraceRealRay(lens, start);
+  switch (trace.fate) {
+  case RayFate::Imaged:
+    break;
+  case RayFate::Vignetted:
+    ++vignetted;
+    return {};
+  case RayFate::Missed:
+  case RayFate::TotallyReflected:
+    ++failed;
+    return {};
+  }
+  Landing l;
+  l.out = trace.out;
+  l.point = PointOnPlane(trace.out, plane);
+  if (!l.point) ++failed; // parallel to the image plane: it never reaches it
+  return l;
+}
+
+WavelengthFans FansAt(const RealRaySetup& s, const RealLens& lens, const Field& field,
+                      const std::vector<double>& pupils, double plane) {
+  WavelengthFans f;
+  f.wavelengthNumber = lens.wavelengthNumber;
+  f.wavelengthMetres = lens.wavelengthMetres;
+  const Landing chief = Land(lens, PupilRay(lens, s.aim, field, 0, 0), plane, f.failed, f.vignetted);
+  for (double p : pupils) {
+    FanPoint t{p, std::nullopt}, g{p, std::nullopt};
+    if (chief.point) {
+      const Landing lt = Land(lens, PupilRay(lens, s.aim, field, 0, p), plane, f.failed, f.vignetted);
+      if (lt.point) t.aberration = lt.point->y - chief.point->y;
+      const Landing ls = Land(lens, PupilRay(lens, s.aim, field, p, 0), plane, f.failed, f.vignetted);
+      if (ls.point) g.aberration = ls.point->x - chief.point->x;
+    }
+    f.tangential.push_back(t);
+    f.sagittal.push_back(g);
+  }
+  return f;
+}
+
+LongitudinalFan LongitudinalAt(const RealRaySetup& s, const RealLens& lens, const std::vector<double>& pupils,
+                               double paraxialImage) {
+  LongitudinalFan f;
+  f.wavelengthNumber = lens.wavelengthNumber;
+  f.wavelengthMetres = lens.wavelengthMetres;
+  const Field axis{s.fullField ? s.fullField->kind : FieldKind::Angle, 0};
+  for (double p : pupils) {
+    if (!(p > 0)) continue;
+    FanPoint point{p, std::nullopt};
+    const Landing l = Land(lens, PupilRay(lens, s.aim, axis, 0, p), paraxialImage, f.failed, f.vignetted);
+    // Where the meridional ray's line meets the axis: z - y N / M from the
+    // last vertex; a ray leaving parallel to the axis meets it nowhere.
+    if (l.out && l.out->M != 0) point.aberration = l.out->z - l.out->y * l.out->N / l.out->M - paraxialImage;
+    f.points.push_back(point);
+  }
+  return f;
+}
+
+} // namespace
+
+std::vector<double> FanPupils(int points) {
+  std::vector<double> p;
+  const int steps = points - 1;
+  // Integer numerators, so that the fan is symmetric to the last bit.
+  for (int k = 0; k < points; ++k) p.push_back(static_cast<double>(2 * k - steps) / steps);
+  return p;
+}
+
+Fans FansOf(const RealRaySetup& setup, std::span<const double> fractions, int points, double imagePlane) {
+  Fans fans;
+  fans.imagePlane = imagePlane;
+  const std::vector<double> pupils = FanPupils(points);
+  for (double fraction : fractions) {
+    FieldFans f;
+    f.fraction = fraction;
+    if (setup.fullField)
+      f.field = FieldAt(*setup.fullField, fraction);
+    else if (fraction != 0)
+      throw UserError(UserErrorKind::Aperture, "a field of a fraction other than 0 needs a full field");
+    for (const RealLens& lens : setup.lenses) f.wavelengths.push_back(FansAt(setup, lens, f.field, pupils, imagePlane));
+    fans.fields.push_back(std::move(f));
+  }
+  if (setup.paraxialImage) {
+    fans.longitudinal.emplace();
+    for (const RealLens& lens : setup.lenses)
+      fans.longitudinal->push_back(LongitudinalAt(setup, lens, pupils, *setup.paraxialImage));
+  }
+  return fans;
+}
+
+} // namespace vitraro
