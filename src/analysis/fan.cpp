@@ -102,4 +102,26 @@ Fans FansOf(const RealRaySetup& setup, std::span<const double> fractions, int po
   return fans;
 }
 
+EdgeAberrations EdgeAberrationsOf(const RealRaySetup& s) {
+  EdgeAberrations e;
+  if (!s.paraxialImage) return e;
+  const RealLens& lens = s.lenses.at(s.primary);
+  const double plane = *s.paraxialImage;
+  long failed = 0, vignetted = 0;
+  const auto height = [&](const Field& field, double py) -> std::optional<double> {
+    const Landing l = Land(lens, PupilRay(lens, s.aim, field, 0, py), plane, failed, vignetted);
+    if (!l.point) return std::nullopt;
+    return l.point->y;
+  };
+  const Field axis{s.fullField ? s.fullField->kind : FieldKind::Angle, 0};
+  const std::optional<double> marginal = height(axis, 1), axial = height(axis, 0);
+  if (marginal && axial) e.spherical = *marginal - *axial;
+  if (!s.fullField) return e;
+  const std::optional<double> chief = height(*s.fullField, 0);
+  const std::optional<double> upper = height(*s.fullField, 1), lower = height(*s.fullField, -1);
+  if (chief && upper && lower) e.tangentialComa = (*upper + *lower) / 2 - *chief;
+  if (chief && s.primaryRays.imageHeight) e.distortion = *chief - *s.primaryRays.imageHeight;
+  return e;
+}
+
 } // namespace vitraro

@@ -68,4 +68,18 @@ std::vector<double> FanPupils(int points);
 // longitudinal aberration at the positive pupils of the same count.
 Fans FansOf(const RealRaySetup& setup, std::span<const double> fractions, int points, double imagePlane);
 
+// The real counterparts of the third-order transverse aberrations at the
+// primary wavelength on its paraxial image plane, at the pupil's edge and
+// the field's edge: the spherical aberration, the marginal ray's ey at
+// py = 1 on the axis; the tangential coma, the mean height of the upper and
+// the lower rim rays (py = ±1) at the full field less the chief ray's; the
+// distortion, the real chief ray's height at the full field less the
+// paraxial image height. Each absent where a ray it needs does not reach the
+// image; coma and distortion absent without a field. Needs the paraxial
+// image (not at infinity).
+struct EdgeAberrations {
+  std::optional<double> spherical, tangentialComa, distortion;
+};
+EdgeAberrations EdgeAberrationsOf(const RealRaySetup& setup);
+
 } // namespace vitraro

@@ -1,13 +1,15 @@
 // vitraro aberrations DESIGN [stop, aperture and field options] [--wavelength
 // N] [--colours I,J] [--transverse] [--wavefront] [--json] [-o FILE.svg]
-// [--chart]
+// [--chart] [--real]
 //
 // The third-order (Seidel) sums of a design surface by surface and in total,
 // from its paraxial marginal and chief rays (optics/seidel.h): the five
 // monochromatic sums at the reference wavelength, the two colour sums with
 // the dispersion between two of its wavelengths, the Petzval sum and radius;
 // at the user's choice also as transverse aberrations at the image and as
-// wavefront coefficients; or their bar chart.
+// wavefront coefficients; or their bar chart. With --real beside the
+// third-order transverse aberrations in total the real ones at the pupil's
+// edge and the field's edge (analysis/fan.h).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <optional>
 
 #include "analysis/analysis.h"
+#include "analysis/fan.h"
 #include "commands/aperture_options.h"
 #include "commands/command.h"
 #include "commands/command_files.h"
@@ -23,6 +26,7 @@
 #include "commands/lens_input.h"
 #include "commands/listing.h"
 #include "commands/picture_output.h"
+#include "commands/real_shapes.h"
 #include "commands/standard_input.h"
 #include "commands/text_output.h"
 #include "commands/units_option.h"
@@ -39,7 +43,7 @@ struct AberrationOptions {
   std::string design;
   std::optional<std::string> wavelength, colours, output;
   std::optional<int> width;
-  bool transverse = false, wavefront = false, json = false, chart = false;
+  bool transverse = false, wavefront = false, json = false, chart = false, real = false;
   std::string units;
   ApertureOptionTexts aperture;
 };
@@ -58,6 +62,10 @@ struct Aberrations {
   std::vector<std::string> surfaces; // the surfaces' numbers
   bool stopGiven = false;            // by --stop or the file, else at the first surface
   ReportUnit unit;                   // of the tables
+  // With --real: the real rays' aberrations at the edges (none with the
+  // image at infinity).
+  std::optional<EdgeAberrations> real;
+  bool realAsked = false;
 };
 
 // A wavelength number read by solve's rule, held against the design's
@@ -116,6 +124,9 @@ Aberrations Gather(const AberrationOptions& o, const LoadedLens& lens, std::ostr
   a.transverse = third.surfaceTransverse;
   a.wavefront = third.surfaceWavefront;
   for (const SurfaceRays& s : a.rays.surfaces) a.surfaces.push_back(DigitText(static_cast<Integer>(s.surface)));
+  a.realAsked = o.real;
+  if (o.real && a.sums.transverse)
+    a.real = EdgeAberrationsOf(RealRaySetupOf(d, *asked.aperture, asked.primary, SurfaceShapesOf(lens)));
   return a;
 }
 
@@ -152,6 +163,33 @@ nlohmann::json WavefrontJson(const WavefrontCoefficients& w, bool colour) {
           {"W111", colour ? nlohmann::json(w.w111) : nlohmann::json(nullptr)}};
 }
 
+// The third-order transverse aberrations in total beside the real rays' at
+// the pupil's and the field's edge.
+struct RealBeside {
+  const char* key;
+  const char* name;
+  std::optional<double> third, real;
+  const char* rays;
+};
+std::vector<RealBeside> RealRows(const Aberrations& a) {
+  const TransverseAberrations& t = *a.sums.transverse;
+  const EdgeAberrations& r = *a.real;
+  const bool field = a.rays.chief;
+  return {{"spherical", "spherical", t.spherical, r.spherical, "marginal ray, py = 1, on the axis"},
+          {"tangential_coma", "tang. coma", field ? std::optional<double>(3 * t.sagittalComa) : std::nullopt,
+           r.tangentialComa, "rim rays py = +-1 less the chief ray"},
+          {"distortion", "distortion", field ? std::optional<double>(t.distortion) : std::nullopt, r.distortion,
+           "chief ray less the paraxial height"}};
+}
+
+nlohmann::json RealJson(const Aberrations& a) {
+  if (!a.real) return nullptr;
+  nlohmann::json j;
+  const auto value = [](const std::optional<double>& x) { return x ? nlohmann::json(*x) : nlohmann::json(nullptr); };
+  for (const RealBeside& row : RealRows(a)) j[row.key] = {{"third_order", value(row.third)}, {"real", value(row.real)}};
+  return j;
+}
+
 std::string Json(const std::string& path, const Aberrations& a) {
   using nlohmann::json;
   const bool colour = a.colours.has_value();
@@ -161,7 +199,7 @@ std::string Json(const std::string& path, const Aberrations& a) {
     s["surface"] = a.rays.surfaces[k].surface;
     surfaces.push_back(s);
   }
-  const json all = {
+  json all = {
       {"design", path},
       {"wavelength", a.reference},
       {"wavelength_m", a.rays.wavelengthMetres},
@@ -176,6 +214,7 @@ std::string Json(const std::string& path, const Aberrations& a) {
       {"transverse", TransverseJson(a.sums.transverse, colour)},
       {"wavefront", a.rays.wavelengthMetres > 0 ? WavefrontJson(a.sums.wavefront, colour) : json(nullptr)},
   };
+  if (a.real || a.realAsked) all["real"] = RealJson(a);
   // A file name need not be UTF-8: JsonText shows what is not as U+FFFD.
   return JsonText(all);
 }
@@ -263,6 +302,22 @@ std::string HeaderText(const std::string& path, const Design& d, const Aberratio
   return text;
 }
 
+std::string RealText(const Aberrations& a) {
+  if (!a.real)
+    return "\nNo real rays beside the third order: the image is at infinity.\n";
+  std::string text = "\nThird order against real rays at the paraxial image, " + a.unit.word +
+                     " (the full pupil and field):\n" + "            third order       real\n";
+  const auto cell = [&a](const std::optional<double>& x) {
+    return x ? Cell(InUnit(*x, a.unit)) : RightAligned("-", 11);
+  };
+  for (const RealBeside& row : RealRows(a))
+    text += RightAligned(row.name, 11) + " " + cell(row.third) + cell(row.real) + "  " + row.rays + "\n";
+  if (!a.rays.chief) text += "No field: coma and distortion need one.\n";
+  if ((!a.real->spherical) || (a.rays.chief && (!a.real->tangentialComa || !a.real->distortion)))
+    text += "- marks a ray that does not reach the image (vignetted or failed).\n";
+  return text;
+}
+
 std::string Text(const std::string& path, const Design& d, const Aberrations& a, const AberrationOptions& o) {
   std::string text = HeaderText(path, d, a);
   const ReportUnit& unit = a.unit;
@@ -285,6 +340,7 @@ std::string Text(const std::string& path, const Design& d, const Aberrations& a,
               "parallel to the axis).\n";
     }
   }
+  if (o.real) text += RealText(a);
   if (o.wavefront && !(a.rays.wavelengthMetres > 0)) {
     text += "\nNo wavefront coefficients: they are in waves of the reference wavelength, which is " +
             ReadableNanometres(a.rays.wavelengthMetres, 7) + " nm.\n";
@@ -344,6 +400,8 @@ void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction&
   sub->add_flag("--transverse", o->transverse, "also list the transverse aberrations at the image");
   sub->add_flag("--wavefront", o->wavefront, "also list the wavefront coefficients, in waves");
   sub->add_flag("--json", o->json, "print one JSON object instead of the tables");
+  sub->add_flag("--real", o->real,
+                "also set real rays' aberrations at the pupil's and the field's edge beside the third-order ones");
   sub->add_option("-o,--output", o->output, "write the bar chart of the sums as an SVG file ('-': standard output)")
       ->type_name("FILE.svg");
   sub->add_flag("--chart", o->chart, "draw the bar chart of the sums in the terminal instead of the tables");
