@@ -306,7 +306,7 @@ std::string RealText(const Aberrations& a) {
   if (!a.real)
     return "\nNo real rays beside the third order: the image is at infinity.\n";
   std::string text = "\nThird order against real rays at the paraxial image, " + a.unit.word +
-                     " (the full pupil and field):\n" + "            third order       real\n";
+                     "\n(the full pupil and field):\n" + "            third order       real\n";
   const auto cell = [&a](const std::optional<double>& x) {
     return x ? Cell(InUnit(*x, a.unit)) : RightAligned("-", 11);
   };

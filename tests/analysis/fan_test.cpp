@@ -3,7 +3,9 @@
 // -ex(px)); the third-order limit, in which the marginal ray's real error
 // shrinks with the pupil as py³ with the coefficient of the third-order
 // transverse spherical aberration; and the longitudinal aberration of a
-// plano-convex lens against refraction at a sphere worked by hand.
+// plano-convex lens against refraction at a sphere worked by hand; and the
+// real edge aberrations that aberrations --real shows tending to the
+// third-order transverse spherical aberration, coma and distortion.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,6 +135,42 @@ TEST(Fans, LongitudinalAberrationOfAPlanoConvexLensIsRefractionAtASphere) {
   }
   // About -0.87 mm at the edge (f/5): a real aberration, not rounding.
   EXPECT_LT(l.points.back().aberration.value(), -5e-4);
+}
+
+TEST(EdgeAberrations, TendToTheThirdOrderTransverseAberrationsAsPupilAndFieldShrink) {
+  // A biconvex lens behind a stop 20 mm in front of it, so that coma and
+  // distortion are not 0. Pupil and field shrunk together by s: each real
+  // aberration is its third-order value times 1 + O(s²).
+  const Design d = Singlet(0.1, -0.1, 0.004, 1.5168);
+  struct Errors {
+    double spherical, coma, distortion;
+  };
+  std::vector<Errors> errors;
+  for (double scale : {1.0, 0.5, 0.25, 0.125}) {
+    SCOPED_TRACE(scale);
+    ApertureSetup a = PupilSetup(0.02 * scale, 10 * scale);
+    a.stop = {1, -0.02};
+    const EdgeAberrations real = EdgeAberrationsOf(RealRaySetupOf(d, a, 1));
+    AnalysisRequest asked;
+    asked.aperture = a;
+    asked.parts = {.firstOrder = false, .thirdOrder = true};
+    const TransverseAberrations third = *Analyse(d, asked).primary->thirdOrder->sums.transverse;
+    ASSERT_TRUE(real.spherical && real.tangentialComa && real.distortion);
+    ASSERT_NE(third.sagittalComa, 0);
+    ASSERT_NE(third.distortion, 0);
+    errors.push_back({*real.spherical / third.spherical - 1, *real.tangentialComa / (3 * third.sagittalComa) - 1,
+                      *real.distortion / third.distortion - 1});
+  }
+  const Errors& least = errors.back();
+  EXPECT_LT(std::abs(least.spherical), 1e-3);
+  EXPECT_LT(std::abs(least.coma), 1e-2);
+  EXPECT_LT(std::abs(least.distortion), 1e-2);
+  for (std::size_t k = 2; k < errors.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(errors[k - 1].spherical / errors[k].spherical, 4, 0.4);
+    EXPECT_NEAR(errors[k - 1].coma / errors[k].coma, 4, 0.4);
+    EXPECT_NEAR(errors[k - 1].distortion / errors[k].distortion, 4, 0.4);
+  }
 }
 
 } // namespace
