@@ -220,6 +220,10 @@ std::string Json(const std::string& path, const Fans& fans, const Focus& focus) 
 }
 
 int RunFanCommand(const FanOptions& o, CommandStreams streams) {
+  if (o.points < 3 || o.points > 1001 || o.points % 2 == 0)
+    throw CLI::ValidationError("--points", "\"" + std::to_string(o.points) +
+                                               "\": the rays of a fan are an odd count from 3 to 1001, so that "
+                                               "0 and the edges are among them");
   CheckCommandFiles({{"LENS", "lens", o.design}}, {});
   CheckApertureOptionTexts(o.aperture);
   const LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
@@ -260,9 +264,6 @@ void AddFanCommand(CLI::App& app, CommandStreams streams, CommandAction& action)
                   "else 0,0.7,1)")
       ->type_name("F,...");
   sub->add_option("--points", o->points, "the rays of each fan, odd, 3 to 1001 (default 21: 0 and the edges)")
-      ->check(CLI::Range(3, 1001) & CLI::Validator([](std::string& s) {
-                return std::stoi(s) % 2 == 1 ? std::string() : std::string("the count of points is odd");
-              }, "ODD"))
       ->type_name("N");
   sub->add_option("--focus", o->focus,
                   "the image plane: 'paraxial' (the primary's paraxial image, the default) or a distance D from "
