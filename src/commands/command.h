@@ -75,5 +75,7 @@ int ExportLensFile(const std::string& design, const std::string& output, Command
 void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 // fan: the transverse ray aberration fans of real rays (fan.cpp).
 void AddFanCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+// spot: the spot diagram of real rays at each field and wavelength (spot.cpp).
+void AddSpotCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 
 } // namespace vitraro

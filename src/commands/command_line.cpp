@@ -32,6 +32,7 @@ const NamedCommand kCommands[] = {
     {"glasses", AddGlassesCommand}, {"import", AddImportCommand}, {"export", AddExportCommand},
     {"aberrations", AddAberrationsCommand},
     {"fan", AddFanCommand},
+    {"spot", AddSpotCommand},
 };
 
 const char kHelpCommand[] = "help";

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "commands/command_support.h"
+#include "support/scratch.h"
+
+namespace vitraro {
+namespace {
+
+using nlohmann::json;
+using testing::RunCommand;
+using testing::ScratchDirectory;
+using testing::WriteFile;
+
+// A plano-convex lens of index 1.5 in air, flat side first, 5 mm thick, its
+// back surface of radius -50 mm with the conic and semi-diameter given; the
+// stop on the flat face, an entrance pupil of 20 mm, one wavelength.
+std::string PlanoConvex(double radiusMm, double conic, const std::string& semiDiameter = "") {
+  std::ostringstream s;
+  s.precision(17);
+  s << R"({"units": "mm", "wavelengths_nm": [587.6], "input": 1, "stop": {"surface": 1}, "aperture": {"epd": 20},
+  "surfaces": [{"radius": "flat", "thickness": 5, "medium": 1.5},
+               {"radius": )"
+    << radiusMm << R"(, "medium": 1, "conic": )" << conic << semiDiameter << "}]}";
+  return s.str();
+}
+
+class SpotCommandTest : public ::testing::Test {
+protected:
+  json Spot(const std::string& lensText, std::vector<std::string> more = {}) {
+    const std::string path = dir / "lens.json";
+    WriteFile(path, lensText);
+    std::vector<std::string> args = {"spot", path, "--json"};
+    args.insert(args.end(), more.begin(), more.end());
+    const testing::Outcome o = RunCommand(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.status == 0 ? json::parse(o.out) : json();
+  }
+  ScratchDirectory dir;
+};
+
+// The hyperboloid of k = -n^2 takes the parallel beam in the glass to one
+// point in the air, the paraxial focus R / (1 - n) = 100 mm behind it: the
+// spot is nothing but rounding, and the best plane is that focus.
+TEST_F(SpotCommandTest, AberrationFreeHyperboloidMakesAPoint) {
+  for (const char* focus : {"paraxial", "best"}) {
+    const json j = Spot(PlanoConvex(-50, -2.25), {"--focus", focus});
+    ASSERT_FALSE(j.is_null());
+    EXPECT_NEAR(j["image_plane"]["distance"].get<double>(), 0.1, 1e-12) << focus;
+    const json& w = j["fields"][0]["wavelengths"][0];
+    EXPECT_EQ(w["rays"], 127);
+    EXPECT_LT(w["rms_radius"].get<double>(), 1e-12) << focus;
+    EXPECT_LT(w["geo_radius"].get<double>(), 1e-12) << focus;
+    EXPECT_LT(j["fields"][0]["polychromatic"]["rms_radius"].get<double>(), 1e-12) << focus;
+  }
+}
+
+// The sphere of radius R = -50 mm met by the parallel beam in the glass at
+// height h: sin I = h / |R|, sin I' = n sin I, the ray leaves at the sag
+// R + sqrt(R^2 - h^2) with the slope tan(I - I') and crosses the paraxial
+// image plane, R / (1 - n) behind the vertex, at y(h). The hexapolar rings
+// are symmetric about the axis: the centroid is on it and the RMS squared
+// is the mean of y^2 over the rays, 6k rays at the k-th ring's radius.
+TEST_F(SpotCommandTest, SphericalPlanoConvexMatchesSnellAtASphere) {
+  const double n = 1.5, R = -0.05, image = R / (1 - n), pupil = 0.01;
+  const auto y = [&](double h) {
+    const double i = std::asin(h / std::fabs(R)), ii = std::asin(n * std::sin(i));
+    const double sag = R + std::sqrt(R * R - h * h);
+    return h + (image - sag) * std::tan(i - ii);
+  };
+  double sum = 0, largest = 0;
+  for (int k = 1; k <= 6; ++k) {
+    const double yk = y(pupil * k / 6);
+    sum += 6 * k * yk * yk;
+    largest = std::max(largest, std::fabs(yk));
+  }
+  const double rms = std::sqrt(sum / 127);
+  const json j = Spot(PlanoConvex(-50, 0));
+  ASSERT_FALSE(j.is_null());
+  EXPECT_NEAR(j["image_plane"]["distance"].get<double>(), image, 1e-15);
+  const json& w = j["fields"][0]["wavelengths"][0];
+  EXPECT_NEAR(w["rms_radius"].get<double>(), rms, 1e-9 * rms);
+  EXPECT_NEAR(w["rms_radius_chief"].get<double>(), rms, 1e-9 * rms);
+  EXPECT_NEAR(w["geo_radius"].get<double>(), largest, 1e-9 * largest);
+  EXPECT_LT(std::hypot(w["centroid"]["x"].get<double>(), w["centroid"]["y"].get<double>()), 1e-15);
+  EXPECT_GT(rms, 1e-5); // a real spot, tens of micrometres, not rounding
+}
+
+// The rays stopped: a semi-diameter of 8 mm on the back surface vignettes
+// the rings at 8.3 and 10 mm (30 + 36 rays); a back surface of radius 8 mm
+// totally reflects the ring at 6.7 mm (1.5 x 6.7 / 8 > 1) and is missed by
+// the two beyond it, 24 + 30 + 36 rays failed; neither refuses the spot.
+TEST_F(SpotCommandTest, CountsVignettedAndFailedRays) {
+  const json v = Spot(PlanoConvex(-50, 0, R"(, "semi_diameter": 8)"));
+  ASSERT_FALSE(v.is_null());
+  EXPECT_EQ(v["fields"][0]["wavelengths"][0]["vignetted"], 66);
+  EXPECT_EQ(v["fields"][0]["wavelengths"][0]["failed"], 0);
+  const json f = Spot(PlanoConvex(-8, 0));
+  ASSERT_FALSE(f.is_null());
+  EXPECT_EQ(f["fields"][0]["wavelengths"][0]["vignetted"], 0);
+  EXPECT_EQ(f["fields"][0]["wavelengths"][0]["failed"], 90);
+  EXPECT_EQ(f["fields"][0]["wavelengths"][0]["rays"], 127);
+}
+
+// A double Gauss with its fields: every key of the JSON, and the same
+// figures to the last digit whether one thread or eight trace the rays.
+TEST_F(SpotCommandTest, SameDigitsForAnyThreadCount) {
+  const std::string lens = std::string(VITRARO_TEST_DATA) + "/data/lenses/double_gauss_f2.json";
+  const testing::Outcome one = RunCommand({"spot", lens, "--json", "--fields", "0,0.7,1", "--rings", "12", "--threads", "1"});
+  const testing::Outcome eight = RunCommand({"spot", lens, "--json", "--fields", "0,0.7,1", "--rings", "12", "--threads", "8"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(eight.status, 0) << eight.err;
+  EXPECT_EQ(one.out, eight.out);
+  const json j = json::parse(one.out);
+  const auto keys = [](const json& o) {
+    std::set<std::string> k;
+    for (auto it = o.begin(); it != o.end(); ++it) k.insert(it.key());
+    return k;
+  };
+  using Keys = std::set<std::string>;
+  EXPECT_EQ(keys(j), (Keys{"image_plane", "fields", "airy_radius"}));
+  EXPECT_EQ(keys(j["image_plane"]), (Keys{"distance", "focus"}));
+  ASSERT_GE(j["fields"].size(), 2u);
+  const json& edge = j["fields"].back();
+  EXPECT_EQ(keys(edge), (Keys{"field", "chief_ray", "wavelengths", "polychromatic"}));
+  EXPECT_EQ(keys(edge["polychromatic"]), (Keys{"rms_radius", "centroid"}));
+  EXPECT_EQ(keys(edge["wavelengths"][0]), (Keys{"wavelength_m", "rays", "vignetted", "failed", "centroid",
+                                                "rms_radius", "rms_radius_chief", "geo_radius"}));
+  EXPECT_GT(edge["chief_ray"]["y"].get<double>(), 0); // fields along +y
+  // The text fits 80 columns.
+  const testing::Outcome text = RunCommand({"spot", lens, "--threads", "2"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  std::istringstream lines(text.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST_F(SpotCommandTest, RefusesWhatItCannotTrace) {
+  const std::string path = dir / "lens.json";
+  WriteFile(path, PlanoConvex(-50, 0));
+  // A fraction of a field the lens does not have; two pupil patterns.
+  EXPECT_NE(RunCommand({"spot", path, "--fields", "0,1"}).status, 0);
+  EXPECT_NE(RunCommand({"spot", path, "--rings", "3", "--grid", "5"}).status, 0);
+  EXPECT_NE(RunCommand({"spot", path, "--focus", "nowhere"}).status, 0);
+}
+
+} // namespace
+} // namespace vitraro
