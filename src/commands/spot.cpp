@@ -7,7 +7,7 @@
 // image plane, their centroid from the primary's chief ray, their RMS radius
 // about it and about the chief ray, their largest radius; per field the
 // polychromatic RMS; the Airy radius at the primary.
-#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -104,7 +104,7 @@ std::vector<Field> SpotFields(const SpotOptions& o, const LoadedLens& lens, cons
   const std::vector<double> fractions = o.fields ? Fractions(*o.fields) : std::vector<double>{0, 0.7, 1};
   if (!setup.fullField) {
     for (double f : fractions)
-      if (f != 0)
+      if (o.fields && f != 0)
         throw CLI::ValidationError("--fields", "a fraction of the full field needs a field: --field-angle or "
                                                "--field-height, or the lens's fields");
     return {Field{}};
@@ -206,11 +206,23 @@ std::string Json(const SpotReport& r) {
   return JsonText(all);
 }
 
-// A length on the image plane in micrometres, in a column of 10.
+// A length on the image plane in micrometres, a blank and 9 columns: to
+// the nanometre, or to four digits where that is too wide.
 std::string Micrometres(const std::optional<double>& metres) {
   if (!metres) return RightAligned("-", 10);
-  const double um = *metres * 1e6;
-  return RightAligned(Readable(um == 0 ? 0.0 : um, 4), 10);
+  double um = *metres * 1e6;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", um);
+  // What rounds to nothing is 0, whatever its sign.
+  if (std::string(text) == "-0.000") um = 0, std::snprintf(text, sizeof text, "%.3f", um);
+  if (std::string(text).size() > 9) std::snprintf(text, sizeof text, "%.4g", um);
+  return " " + RightAligned(text, 9);
+}
+
+// The same as a word in a sentence.
+std::string MicrometresWord(double metres) {
+  const std::string cell = Micrometres(metres);
+  return cell.substr(cell.find_first_not_of(' '));
 }
 
 std::string FieldWords(const Field& f, const ReportUnit& unit) {
@@ -242,19 +254,19 @@ std::string Text(const std::string& shown, const SpotReport& r) {
     text += "\nField " + std::to_string(k + 1) + ": " + FieldWords(f.field, unit) + ", chief ray at x " +
             ReadableLength(f.chiefRay.x, unit, 7) + ", y " + ReadableLength(f.chiefRay.y, unit, 7) + "\n";
     text += RightAligned("nm", 9) + RightAligned("rays", 6) + RightAligned("vign", 5) + RightAligned("fail", 5) +
-            RightAligned("centroid x", 11) + RightAligned("y", 9) + RightAligned("RMS", 10) +
+            RightAligned("centroid x", 11) + RightAligned("y", 10) + RightAligned("RMS", 10) +
             RightAligned("RMS chief", 10) + RightAligned("GEO", 10) + "\n";
     for (const WavelengthSpot& w : f.wavelengths) {
       text += RightAligned(ReadableNanometres(w.wavelengthMetres, 6), 9) + RightAligned(std::to_string(w.rays), 6) +
-              RightAligned(std::to_string(w.vignetted), 5) + RightAligned(std::to_string(w.failed), 5) + " " +
+              RightAligned(std::to_string(w.vignetted), 5) + RightAligned(std::to_string(w.failed), 5) +
               Micrometres(w.centroid ? std::optional(w.centroid->x) : std::nullopt) +
               Micrometres(w.centroid ? std::optional(w.centroid->y) : std::nullopt) + Micrometres(w.rmsRadius) +
               Micrometres(w.rmsRadiusChief) + Micrometres(w.geoRadius) + "\n";
     }
     if (f.polychromaticRms)
-      text += "Polychromatic RMS " + Readable(*f.polychromaticRms * 1e6, 4) + " um about its centroid at x " +
-              Readable(f.polychromaticCentroid->x * 1e6, 4) + ", y " + Readable(f.polychromaticCentroid->y * 1e6, 4) +
-              "\n";
+      text += "Polychromatic RMS " + MicrometresWord(*f.polychromaticRms) + " um about its centroid at x " +
+              MicrometresWord(f.polychromaticCentroid->x) + ", y " + MicrometresWord(f.polychromaticCentroid->y) +
+              " um\n";
     else
       text += "No ray reaches the image plane\n";
   }

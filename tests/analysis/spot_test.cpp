@@ -41,8 +41,9 @@ TEST(PupilPatternTest, HexapolarAndGridPoints) {
 // taken back to the vertex plane along their line.
 TEST(LeastRmsPlaneTest, MeetsTheClosedForm) {
   const auto group = [](double t, double z, std::vector<WeightedRay>& rays, double weight) {
-    for (double ax : {-2.0, 0.5, 3.0})
-      for (double ay : {-1.0, 0.0, 4.0}) {
+    // Centred on the axis, so that each group's centroid stays on it.
+    for (double ax : {-2.0, 0.5, 1.5})
+      for (double ay : {-1.0, -3.0, 4.0}) {
         // The direction towards (0, 0, t) from (ax, ay, 0), the ray started
         // along it at z.
         const double norm = std::sqrt(ax * ax + ay * ay + t * t);
