@@ -1,5 +1,6 @@
 // vitraro fan LENS [stop, aperture and field options] [--wavelength N]
 // [--fields F,...] [--points N] [--focus paraxial|D] [--units U] [--json]
+// [-o FILE.svg]
 //
 // The transverse ray aberration fans of the lens from real rays
 // (analysis/fan.h): at each field and wavelength the tangential fan ey(py)
@@ -18,10 +19,13 @@
 #include "commands/command_line.h"
 #include "commands/lens_input.h"
 #include "commands/listing.h"
+#include "commands/picture_output.h"
 #include "commands/real_shapes.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
 #include "commands/wavelength_option.h"
+#include "commands/text_output.h"
+#include "pictures/fan_chart.h"
 #include "text/answer.h"
 #include "text/length_text.h"
 #include "text/number_text.h"
@@ -32,7 +36,7 @@ namespace {
 
 struct FanOptions {
   std::string design;
-  std::optional<std::string> wavelength, fields, focus;
+  std::optional<std::string> wavelength, fields, focus, output;
   int points = 21;
   bool json = false;
   std::string units;
@@ -219,12 +223,36 @@ std::string Json(const std::string& path, const Fans& fans, const Focus& focus) 
   return JsonText(all);
 }
 
+// The picture's rows: each field's fans in micrometres.
+std::vector<FanRow> ChartRows(const Fans& fans, const RealRaySetup& setup, const ReportUnit& unit) {
+  std::vector<FanRow> rows;
+  const auto curve = [](const WavelengthFans& w, const std::vector<FanPoint>& points) {
+    FanCurve c{w.wavelengthMetres, {}};
+    for (const FanPoint& p : points)
+      c.points.push_back({p.pupil, p.aberration ? std::optional<double>(*p.aberration * 1e6) : std::nullopt});
+    return c;
+  };
+  for (const FieldFans& f : fans.fields) {
+    FanRow row;
+    row.label = "Field " + Readable(f.fraction, 6) +
+                (setup.fullField ? " (" + FieldWords(f.field, unit) + ")" : std::string(" (on the axis)"));
+    for (const WavelengthFans& w : f.wavelengths) {
+      row.tangential.push_back(curve(w, w.tangential));
+      row.sagittal.push_back(curve(w, w.sagittal));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 int RunFanCommand(const FanOptions& o, CommandStreams streams) {
   if (o.points < 3 || o.points > 1001 || o.points % 2 == 0)
     throw CLI::ValidationError("--points", "\"" + std::to_string(o.points) +
                                                "\": the rays of a fan are an odd count from 3 to 1001, so that "
                                                "0 and the edges are among them");
-  CheckCommandFiles({{"LENS", "lens", o.design}}, {});
+  std::vector<NamedFile> outputs;
+  if (o.output) outputs.push_back(SvgOutput(*o.output));
+  CheckCommandFiles({{"LENS", "lens", o.design}}, outputs);
   CheckApertureOptionTexts(o.aperture);
   const LoadedLens lens = LoadLensForCommand(o.design, *streams.in);
   SayWarnings(lens, streams.err);
@@ -239,7 +267,11 @@ int RunFanCommand(const FanOptions& o, CommandStreams streams) {
   const Focus focus = FocusOf(o.focus, setup, unit);
   const Fans fans = FansOf(setup, fractions, o.points, focus.distance);
   const std::string shown = IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design;
-  streams.out << (o.json ? Json(o.design, fans, focus) : Text(shown, fans, focus, setup, unit));
+  if (o.output)
+    WriteTextOutput(*o.output, "SVG picture", FanChartSvg(ChartRows(fans, setup, unit), PictureTitle(o.design)),
+                    streams.out);
+  else
+    streams.out << (o.json ? Json(o.design, fans, focus) : Text(shown, fans, focus, setup, unit));
   streams.out.flush();
   return kCommandDone;
 }
@@ -270,6 +302,9 @@ void AddFanCommand(CLI::App& app, CommandStreams streams, CommandAction& action)
                   "the last vertex")
       ->type_name("paraxial|D");
   sub->add_flag("--json", o->json, "print one JSON object (metres) instead of the tables");
+  sub->add_option("-o,--output", o->output,
+                  "write the fans as an SVG picture, a row per field ('-': standard output)")
+      ->type_name("FILE.svg");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunFanCommand(*o, streams); }; });
 }
 

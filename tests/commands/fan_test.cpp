@@ -2,7 +2,7 @@
 // fields as fractions of the full field, the fans' oddness in the pupil
 // through a real lens of nine surfaces, a semi-diameter that vignettes rays
 // without failing the figure, the image plane moved by --focus, the text
-// within 80 columns; and aberrations --real beside it.
+// within 80 columns, its picture written; and aberrations --real beside it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -73,6 +73,14 @@ TEST(FanCommand, ASemiDiameterVignettesRaysWithoutFailingTheFigure) {
   EXPECT_EQ(w.at("failed"), 0);
   EXPECT_TRUE(w.at("tangential")[0].at("ey").is_null());
   EXPECT_FALSE(w.at("tangential")[10].at("ey").is_null());
+  // The picture of the same fans: written, not the text.
+  const std::string picture = dir / "fans.svg";
+  const testing::Outcome svg = RunCommand({"fan", lens, "-o", picture});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  const std::string written = testing::ReadFile(picture);
+  EXPECT_NE(written.find("<svg"), std::string::npos);
+  EXPECT_NE(written.find("</svg>"), std::string::npos);
+  EXPECT_EQ(svg.out.find("Tangential"), std::string::npos);
 }
 
 TEST(FanCommand, TextFitsTheTerminalAndFocusMovesThePlane) {
