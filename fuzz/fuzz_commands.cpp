@@ -4,7 +4,8 @@
 // a bare run-time error's line of module and address (only sweep gives that
 // line, as the dialogue's entry 6 shows it), and the command ends with its
 // status. The first byte chooses the command and the aperture it is asked
-// with (some take the lens's own settings alone); the rest is the file.
+// with (some take the lens's own settings alone, fan and aberrations
+// --real trace real rays through it); the rest is the file.
 #include <unistd.h>
 
 #include <cstdint>
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return (folder / "solved").string();
   }();
   static const char* const formats[] = {"json", "csv", "zmx", "json"};
-  switch ((data[0] >> 2) % 8) {
+  switch ((data[0] >> 2) % 10) {
   case 0:
     arguments = {"info", file.name()};
     break;
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     arguments = {"info", file.name(), "--epd", epd, "--field-angle", "10", "--json"};
     break;
   case 2:
-    arguments = {"aberrations", file.name(), "--epd", epd, "--field-angle", "5", "--transverse", "--wavefront"};
+    arguments = {"aberrations", file.name(), "--epd", epd, "--field-angle", "5", "--transverse", "--wavefront", "--real"};
     break;
   case 3:
     arguments = {"draw", file.name(), "--epd", epd, "-o", "-"};
@@ -62,9 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   case 6:
     arguments = {"export", file.name(), "--format", formats[data[0] & 3]};
     break;
-  default:
+  case 8: // real rays through whatever the lens's surfaces and semi-diameters are
+    arguments = {"fan", file.name(), "--epd", epd, "--field-angle", "20", "--points", "5"};
+    break;
+  case 9:
+    arguments = {"fan", file.name(), "--json", "--points", "3", "--focus", "0.1"};
+    break;
+  case 7:
     arguments = {"solve", file.name(), "--vary", "surface:1", "--target", "efl=50", "-o", solved};
     break;
+  default:
+    return 0;
   }
   std::istringstream in;
   std::ostringstream out, err;
