@@ -7,6 +7,7 @@
 // image plane, their centroid from the primary's chief ray, their RMS radius
 // about it and about the chief ray, their largest radius; per field the
 // polychromatic RMS; the Airy radius at the primary.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -23,10 +24,13 @@
 #include "commands/lens_input.h"
 #include "commands/listing.h"
 #include "commands/numbers_out.h"
+#include "commands/picture_output.h"
+#include "commands/text_output.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
 #include "commands/wavelength_option.h"
 #include "model/user_error.h"
+#include "pictures/spot_picture.h"
 #include "text/answer.h"
 #include "text/length_text.h"
 #include "text/number_shape.h"
@@ -37,7 +41,7 @@ namespace {
 
 struct SpotOptions {
   std::string design;
-  std::optional<std::string> wavelength, fields, focus;
+  std::optional<std::string> wavelength, fields, focus, output;
   std::optional<int> rings, grid;
   std::optional<unsigned> threads;
   bool json = false;
@@ -273,8 +277,32 @@ std::string Text(const std::string& shown, const SpotReport& r) {
   return text;
 }
 
+// The picture: a panel per field about its polychromatic centroid.
+SpotPicture PictureOf(const SpotReport& r, const std::string& title) {
+  SpotPicture picture;
+  picture.title = title;
+  picture.airyRadius = r.airy;
+  for (const FieldSpot& f : r.spot.fields) {
+    SpotPicturePanel panel;
+    panel.label = f.field.kind == FieldKind::Angle ? Readable(f.field.value, 7) + " deg"
+                                                   : ReadableLength(f.field.value, r.unit, 7);
+    const PlanePoint c = f.polychromaticCentroid.value_or(PlanePoint{});
+    for (const WavelengthSpot& w : f.wavelengths) {
+      SpotPictureWavelength shown{w.wavelengthMetres, {}};
+      for (const PlanePoint& q : w.points) shown.points.push_back({q.x - c.x, q.y - c.y});
+      panel.wavelengths.push_back(std::move(shown));
+      if (w.geoRadius) panel.geo = std::max(panel.geo.value_or(0), *w.geoRadius);
+    }
+    panel.rms = f.polychromaticRms;
+    picture.panels.push_back(std::move(panel));
+  }
+  return picture;
+}
+
 int RunSpotCommand(const SpotOptions& o, CommandStreams streams) {
-  CheckCommandFiles({{"LENS", "design file", o.design}}, {});
+  std::vector<NamedFile> outputs;
+  if (o.output) outputs.push_back(SvgOutput(*o.output));
+  CheckCommandFiles({{"LENS", "design file", o.design}}, outputs);
   CheckApertureOptionTexts(o.aperture);
   if (o.fields) Fractions(*o.fields);
   if (o.rings && o.grid) throw CLI::ValidationError("--grid", "give one pupil pattern: --rings or --grid");
@@ -282,7 +310,10 @@ int RunSpotCommand(const SpotOptions& o, CommandStreams streams) {
   SayWarnings(lens, streams.err);
   const SpotReport r = Gather(o, lens, streams.err);
   const std::string shown = IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design;
-  streams.out << (o.json ? Json(r) : Text(shown, r));
+  if (o.output)
+    WriteTextOutput(*o.output, "SVG picture", SpotPictureSvg(PictureOf(r, PictureTitle(o.design))), streams.out);
+  else
+    streams.out << (o.json ? Json(r) : Text(shown, r));
   streams.out.flush();
   return kCommandDone;
 }
@@ -320,6 +351,9 @@ void AddSpotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
       ->check(CLI::Range(1u, 1024u))
       ->type_name("N");
   sub->add_flag("--json", o->json, "print one JSON object, lengths in metres, instead of the tables");
+  sub->add_option("-o,--output", o->output,
+                  "write the spots as an SVG picture, a panel per field ('-': standard output)")
+      ->type_name("FILE.svg");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunSpotCommand(*o, streams); }; });
 }
 

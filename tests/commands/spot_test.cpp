@@ -139,6 +139,20 @@ TEST_F(SpotCommandTest, SameDigitsForAnyThreadCount) {
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
+// The picture: a dot for each of the 127 - 66 rays that reach the image and
+// the Airy disc's circle.
+TEST_F(SpotCommandTest, PictureHasADotForEveryRayImaged) {
+  const std::string path = dir / "lens.json", svg = dir / "spot.svg";
+  WriteFile(path, PlanoConvex(-50, 0, R"(, "semi_diameter": 8)"));
+  const testing::Outcome o = RunCommand({"spot", path, "-o", svg});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string text = testing::ReadFile(svg);
+  std::size_t circles = 0;
+  for (std::size_t at = text.find("<circle"); at != std::string::npos; at = text.find("<circle", at + 1)) ++circles;
+  EXPECT_EQ(circles, 61u + 1u);
+  EXPECT_NE(text.find("</svg>"), std::string::npos);
+}
+
 TEST_F(SpotCommandTest, RefusesWhatItCannotTrace) {
   const std::string path = dir / "lens.json";
   WriteFile(path, PlanoConvex(-50, 0));
