@@ -77,5 +77,7 @@ void AddAberrationsCommand(CLI::App& app, CommandStreams streams, CommandAction&
 void AddFanCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 // spot: the spot diagram of real rays at each field and wavelength (spot.cpp).
 void AddSpotCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
+// trace: one real ray traced exactly through the lens (trace.cpp).
+void AddTraceCommand(CLI::App& app, CommandStreams streams, CommandAction& action);
 
 } // namespace vitraro

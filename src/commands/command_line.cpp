@@ -33,6 +33,7 @@ const NamedCommand kCommands[] = {
     {"aberrations", AddAberrationsCommand},
     {"fan", AddFanCommand},
     {"spot", AddSpotCommand},
+    {"trace", AddTraceCommand},
 };
 
 const char kHelpCommand[] = "help";

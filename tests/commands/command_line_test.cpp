@@ -66,11 +66,11 @@ TEST_F(CommandLineTest, MistakenCommandLinesSayWhatIsWrong) {
       {{"pl"},
        2,
        "vitraro: unknown command \"pl\"; the commands are info, sweep, table, solve, draw, plot, glasses, "
-       "import, export, aberrations, fan, spot, help\n"},
+       "import, export, aberrations, fan, spot, trace, help\n"},
       {{"lens.txt"},
        2,
        "vitraro: unknown command \"lens.txt\"; the commands are info, sweep, table, solve, draw, plot, glasses, "
-       "import, export, aberrations, fan, spot, help\n"},
+       "import, export, aberrations, fan, spot, trace, help\n"},
       // The command after its arguments: the line in the right order.
       {{"lens.txt", "info"}, 2, "vitraro: the command comes first: vitraro info lens.txt\n"},
       {{"my lens.txt", "--ray", "0,.001", "draw", "-o", "-"},
@@ -327,7 +327,7 @@ TEST_F(CommandLineTest, StandardInputIsReadLikeAFile) {
 // options with the metavariable of those that take a value.
 TEST_F(CommandLineTest, CompletionWordsComeFromTheCommands) {
   EXPECT_EQ(Commands(), (std::vector<std::string>{"info", "sweep", "table", "solve", "draw", "plot", "glasses",
-                                                  "import", "export", "aberrations", "fan", "spot", "help"}));
+                                                  "import", "export", "aberrations", "fan", "spot", "trace", "help"}));
   const auto sweep = Lines(RunCommand({"--completion-words", "sweep"}).out);
   EXPECT_EQ(sweep, (std::vector<std::string>{"-h", "--help", "--ray\tANGLE,HEIGHT", "-o\tRESULTS", "--output\tRESULTS",
                                              "--csv\tFILE"}));
