@@ -7,16 +7,6 @@
 
 namespace vitraro {
 
-SurfaceShapes ShapesOf(const LoadedLens& lens) {
-  SurfaceShapes shapes;
-  if (!lens.prescription) return shapes;
-  for (const PrescriptionSurface& s : lens.prescription->surfaces) {
-    shapes.conic.push_back(s.conic);
-    shapes.semiDiameter.push_back(s.semiDiameter);
-  }
-  return shapes;
-}
-
 void RefuseSagBeyondSemiDiameter(const Design& d, const SurfaceShapes& shapes, const ReportUnit& unit) {
   for (std::size_t k = 0; k < shapes.semiDiameter.size() && k < shapes.conic.size(); ++k) {
     const long surface = static_cast<long>(k) + 1;

@@ -1,16 +1,12 @@
-// What the commands of real rays take from a lens as a command loads it:
-// the conic and semi-diameter of each surface, checked against each other.
+// The conics and semi-diameters of a lens checked against each other before
+// real rays are traced through it.
 #pragma once
 
-#include "commands/lens_input.h"
+#include "model/design.h"
 #include "commands/numbers_out.h"
 #include "optics/real_rays.h"
 
 namespace vitraro {
-
-// The conics and semi-diameters of the lens's prescription, surface by
-// surface; none for a design file (every surface a sphere of no given size).
-SurfaceShapes ShapesOf(const LoadedLens& lens);
 
 // A surface whose semi-diameter reaches past the height where its conic's
 // sag is real (an ellipsoid or a sphere smaller than the semi-diameter says)

@@ -22,6 +22,7 @@
 #include "commands/lens_input.h"
 #include "commands/listing.h"
 #include "commands/real_rays_input.h"
+#include "commands/real_shapes.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
 #include "commands/wavelength_option.h"
@@ -139,7 +140,7 @@ Traced Gather(const TraceOptions& o, const LoadedLens& lens, double fraction, Pu
     throw CLI::ValidationError("--field", "a field of " + Readable(fraction) +
                                               " needs the lens's full field: --field-angle or --field-height");
   const ApertureSetup aperture = CheckApertureRequest(request, d);
-  const SurfaceShapes shapes = ShapesOf(lens);
+  const SurfaceShapes shapes = SurfaceShapesOf(lens);
   RefuseSagBeyondSemiDiameter(d, shapes, t.unit);
   const Single primary = PrimaryOf(o.wavelength, lens);
   t.setup = RealRaySetupOf(d, aperture, primary, shapes);
