@@ -42,9 +42,9 @@ namespace {
 struct SpotOptions {
   std::string design;
   std::optional<std::string> wavelength, fields, focus, output;
-  std::optional<int> rings, grid;
+  std::optional<int> rings, grid, width;
   std::optional<unsigned> threads;
-  bool json = false;
+  bool json = false, chart = false;
   std::string units;
   ApertureOptionTexts aperture;
 };
@@ -312,6 +312,8 @@ int RunSpotCommand(const SpotOptions& o, CommandStreams streams) {
   const std::string shown = IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design;
   if (o.output)
     WriteTextOutput(*o.output, "SVG picture", SpotPictureSvg(PictureOf(r, PictureTitle(o.design))), streams.out);
+  else if (o.chart)
+    streams.out << SpotPictureText(PictureOf(r, PictureTitle(o.design)), TerminalOf(o.width));
   else
     streams.out << (o.json ? Json(r) : Text(shown, r));
   streams.out.flush();
@@ -354,6 +356,10 @@ void AddSpotCommand(CLI::App& app, CommandStreams streams, CommandAction& action
   sub->add_option("-o,--output", o->output,
                   "write the spots as an SVG picture, a panel per field ('-': standard output)")
       ->type_name("FILE.svg");
+  sub->add_flag("--chart", o->chart, "draw the spots in the terminal instead of the tables");
+  sub->add_option("--width", o->width, "the columns of the terminal picture, 20 to 1000 (by default the terminal's)")
+      ->check(ColumnsCheck(20, 1000))
+      ->type_name("COLUMNS");
   sub->callback([o, streams, &action] { action = [o, streams] { return RunSpotCommand(*o, streams); }; });
 }
 

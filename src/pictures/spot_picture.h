@@ -36,3 +36,14 @@ double ScaleBarLength(double most);
 std::string SpotPictureSvg(const SpotPicture& picture);
 
 } // namespace vitraro
+
+namespace vitraro {
+
+struct TerminalShape;
+
+// The same in the terminal, in braille dots: the panels side by side as
+// wide as the terminal allows, each square, the Airy circle dotted, the
+// field and the figures under each panel, the scale under them all.
+std::string SpotPictureText(const SpotPicture& picture, const TerminalShape& terminal);
+
+} // namespace vitraro
