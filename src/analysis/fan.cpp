@@ -1,5 +1,6 @@
 #include "analysis/fan.h"
 
+#include "analysis/parallel_for.h"
 #include "model/user_error.h"
 
 namespace vitraro {
@@ -80,7 +81,8 @@ std::vector<double> FanPupils(int points) {
   return p;
 }
 
-Fans FansOf(const RealRaySetup& setup, std::span<const double> fractions, int points, double imagePlane) {
+Fans FansOf(const RealRaySetup& setup, std::span<const double> fractions, int points, double imagePlane,
+            unsigned threads) {
   Fans fans;
   fans.imagePlane = imagePlane;
   const std::vector<double> pupils = FanPupils(points);
@@ -91,14 +93,22 @@ Fans FansOf(const RealRaySetup& setup, std::span<const double> fractions, int po
       f.field = FieldAt(*setup.fullField, fraction);
     else if (fraction != 0)
       throw UserError(UserErrorKind::Aperture, "a field of a fraction other than 0 needs a full field");
-    for (const RealLens& lens : setup.lenses) f.wavelengths.push_back(FansAt(setup, lens, f.field, pupils, imagePlane));
+    f.wavelengths.resize(setup.lenses.size());
     fans.fields.push_back(std::move(f));
   }
-  if (setup.paraxialImage) {
-    fans.longitudinal.emplace();
-    for (const RealLens& lens : setup.lenses)
-      fans.longitudinal->push_back(LongitudinalAt(setup, lens, pupils, *setup.paraxialImage));
-  }
+  if (setup.paraxialImage) fans.longitudinal.emplace(setup.lenses.size());
+  // A task per field and wavelength, then one per wavelength on the axis,
+  // each writing its own place.
+  const std::size_t colours = setup.lenses.size(), fanTasks = fans.fields.size() * colours;
+  ParallelFor(fanTasks + (fans.longitudinal ? colours : 0), std::max(1u, threads), [&](std::size_t i) {
+    if (i < fanTasks) {
+      FieldFans& f = fans.fields[i / colours];
+      f.wavelengths[i % colours] = FansAt(setup, setup.lenses[i % colours], f.field, pupils, imagePlane);
+    } else {
+      const RealLens& lens = setup.lenses[i - fanTasks];
+      (*fans.longitudinal)[i - fanTasks] = LongitudinalAt(setup, lens, pupils, *setup.paraxialImage);
+    }
+  });
   return fans;
 }
 

@@ -65,8 +65,10 @@ std::vector<double> FanPupils(int points);
 
 // The fans at each fraction of the setup's full field (a fraction other than
 // 0 needs a field) on the plane `imagePlane` behind the last vertex, and the
-// longitudinal aberration at the positive pupils of the same count.
-Fans FansOf(const RealRaySetup& setup, std::span<const double> fractions, int points, double imagePlane);
+// longitudinal aberration at the positive pupils of the same count, traced
+// by `threads` threads (the figures the same for any number).
+Fans FansOf(const RealRaySetup& setup, std::span<const double> fractions, int points, double imagePlane,
+            unsigned threads = 1);
 
 // The real counterparts of the third-order transverse aberrations at the
 // primary wavelength on its paraxial image plane, at the pupil's edge and

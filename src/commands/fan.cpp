@@ -1,6 +1,6 @@
 // vitraro fan LENS [stop, aperture and field options] [--wavelength N]
-// [--fields F,...] [--points N] [--focus paraxial|D] [--units U] [--json]
-// [-o FILE.svg]
+// [--fields F,...] [--points N] [--focus paraxial|D] [--threads N]
+// [--units U] [--json] [-o FILE.svg]
 //
 // The transverse ray aberration fans of the lens from real rays
 // (analysis/fan.h): at each field and wavelength the tangential fan ey(py)
@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 
 #include "analysis/fan.h"
 #include "commands/aperture_options.h"
@@ -38,6 +39,7 @@ struct FanOptions {
   std::string design;
   std::optional<std::string> wavelength, fields, focus, output;
   int points = 21;
+  std::optional<unsigned> threads;
   bool json = false;
   std::string units;
   ApertureOptionTexts aperture;
@@ -265,7 +267,8 @@ int RunFanCommand(const FanOptions& o, CommandStreams streams) {
   const ApertureSetup aperture = CheckApertureRequest(request, d);
   const RealRaySetup setup = RealRaySetupOf(d, aperture, PrimaryOf(o.wavelength, lens), SurfaceShapesOf(lens));
   const Focus focus = FocusOf(o.focus, setup, unit);
-  const Fans fans = FansOf(setup, fractions, o.points, focus.distance);
+  const unsigned threads = o.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
+  const Fans fans = FansOf(setup, fractions, o.points, focus.distance, threads);
   const std::string shown = IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design;
   if (o.output)
     WriteTextOutput(*o.output, "SVG picture", FanChartSvg(ChartRows(fans, setup, unit), PictureTitle(o.design)),
@@ -301,6 +304,9 @@ void AddFanCommand(CLI::App& app, CommandStreams streams, CommandAction& action)
                   "the image plane: 'paraxial' (the primary's paraxial image, the default) or a distance D from "
                   "the last vertex")
       ->type_name("paraxial|D");
+  sub->add_option("--threads", o->threads, "the threads that trace the rays (default every core)")
+      ->check(CLI::Range(1u, 1024u))
+      ->type_name("N");
   sub->add_flag("--json", o->json, "print one JSON object (metres) instead of the tables");
   sub->add_option("-o,--output", o->output,
                   "write the fans as an SVG picture, a row per field ('-': standard output)")

@@ -2,7 +2,7 @@
 // fields as fractions of the full field, the fans' oddness in the pupil
 // through a real lens of nine surfaces, a semi-diameter that vignettes rays
 // without failing the figure, the image plane moved by --focus, the text
-// within 80 columns, its picture written; and aberrations --real beside it.
+// within 80 columns, its picture written, its threads; and aberrations --real beside it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -95,6 +95,19 @@ TEST(FanCommand, TextFitsTheTerminalAndFocusMovesThePlane) {
   EXPECT_DOUBLE_EQ(all.at("image_plane").at("distance").get<double>(), 0.061);
   EXPECT_EQ(all.at("image_plane").at("focus"), "given");
   EXPECT_EQ(all.at("fields")[0].at("wavelengths")[0].at("sagittal").size(), 5u);
+}
+
+TEST(FanCommand, TheThreadsShareTheRaysWithoutChangingADigit) {
+  const std::vector<std::string> base = {"fan", kDoubleGauss, "--field-angle", "14", "--fields", "0,0.5,0.7,1",
+                                         "--json"};
+  std::vector<std::string> one = base, eight = base;
+  one.insert(one.end(), {"--threads", "1"});
+  eight.insert(eight.end(), {"--threads", "8"});
+  const testing::Outcome a = RunCommand(one), b = RunCommand(eight);
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(json::parse(a.out).at("fields").size(), 4u);
 }
 
 TEST(FanCommand, RefusesWhatCannotMakeAFan) {
