@@ -40,6 +40,7 @@ struct SolveOptions {
   std::string design;
   std::vector<std::string> vary;
   std::vector<std::string> targets;
+  std::vector<std::string> minimise;
   std::vector<std::string> ties;
   std::string colours;
   std::string output;
@@ -187,6 +188,8 @@ void ReadTerms(const SolveOptions& o, SolveRequest& request, const std::string& 
   request.parameters.clear();
   request.ranges.clear();
   request.goals.clear();
+  request.minimise.clear();
+  request.weights.clear();
   for (const std::string& text : o.vary) {
     const std::optional<SolveVary> vary = ParseSolveVaryIn(text, bare, why);
     if (!vary) throw CLI::ValidationError("--vary", why);
@@ -198,6 +201,14 @@ void ReadTerms(const SolveOptions& o, SolveRequest& request, const std::string& 
     if (!goal) throw CLI::ValidationError("--target", why);
     request.goals.push_back(*goal);
   }
+  for (const std::string& text : o.minimise) {
+    const std::optional<MinimisedGoal> m = ParseMinimisedGoalIn(text, bare, why);
+    if (!m) throw CLI::ValidationError("--minimize", why);
+    request.minimise.push_back(m->goal);
+    request.weights.push_back(m->weight);
+  }
+  if (request.goals.empty() && request.minimise.empty())
+    throw CLI::ValidationError("--target", "give the goals as --target, or --minimize with any targets");
 }
 
 // What the solve starts from: the request, the lens as it was read and the
@@ -234,6 +245,7 @@ ValidSolve ValidateSolve(const SolveOptions& o, CommandStreams streams) {
   const Design& d = lens.design;
   const Single primary = PrimaryOf(o.wavelength, lens);
   SetReferenceWavelength(request.goals, SubscriptOf(primary));
+  SetReferenceWavelength(request.minimise, SubscriptOf(primary));
   request.primary = SubscriptOf(primary);
   Refuse(CheckAgainstDesign(d, request), o);
   // The stop, aperture and field of the options and the lens's file;
@@ -257,17 +269,59 @@ std::function<void(const SolveStep&)> StepLines(const SolveRequest& r, const Rep
     line += "; residuals";
     for (std::size_t k = 0; k < r.goals.size(); ++k)
       line += (k ? ", " : " ") + QuantityWords(r.goals[k]) + " " + Quantity(r.goals[k], step.goals[k].residual, unit);
+    for (std::size_t k = 0; k < r.minimise.size(); ++k)
+      line += (k || !r.goals.empty() ? ", " : " ") + QuantityWords(r.minimise[k]) + " " +
+              Quantity(r.minimise[k], step.goals[r.goals.size() + k].residual, unit);
     err << line << "\n";
   };
 }
 
 std::string MethodWords(const SolverOutcome& outcome) {
+  if (outcome.method == SolverMethod::NewtonLagrange) return "newton-lagrange";
   return outcome.method == SolverMethod::Newton ? "newton" : "least squares";
 }
 
 std::string Counts(const SolveRequest& r) {
-  return std::to_string(r.parameters.size()) + (r.parameters.size() == 1 ? " parameter, " : " parameters, ") +
-         std::to_string(r.goals.size()) + (r.goals.size() == 1 ? " goal" : " goals");
+  const std::string parameters =
+      std::to_string(r.parameters.size()) + (r.parameters.size() == 1 ? " parameter, " : " parameters, ");
+  if (!r.minimise.empty())
+    return parameters + std::to_string(r.goals.size()) + (r.goals.size() == 1 ? " target, " : " targets, ") +
+           std::to_string(r.minimise.size()) + " minimised";
+  return parameters + std::to_string(r.goals.size()) + (r.goals.size() == 1 ? " goal" : " goals");
+}
+
+// A minimised goal, its value and its residual from its target (0 when it
+// was written bare), with its weight.
+std::string MinimisedLine(const SolveGoal& g, Double weight, const GoalValue& v, const Design& d,
+                          const ReportUnit& unit, std::pair<long, long> colours) {
+  std::string line = "minimised " + GoalLine(g, v, d, unit, colours);
+  // The residual on a line of its own where the first line would pass 80
+  // columns.
+  if (const std::size_t end = line.find('\n'); (end == std::string::npos ? line.size() : end) > kListingColumns)
+    if (const std::size_t comma = line.find(", residual "); comma != std::string::npos)
+      line.replace(comma, 2, "\n  ");
+  if (weight != 1) line += " (weight " + PersonForm(weight) + ")";
+  return line;
+}
+
+// Where the minimiser ended: the sum it reached, and the first and
+// second-order conditions there, each line indented and wrapped.
+std::string MinimumLines(const MinimumOutcome& m) {
+  const auto line = [](const std::string& words) { return "  " + Wrapped(words, kListingColumns - 2, 4) + "\n"; };
+  std::string text = line("sum of squares: " + PersonForm(StoreDouble(m.sum)) +
+                          " (half the sum of each minimised goal's W r / r0 squared, r its residual, r0 that at "
+                          "the start)");
+  text += line("projected gradient: " + PersonForm(StoreDouble(m.projectedGradient)) +
+               " of the sum per relative change of the parameters, " +
+               (m.stationary ? "within " + PersonForm(StoreDouble(kStationary)) + ": stationary" : "not stationary"));
+  if (m.secondOrder)
+    text += line("second order: the Hessian of the Lagrangian on the " + std::to_string(m.freedom) +
+                 (m.freedom == 1 ? " free direction" : " free directions") + " is " +
+                 (*m.secondOrder ? "positive definite: a minimum" : "not positive definite: no minimum") +
+                 " (least curvature " + PersonForm(StoreDouble(m.leastCurvature)) + " of the sum)");
+  else
+    text += line("second order: the targets fix every parameter, no free direction is left");
+  return text;
 }
 
 // Sample 0 of a parameter of a design.
@@ -334,6 +388,23 @@ nlohmann::json SolutionJson(const SolveOptions& o, const SolveRequest& r, const 
                            {"iterations", start.outcome.iterations},
                            {"outcome", StartOutcome(start)}});
   }
+  if (s.minimum) {
+    const MinimumOutcome& m = *s.minimum;
+    nlohmann::json minimised = nlohmann::json::array();
+    for (std::size_t k = 0; k < r.minimise.size(); ++k)
+      minimised.push_back({{"goal", Typed(r.minimise[k])},
+                           {"weight", r.weights[k]},
+                           {"value", s.goals[r.goals.size() + k].value},
+                           {"residual", Double(s.goals[r.goals.size() + k].residual)}});
+    j["minimum"] = {{"minimum", m.Minimum()},
+                    {"sum", StoreDouble(m.sum)},
+                    {"projected_gradient", StoreDouble(m.projectedGradient)},
+                    {"stationary", m.stationary},
+                    {"second_order", m.secondOrder ? nlohmann::json(*m.secondOrder) : nlohmann::json(nullptr)},
+                    {"least_curvature", StoreDouble(m.leastCurvature)},
+                    {"free_directions", m.freedom},
+                    {"minimised", minimised}};
+  }
   j["goals"] = nlohmann::json::array();
   const auto [shortWave, longWave] = ColourWavelengths(d, r.colours);
   for (std::size_t k = 0; k < r.goals.size(); ++k) {
@@ -358,15 +429,21 @@ std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Des
                          const ReportUnit& unit) {
   const SolverOutcome& outcome = s.outcome;
   std::string text = outcome.method == SolverMethod::Newton ? "newton, " + Counts(r)
-                                                            : "least squares (levenberg-marquardt), " + Counts(r);
+                     : outcome.method == SolverMethod::NewtonLagrange
+                         ? "constrained least squares (newton-lagrange), " + Counts(r)
+                         : "least squares (levenberg-marquardt), " + Counts(r);
   const std::string steps = std::to_string(outcome.iterations) + (outcome.iterations == 1 ? " step" : " steps");
-  if (outcome.met)
+  if (s.minimum)
+    text += (r.goals.empty() ? ": the minimum reached after " : ": every target met and the minimum reached after ") +
+            steps;
+  else if (outcome.met)
     text += ": every goal met after " + steps;
   else
     text += ": the goals cannot all be met; the sum of squares of their relative residuals is least after " + steps;
   // Each line wrapped at 80 columns between words, the lines after the first
   // indented.
   text = Wrapped(text, kListingColumns, 2) + "\n";
+  if (s.minimum) text += MinimumLines(*s.minimum);
   for (std::size_t k = 0; k < r.parameters.size(); ++k) {
     // A flat surface is shown as flat, as every command shows it.
     auto value = [&](Double x) { return ValueWords(r.parameters[k], x, unit); };
@@ -378,6 +455,8 @@ std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Des
   text += TieLines(r, s, unit);
   const std::pair<long, long> colours = ColourWavelengths(d, r.colours);
   for (std::size_t k = 0; k < r.goals.size(); ++k) text += GoalLine(r.goals[k], s.goals[k], d, unit, colours) + "\n";
+  for (std::size_t k = 0; k < r.minimise.size(); ++k)
+    text += MinimisedLine(r.minimise[k], r.weights[k], s.goals[r.goals.size() + k], d, unit, colours) + "\n";
   return text + StartLines(r, s, unit) + "written to " + o.output + "\n";
 }
 
@@ -387,6 +466,13 @@ std::string NoSolutionMessage(const SolveRequest& r, const Design& d, const Desi
   for (std::size_t k = 0; k < r.goals.size(); ++k)
     if (!GoalMet(s.goals[k]))
       message += "\n  goal not met: " + GoalLine(r.goals[k], s.goals[k], d, unit, ColourWavelengths(d, r.colours), "    ");
+  if (s.minimum) {
+    const std::pair<long, long> colours = ColourWavelengths(d, r.colours);
+    for (std::size_t k = 0; k < r.minimise.size(); ++k)
+      message += "\n  " + MinimisedLine(r.minimise[k], r.weights[k], s.goals[r.goals.size() + k], d, unit, colours);
+    const std::string lines = MinimumLines(*s.minimum);
+    message += "\n" + lines.substr(0, lines.size() - 1);
+  }
   message += "\n  where";
   for (std::size_t k = 0; k < r.parameters.size(); ++k)
     message += (k ? ", " : " ") + ParameterName(r.parameters[k]) + " = " + ValueWords(r.parameters[k], s.written[k], unit);
@@ -484,9 +570,15 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
                    "or achromat; or a third-order sum, in metres: sa=V, coma=V, astig=V, petzval=V, distortion=V, "
                    "axial_colour=V, lateral_colour=V; or, with the aperture and object options, fno=N, "
                    "image_distance=V, magnification=M; repeat for more, at least as many goals as parameters")
-      ->required()
       ->type_name("GOAL")
       ->check(TermValidator(ParseSolveGoal, "GOAL"));
+  solve
+      ->add_option("--minimize", options->minimise,
+                   "a goal whose square is minimised while every --target is met exactly: GOAL or GOAL*W, W its "
+                   "weight (1 unless given), GOAL a goal as --target takes it or a bare quantity minimised from "
+                   "0 (sa, coma@2); repeat for more, the weighted sum of squares minimised")
+      ->type_name("GOAL")
+      ->check(TermValidator(ParseMinimisedGoal, "GOAL"));
   AddTieAndColourOptions(*solve, *options);
   solve
       ->add_option("-o,--output", options->output,

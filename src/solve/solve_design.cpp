@@ -197,10 +197,114 @@ std::optional<UserError> CheckTies(const SolveRequest& r) {
   return std::nullopt;
 }
 
+// The targets, then the goals minimised.
+std::vector<SolveGoal> AllGoals(const SolveRequest& r) {
+  std::vector<SolveGoal> all = r.goals;
+  all.insert(all.end(), r.minimise.begin(), r.minimise.end());
+  return all;
+}
+
+
+// A minimisation from the design's own start: the targets' relative
+// residuals the constraints, each minimised goal's residual times its
+// weight over its size at the start the rest, so that the sum is of
+// numbers near 1 whatever the goals' units.
+DesignSolution MinimiseDesign(const Design& d, const SolveRequest& r,
+                              const std::function<void(const SolveStep&)>& progress) {
+  DesignSolution s;
+  std::vector<SolveRange> ranges;
+  for (std::size_t k = 0; k < r.parameters.size(); ++k) ranges.push_back(RangeOf(r, k));
+  const std::vector<SolveGoal> goals = AllGoals(r);
+  const std::size_t targets = r.goals.size();
+  GoalEvaluator evaluator(d, r.parameters, goals, r.ray, ranges,
+                          GoalSetting{r.ties, r.aperture, ColourWavelengths(d, r.colours), r.primary});
+  s.start = evaluator.Start();
+  std::vector<GoalValue> startValues;
+  std::vector<Double> startUnknowns;
+  try {
+    startValues = evaluator.Evaluate(s.start);
+    startUnknowns = evaluator.StartUnknowns();
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Evaluation) throw;
+    s.refusal = UserError(UserErrorKind::SolveDesign,
+                          std::string("the design as it stands cannot be evaluated: ") + failure.what());
+    return s;
+  } catch (const RunTimeError& error) {
+    s.refusal = UserError(UserErrorKind::SolveDesign, "the design as it stands cannot be solved: " + error.Message());
+    return s;
+  }
+  std::vector<Extended> scales;
+  for (std::size_t k = targets; k < goals.size(); ++k) {
+    const GoalValue& v = startValues[k];
+    const Extended size = v.relative != 0 ? std::fabs(v.residual / v.relative) : 0;
+    scales.push_back(size > 0 && std::isfinite(size) ? size : 1);
+  }
+  const auto residuals = [&](const std::vector<Double>& x) {
+    const std::vector<GoalValue> values = evaluator.Evaluate(x);
+    std::vector<Extended> out;
+    for (std::size_t k = 0; k < values.size(); ++k)
+      out.push_back(k < targets ? values[k].relative
+                                : values[k].residual * Extended(r.weights[k - targets]) / scales[k - targets]);
+    return out;
+  };
+  SolverSettings settings;
+  for (const SolveParameter& p : r.parameters) settings.names.push_back(ParameterName(p));
+  const Extended length = SystemLength(r, s.start, startValues);
+  settings.sizes = DifferenceSizes(r, length);
+  TakeBox(r, settings);
+  std::function<void(const SolverProgress&)> report;
+  if (progress)
+    report = [&](const SolverProgress& step) {
+      const std::vector<Double> x = evaluator.Values(step.x);
+      progress(SolveStep{step.iteration, step.step, x, evaluator.Evaluate(x)});
+    };
+  MinimumOutcome m;
+  try {
+    m = MinimiseResiduals([&](const std::vector<Double>& u) { return residuals(evaluator.Values(u)); },
+                          targets, startUnknowns, settings, report);
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Evaluation) throw;
+    s.refusal = UserError(UserErrorKind::SolveDesign, std::string("the start cannot be evaluated: ") + failure.what());
+    return s;
+  }
+  m.x = evaluator.Values(m.x);
+  s.outcome.method = SolverMethod::NewtonLagrange;
+  s.outcome.x = m.x;
+  s.outcome.iterations = m.iterations;
+  s.outcome.why = m.why;
+  // The values as the design file holds them: the targets still met there.
+  s.written = m.x;
+  for (Double& x : s.written) x = AsWritten(x);
+  try {
+    s.goals = evaluator.Evaluate(s.written);
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Evaluation) throw;
+    s.written = m.x;
+    s.goals = evaluator.Evaluate(m.x);
+  }
+  if (m.Minimum() && !std::all_of(s.goals.begin(), s.goals.begin() + static_cast<std::ptrdiff_t>(targets), GoalMet)) {
+    m.met = false;
+    m.why = "the values rounded to the 16 digits of the design file no longer meet the targets";
+  }
+  for (std::size_t k = 0; k < s.written.size(); ++k)
+    if (!InRange(RangeOf(r, k), s.written[k])) {
+      m.met = false;
+      m.why = ParameterName(r.parameters[k]) + " = " + PersonForm(s.written[k]) + " is outside its range " +
+              RangeWords(RangeOf(r, k));
+    }
+  if (!m.Minimum()) {
+    if (const std::string ends = AtRangeEnds(r, m.x, settings); !ends.empty()) m.why += "; " + ends;
+  }
+  s.outcome.met = m.Minimum();
+  s.outcome.why = m.why;
+  s.minimum = m;
+  if (s.Solved()) s.design = evaluator.WithValues(s.written);
+  return s;
+}
 } // namespace
 
 std::optional<UserError> CheckAperture(const SolveRequest& r) {
-  for (const SolveGoal& g : r.goals) {
+  for (const SolveGoal& g : AllGoals(r)) {
     if (!IsSeidelGoal(g.kind)) continue;
     if (!r.aperture)
       return UserError(UserErrorKind::SolveAperture, QuantityWords(g) +
@@ -225,6 +329,23 @@ std::optional<UserError> CheckTerms(const SolveRequest& r) {
     for (std::size_t b = a + 1; b < goals.size(); ++b)
       if (SameQuantity(goals[a], goals[b]))
         return UserError(UserErrorKind::SolveGoal, QuantityWords(goals[a]) + " is asked for twice");
+  for (const SolveGoal& m : r.minimise)
+    for (const SolveGoal& g : goals)
+      if (SameQuantity(m, g))
+        return UserError(UserErrorKind::SolveGoal, QuantityWords(m) + " is both a target and minimised");
+  for (std::size_t a = 0; a < r.minimise.size(); ++a)
+    for (std::size_t b = a + 1; b < r.minimise.size(); ++b)
+      if (SameQuantity(r.minimise[a], r.minimise[b]))
+        return UserError(UserErrorKind::SolveGoal, QuantityWords(r.minimise[a]) + " is minimised twice");
+  if (!r.minimise.empty()) {
+    if (goals.size() > parameters.size())
+      return UserError(UserErrorKind::SolveGoal,
+                       std::to_string(goals.size()) + " targets and " + std::to_string(parameters.size()) +
+                           (parameters.size() == 1 ? " parameter" : " parameters") +
+                           ": a minimisation meets every target exactly, so there can be no more targets than "
+                           "parameters");
+    return CheckTies(r);
+  }
   if (goals.size() < parameters.size())
     return UserError(UserErrorKind::SolveGoal, std::to_string(parameters.size()) + " parameters and " +
                                                    std::to_string(goals.size()) +
@@ -235,7 +356,7 @@ std::optional<UserError> CheckTerms(const SolveRequest& r) {
 }
 
 std::optional<UserError> CheckRay(const SolveRequest& r) {
-  for (const SolveGoal& g : r.goals)
+  for (const SolveGoal& g : AllGoals(r))
     if (g.kind == GoalKind::Focal && !r.ray)
       return UserError(UserErrorKind::SolveRay, QuantityWords(g) + " is the focal distance of the input ray");
   return std::nullopt;
@@ -249,7 +370,7 @@ std::optional<UserError> CheckAgainstDesign(const Design& d, const SolveRequest&
     for (const SolveParameter& p : {t.parameter, t.master})
       if (std::string missing = MissingParameter(d, p); !missing.empty())
         return UserError(UserErrorKind::SolveTie, "--tie " + TieWords(t) + ": " + missing);
-  for (const SolveGoal& g : r.goals)
+  for (const SolveGoal& g : AllGoals(r))
     if (std::string missing = MissingGoal(d, g); !missing.empty()) return UserError(UserErrorKind::SolveGoal, missing);
   if (r.colours)
     for (long w : {r.colours->first, r.colours->second})
@@ -270,6 +391,7 @@ SolveRange RangeOf(const SolveRequest& r, std::size_t k) {
 
 DesignSolution SolveDesign(const Design& d, const SolveRequest& r,
                            const std::function<void(const SolveStep&)>& progress) {
+  if (!r.minimise.empty()) return MinimiseDesign(d, r, progress);
   DesignSolution s;
   std::vector<SolveRange> ranges;
   for (std::size_t k = 0; k < r.parameters.size(); ++k) ranges.push_back(RangeOf(r, k));

@@ -37,6 +37,11 @@ struct SolveRequest {
   // The primary wavelength: a held aperture (an f-number's pupil) is set
   // there, whichever wavelength a goal is at.
   long primary = 1;
+  // The goals whose weighted sum of squares is minimised while every goal
+  // above is met exactly (none: a solve), each with its weight; a goal's
+  // target is what its residual is taken from (0 when written bare).
+  std::vector<SolveGoal> minimise = {};
+  std::vector<Double> weights = {};
 };
 
 // The range of parameter k: the one given, or its default.
@@ -109,7 +114,12 @@ struct DesignSolution {
   // solution's last. outcome is that of the solution, or of the design's
   // own start when none was found.
   std::vector<SolveStart> starts;
-  bool Solved() const { return outcome.Solved(); }
+  // For a minimisation: where the minimiser ended, its point as parameter
+  // values, and the goals there (the targets', then the minimised ones);
+  // solved when the targets are met at the values as written and the point
+  // is a minimum.
+  std::optional<MinimumOutcome> minimum;
+  bool Solved() const { return minimum ? minimum->Minimum() : outcome.Solved(); }
 };
 
 // Solves a checked request on the design from sample 0 of its parameters,
@@ -122,6 +132,11 @@ struct DesignSolution {
 // progress, when there is one (the goals are evaluated there only for it;
 // the first point of every start after the design's own is reached by
 // "start N").
+//
+// With goals to minimise: the design's own start only, by
+// MinimiseResiduals, the targets' relative residuals as its constraints and
+// each minimised goal's residual times its weight over its scale at the
+// start as the rest.
 DesignSolution SolveDesign(const Design& d, const SolveRequest& r,
                            const std::function<void(const SolveStep&)>& progress = {});
 

@@ -302,8 +302,8 @@ std::optional<SolveGoal> ParseSolveGoalIn(std::string_view text, std::string_vie
   goal.typed = std::string(text);
   if (goal.kind == GoalKind::Achromat) {
     if (at != std::string_view::npos || equals != std::string_view::npos) {
-      why = quoted + "achromat takes no wavelength and no value: it makes the back focal distances at the first "
-                     "and the last wavelength equal";
+      why = quoted + "achromat takes no wavelength and no value: it makes the back focal distances at the "
+                     "shortest and the longest wavelength equal";
       return std::nullopt;
     }
     return goal;
@@ -344,6 +344,39 @@ std::optional<long> ParseWavelengthNumber(std::string_view text, std::string& wh
   const std::optional<long> w = WholeNumber(text);
   if (!w) why = "\"" + std::string(text) + "\": a wavelength number from 1 up is expected";
   return w;
+}
+
+std::optional<MinimisedGoal> ParseMinimisedGoalIn(std::string_view text, std::string_view bareUnit,
+                                                  std::string& why) {
+  MinimisedGoal m;
+  std::string_view goal = text;
+  const std::size_t star = text.rfind('*');
+  if (star != std::string_view::npos) {
+    goal = text.substr(0, star);
+    const ParsedAnswer answer = ParseStrictNumber(text.substr(star + 1), ValueKind::Double);
+    const bool number = answer.accepted;
+    if (number) m.weight = std::get<Double>(answer.values[0]);
+    if (!number || !(m.weight > 0)) {
+      why = "\"" + std::string(text) + "\": the weight after * must be a number more than 0, as sa*2";
+      return std::nullopt;
+    }
+  }
+  // A bare quantity is minimised from 0: sa is sa=0.
+  const bool bare = goal.find('=') == std::string_view::npos && Lower(goal) != "achromat";
+  const std::string written = std::string(goal) + (bare ? "=0" : "");
+  std::optional<SolveGoal> g = ParseSolveGoalIn(written, bareUnit, why);
+  if (!g) return std::nullopt;
+  if (g->kind == GoalKind::Focal) {
+    why = "\"" + std::string(text) + "\": the focal distance of the input ray is a target only";
+    return std::nullopt;
+  }
+  g->typed = std::string(goal);
+  m.goal = *g;
+  return m;
+}
+
+std::optional<MinimisedGoal> ParseMinimisedGoal(std::string_view text, std::string& why) {
+  return ParseMinimisedGoalIn(text, "", why);
 }
 
 void SetReferenceWavelength(std::vector<SolveGoal>& goals, long wavelengthNumber) {

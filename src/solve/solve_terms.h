@@ -18,6 +18,8 @@
 //                       S_IV, S_V, C_I and C_II (optics/seidel.h), lengths in
 //                       metres, at the reference wavelength (or w when
 //                       written sa@w=V)
+//   MINIMISED GOAL or GOAL*W, GOAL also a bare quantity (sa: sa=0), W its
+//          weight
 //   TIE    PARAM=PARAM or PARAM=-PARAM  the first parameter takes the value
 //          of the second (or its negative) at every step
 //   COLOURS I,J  the two wavelengths whose index difference the colour sums
@@ -138,6 +140,16 @@ std::string RangeWords(const SolveRange& r);
 // ParseSolveGoalIn a bare length is in the unit of the word bareUnit.
 std::optional<SolveGoal> ParseSolveGoal(std::string_view text, std::string& why);
 std::optional<SolveGoal> ParseSolveGoalIn(std::string_view text, std::string_view bareUnit, std::string& why);
+
+// A goal minimised, GOAL or GOAL*W: a goal as --target takes it, or a bare
+// quantity (sa, coma@2) minimised from 0, with its weight W, a number more
+// than 0 (1 unless given); the focal goal is a target only.
+struct MinimisedGoal {
+  SolveGoal goal;
+  Double weight = 1;
+};
+std::optional<MinimisedGoal> ParseMinimisedGoal(std::string_view text, std::string& why);
+std::optional<MinimisedGoal> ParseMinimisedGoalIn(std::string_view text, std::string_view bareUnit, std::string& why);
 
 // The number of a wavelength as --wavelength takes it, a whole number from 1
 // up, or nothing with the reason in why.

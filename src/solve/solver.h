@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace vitraro {
 // a focal length is needed, an overflow); the message says which.
 using ResidualFunction = std::function<std::vector<Extended>(const std::vector<Double>& x)>;
 
-enum class SolverMethod { Newton, LeastSquares };
+enum class SolverMethod { Newton, LeastSquares, NewtonLagrange };
 
 struct SolverSettings {
   Extended tolerance = 1e-12;
@@ -80,5 +81,51 @@ std::vector<Double> IntoBox(std::vector<Double> x, const SolverSettings& setting
 // point.
 SolverOutcome SolveResiduals(const ResidualFunction& f, std::vector<Double> start, const SolverSettings& settings,
                              const std::function<void(const SolverProgress&)>& progress = {});
+
+// A constrained least squares: the first `constraints` residuals c are
+// constraints, met exactly (each within the tolerance), and the sum of
+// squares F = 1/2 sum f_i^2 of the others is minimised on the set where
+// they hold. Newton-Lagrange on the exact residuals: at each step the
+// gradient of F and the constraints' derivatives by central differences,
+// the Hessian of the Lagrangian L = F + lambda'c by second differences of
+// every residual (the step kSecondStep times each parameter's size), and
+// the step the sum of the least-norm step onto the linearised constraints
+// and the Newton step of L in their null space Z (Z'HZ made positive
+// definite by a shift where it is not); every step is halved until the
+// merit F + mu |c|_1 falls (mu above every multiplier). The parameters are
+// scaled by their sizes, as for SolveResiduals.
+inline constexpr Double kSecondStep = 1e-4;
+
+struct MinimumOutcome {
+  // Every constraint within the tolerance at x.
+  bool met = false;
+  // The projected gradient |Z' grad F| within kStationary of F's size: a
+  // stationary point of F on the constraints.
+  bool stationary = false;
+  // The second-order condition: Z' H Z of the Lagrangian positive definite
+  // (a strict local minimum); nothing where no free direction is left, the
+  // constraints fixing every parameter.
+  std::optional<bool> secondOrder;
+  std::vector<Double> x;
+  std::vector<Extended> residuals;
+  Extended sum = 0;               // F at x, 1/2 the sum of squares
+  // |Z' grad F| in the parameters scaled by their sizes, over F (over
+  // 1e-20 where F is below it: a sum of 0 reached).
+  Extended projectedGradient = 0;
+  // The least pivot of the Cholesky factorisation of Z'HZ, over F as above.
+  Extended leastCurvature = 0;
+  std::size_t freedom = 0;        // the number of free directions, the columns of Z
+  int iterations = 0;
+  std::string why; // why it stopped short, where it did
+  bool Minimum() const { return met && stationary && secondOrder.value_or(true); }
+};
+
+// The size of the projected gradient, relative to F, below which x counts as
+// stationary: the differences' own error lies near 1e-9.
+inline constexpr Extended kStationary = 1e-7L;
+
+MinimumOutcome MinimiseResiduals(const ResidualFunction& f, std::size_t constraints, std::vector<Double> start,
+                                 const SolverSettings& settings,
+                                 const std::function<void(const SolverProgress&)>& progress = {});
 
 } // namespace vitraro

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "analysis/analysis.h"
 #include "commands/command_line.h"
 #include "commands/numbers_out.h"
 #include "dialogue/glass.h"
@@ -839,6 +840,78 @@ TEST_F(DesignersSolve, ABendingWithNoRootSaysWhyInWords) {
   EXPECT_NE(err.find("no solution, nothing written"), std::string::npos) << err;
   EXPECT_NE(err.find("goal not met: sa=0"), std::string::npos) << err;
   for (const char* code : {"Overflow", "8000:", "inf", "E+30"}) EXPECT_EQ(err.find(code), std::string::npos) << code;
+}
+
+// Bending a thin singlet (1 um thick) for the least spherical aberration at
+// a focal length of 100 mm, the object at infinity: the third-order
+// spherical aberration is a parabola in the shape factor K = (R2 + R1) /
+// (R2 - R1) (radii positive with their centres behind the surface, the
+// light from the left), least at Coddington's K = 2 (n^2 - 1) / (n + 2):
+// 5/7 for n = 1.5, the 1 : -6 lens, and a meniscus for n = 1.8, reached from
+// a biconvex start through a flat back surface.
+TEST_F(DesignersSolve, AThinSingletBentForLeastSphericalTakesCoddingtonsShape) {
+  for (const Double n : {1.5, 1.8}) {
+    SCOPED_TRACE(n);
+    Design d = testing::Singlet(n, 0.05, -0.3, 1e-6);
+    d.RefractiveIndex(0, 1) = 1;
+    d.RefractiveIndex(2, 1) = 1;
+    Start(d);
+    ASSERT_EQ(Run({start, "--vary", "surface:1", "--vary", "surface:2", "--target", "efl=100mm", "--minimize", "sa",
+                   "--epd", "10mm", "-o", written}),
+              kCommandDone)
+        << err;
+    const Design w = Written();
+    const Extended r1 = w.CurvatureSamples(1, 0), r2 = w.CurvatureSamples(2, 0);
+    EXPECT_NEAR(double((r2 + r1) / (r2 - r1)), 2 * (n * n - 1) / (n + 2), 1e-4) << out;
+    EXPECT_LE(Relative(*FirstOrderAt(w, 1).efl, 0.1), 1e-12);
+    EXPECT_NE(out.find("positive definite: a minimum"), std::string::npos) << out;
+  }
+}
+
+// The third-order spherical aberration S_I of a design, its entrance pupil
+// d across at its first surface.
+Double SphericalSum(const Design& d, Double pupil) {
+  AnalysisRequest asked;
+  asked.aperture = ApertureSetup{StopPlace{1, 0}, Aperture{ApertureKind::EntrancePupilDiameter, pupil}, {}, {}};
+  asked.parts = {.firstOrder = false, .thirdOrder = true};
+  return Analyse(d, asked).primary->thirdOrder->sums.total.sphericalI;
+}
+
+// The plano-convex lens bent for the least spherical aberration at 100 mm
+// with --minimize: its bending against a scan of bendings at that focal
+// length, the back curvature from the thick-lens formula for each front
+// curvature, S_I from the analysis of each, the least refined tenfold four
+// times.
+TEST_F(DesignersSolve, AThickSingletsLeastSphericalAgreesWithAScan) {
+  ASSERT_EQ(Run({Lens(PlanoConvexJson()), "--vary", "surface:1", "--vary", "surface:2", "--target", "efl=100mm",
+                 "--minimize", "sa", "--epd", "25mm", "--format", "design", "-o", written}),
+            kCommandDone)
+      << err;
+  const Design solved = Written();
+  const Extended n = solved.RefractiveIndex(1, 1), t = 0.0036, f = 0.1;
+  const auto bent = [&](Extended c1) {
+    Design d = solved;
+    const Extended c2 = (1 / (f * (n - 1)) - c1) / ((n - 1) * t * c1 / n - 1);
+    d.CurvatureSamples(1, 0) = StoreDouble(1 / c1);
+    d.CurvatureSamples(2, 0) = StoreDouble(1 / c2);
+    return d;
+  };
+  Extended best = 25, step = 1, least = SphericalSum(bent(best), 0.025); // R1 from 22 to 200 mm first
+  for (int refine = 0; refine < 5; ++refine, step /= 10) {
+    const Extended centre = best;
+    for (int k = -20; k <= 20; ++k) {
+      const Extended c1 = centre + k * step;
+      if (const Extended sa = SphericalSum(bent(c1), 0.025); sa < least) least = sa, best = c1;
+    }
+  }
+  const Extended c1 = 1 / Extended(solved.CurvatureSamples(1, 0));
+  EXPECT_LE(std::fabs(c1 - best), 2 * step * 10) << double(c1) << " " << double(best);
+  EXPECT_LE(Relative(SphericalSum(solved, 0.025), least), 1e-9);
+  EXPECT_LE(Relative(*FirstOrderAt(solved, 1).efl, 0.1), 1e-12);
+  // The text's value of the minimised sum, in the lens's millimetres.
+  std::smatch shown;
+  ASSERT_TRUE(std::regex_search(out, shown, std::regex("minimised sa at 587.6 nm: (\\S+) mm"))) << out;
+  EXPECT_LE(Relative(std::stold(shown[1].str()) / 1000, SphericalSum(solved, 0.025)), 1e-12) << out;
 }
 
 } // namespace

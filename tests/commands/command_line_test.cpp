@@ -251,9 +251,9 @@ TEST_F(CommandLineTest, TheUsageLinesAreTheSynopsis) {
                "                    [--stop-diameter D] [--field-angle DEG] [--field-height H]\n"
                "                    [--object-distance D] [--wavelength N]\n"},
       {"plot", "Usage: vitraro plot DESIGN RESULTS [-o FILE.svg] [--width COLUMNS]\n"},
-      {"solve", "Usage: vitraro solve DESIGN --vary PARAM [--vary PARAM ...]\n"
-                "                     --target GOAL [--target GOAL ...] [--tie TIE ...]\n"
-                "                     [--colours I,J] -o NEWDESIGN"},
+      {"solve", "Usage: vitraro solve DESIGN --vary PARAM [--vary PARAM ...] [--target GOAL ...]\n"
+                "                     [--minimize GOAL ...] [--tie TIE ...] [--colours I,J]\n"
+                "                     -o NEWDESIGN"},
       {"help", "Usage: vitraro help [COMMAND]\n"},
   };
   for (const auto& [command, usage] : cases) {

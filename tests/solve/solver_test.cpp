@@ -124,5 +124,68 @@ TEST(Solver, EveryPointTriedLiesInTheBox) {
   EXPECT_NEAR(free.x[0], 2, 1e-11);
 }
 
+// Constrained least squares on closed forms: the nearest point of a line to
+// a point, a residual whose least is not 0 (where the Gauss-Newton part of
+// the Hessian alone is singular), and a saddle on the constraint that the
+// second-order condition tells from a minimum.
+TEST(Minimiser, MeetsTheConstraintsAndFindsTheLeastOnThem) {
+  struct Case {
+    const char* what;
+    ResidualFunction f;
+    std::size_t constraints;
+    std::vector<Double> start, expected;
+    Extended sum;
+  };
+  const Case cases[] = {
+      // (x-1)^2 + (y-2)^2 on x + y = 1: the foot of the perpendicular (0, 1).
+      {"nearest point of a line",
+       [](const std::vector<Double>& v) {
+         return std::vector<Extended>{Extended(v[0]) + v[1] - 1, Extended(v[0]) - 1, Extended(v[1]) - 2};
+       },
+       1, {3, 3}, {0, 1}, 1},
+      // r = 1 + x^2 + y^2 on x - y = 1: least at (1/2, -1/2), r = 3/2.
+      {"a residual least at 3/2",
+       [](const std::vector<Double>& v) {
+         const Extended x = v[0], y = v[1];
+         return std::vector<Extended>{x - y - 1, 1 + x * x + y * y};
+       },
+       1, {2, 0.5}, {0.5, -0.5}, 1.125L},
+      // No constraint: (x - 3)^2 + (x y - 6)^2, least (0) at x = 3, y = 2.
+      {"no constraint",
+       [](const std::vector<Double>& v) {
+         const Extended x = v[0], y = v[1];
+         return std::vector<Extended>{x - 3, x * y - 6};
+       },
+       0, {1, 1}, {3, 2}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MinimumOutcome out = MinimiseResiduals(c.f, c.constraints, c.start, SolverSettings{});
+    EXPECT_TRUE(out.Minimum()) << out.why;
+    EXPECT_NEAR(out.x[0], c.expected[0], 1e-9);
+    EXPECT_NEAR(out.x[1], c.expected[1], 1e-9);
+    EXPECT_NEAR(double(out.sum), double(c.sum), 1e-12);
+  }
+}
+
+TEST(Minimiser, ASaddleOnTheConstraintIsNoMinimum) {
+  // r = 4 + x^2 - y^2 on x = 0: at (0, 0) the projected gradient is 0, but
+  // the sum of squares falls along the constraint (r^2 = (4 - y^2)^2 has a
+  // maximum there): the second-order condition fails.
+  auto f = [](const std::vector<Double>& v) {
+    const Extended x = v[0], y = v[1];
+    return std::vector<Extended>{x, 4 + x * x - y * y};
+  };
+  SolverSettings settings;
+  settings.sizes = {1, 1};
+  settings.maxIterations = 0;
+  const MinimumOutcome out = MinimiseResiduals(f, 1, {0, 0}, settings);
+  EXPECT_TRUE(out.met);
+  EXPECT_TRUE(out.stationary);
+  ASSERT_TRUE(out.secondOrder.has_value());
+  EXPECT_FALSE(*out.secondOrder);
+  EXPECT_FALSE(out.Minimum());
+}
+
 } // namespace
 } // namespace vitraro
