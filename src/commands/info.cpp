@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "analysis/analysis.h"
+#include "analysis/real_setup.h"
 #include "commands/aperture_listing.h"
 #include "commands/aperture_options.h"
 #include "commands/command.h"
@@ -27,6 +28,8 @@
 #include "commands/lens_input.h"
 #include "commands/listing.h"
 #include "commands/prescription_listing.h"
+#include "commands/real_rays_input.h"
+#include "commands/real_shapes.h"
 #include "commands/ray_option.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
@@ -47,6 +50,15 @@ struct InfoOptions {
   ApertureOptionTexts aperture;
 };
 
+// The real chief ray of the full field at the primary wavelength on the
+// paraxial image plane, beside the paraxial image height: or why it has
+// none (it misses a surface, is totally reflected, or the lens's conics do
+// not reach their semi-diameters).
+struct RealChiefRay {
+  std::optional<Double> imageHeight, distortionPercent;
+  std::string failure;
+};
+
 // The analysis with what the listing says of the design: the notes on the
 // values taken, what it varies, and whether --stop placed the stop.
 struct Info : Analysis {
@@ -59,7 +71,40 @@ struct Info : Analysis {
   nlohmann::json originsJson;
   LensForm form = LensForm::DesignFile;
   Single primaryNumber = 1; // the primary wavelength's number
+  std::optional<RealChiefRay> realChief; // with a field and a paraxial image
 };
+
+std::optional<RealChiefRay> RealChiefRayOf(const Design& d, const ApertureSetup& aperture, Single primary,
+                                           const SurfaceShapes& shapes, const ReportUnit& unit) {
+  RealChiefRay chief;
+  try {
+    RefuseSagBeyondSemiDiameter(d, shapes, unit);
+  } catch (const UserError& refused) {
+    chief.failure = refused.what();
+    return chief;
+  }
+  const RealRaySetup setup = RealRaySetupOf(d, aperture, primary, shapes);
+  if (!setup.fullField || !setup.paraxialImage || !setup.primaryRays.imageHeight) return std::nullopt;
+  // The reference of the distortion: the ray through the pupil's centre,
+  // whatever the semi-diameters.
+  RealLens lens = setup.lenses[setup.primary];
+  for (RealSurface& s : lens.surfaces) s.semiDiameter.reset();
+  const RealTrace trace = TraceRealRay(lens, PupilRay(lens, setup.aim, *setup.fullField, 0, 0));
+  if (trace.fate == RayFate::Missed) {
+    chief.failure = "it misses surface " + std::to_string(trace.stoppedAt);
+    return chief;
+  }
+  if (trace.fate == RayFate::TotallyReflected) {
+    chief.failure = "it is totally reflected at surface " + std::to_string(trace.stoppedAt);
+    return chief;
+  }
+  const std::optional<PlanePoint> at = PointOnPlane(trace.out, *setup.paraxialImage);
+  if (!at) return std::nullopt;
+  chief.imageHeight = at->y;
+  const Double paraxial = *setup.primaryRays.imageHeight;
+  if (paraxial != 0) chief.distortionPercent = (at->y - paraxial) / paraxial * 100;
+  return chief;
+}
 
 Info Gather(const Design& d, const std::optional<std::pair<Single, Single>>& ray,
             const std::optional<ApertureSetup>& aperture, Single primary) {
@@ -130,6 +175,10 @@ std::string Json(const std::string& path, const Info& info) {
       {"primary", SubscriptOf(info.primaryNumber)},
       {"wavelengths", wavelengths},
       {"chromatic_focal_shift", info.chromaticFocalShift ? json(info.chromaticFocalShift->shift) : json(nullptr)},
+      {"real_chief_ray", info.realChief && info.realChief->imageHeight
+                             ? json{{"image_height", *info.realChief->imageHeight},
+                                    {"distortion_percent", JsonOrNull(info.realChief->distortionPercent)}}
+                             : json(nullptr)},
   };
   // A file name need not be UTF-8: JsonText shows what is not as U+FFFD.
   return JsonText(all);
@@ -227,7 +276,7 @@ void MatrixText(std::string& text, const WavelengthAnalysis& at, const ReportUni
 // the total track and the ray.
 // The primary is named so among several wavelengths.
 void WavelengthText(std::string& text, const WavelengthAnalysis& at, Double totalTrack, const ReportUnit& unit,
-                    bool stopGiven, bool namedPrimary) {
+                    bool stopGiven, bool namedPrimary, const std::optional<RealChiefRay>& realChief) {
   const FirstOrder& f = at.firstOrder;
   const auto length = [&unit](Double x) { return ReadableLength(x, unit); };
   text += "\n" +
@@ -258,6 +307,15 @@ void WavelengthText(std::string& text, const WavelengthAnalysis& at, Double tota
   }
   ListingLine(text, "Total track", length(totalTrack), "first vertex to the last");
   if (at.paraxial) text += ApertureText(*at.paraxial, stopGiven, unit);
+  if (realChief && realChief->imageHeight) {
+    ListingLine(text, "Real chief ray's height", ReadableLength(*realChief->imageHeight, unit),
+                "on the paraxial image plane");
+    if (realChief->distortionPercent)
+      ListingLine(text, "Distortion", Readable(*realChief->distortionPercent, 7) + " %",
+                  "real less paraxial height");
+  } else if (realChief) {
+    text += Wrapped("  No real chief ray: " + realChief->failure + ".", kListingColumns, 4) + "\n";
+  }
   if (at.ray) RayText(text, *at.ray, unit);
 }
 
@@ -372,9 +430,10 @@ std::string Text(const std::string& path, const Design& d, const Info& info, con
       text += "The primary wavelength: " + DigitText(primary.wavelengthNumber) + " (" +
               WavelengthNanometres(primary.wavelengthMetres, 7) + " nm).\n";
     for (const WavelengthAnalysis& at : info.wavelengths)
-      WavelengthText(text, at, info.totalTrack, unit, info.stopGiven, false);
+      WavelengthText(text, at, info.totalTrack, unit, info.stopGiven, false,
+                     &at == &primary ? info.realChief : std::nullopt);
   } else {
-    WavelengthText(text, primary, info.totalTrack, unit, info.stopGiven, true);
+    WavelengthText(text, primary, info.totalTrack, unit, info.stopGiven, true, info.realChief);
     OtherWavelengthsText(text, info, primary, unit);
   }
   text += "\n";
@@ -406,6 +465,7 @@ int RunInfoCommand(const InfoOptions& o, CommandStreams streams) {
   const Single primary = PrimaryOf(o.wavelength, lens);
   if (request.Any()) aperture = CheckApertureRequest(request, d);
   Info info = Gather(d, ray, aperture, primary);
+  if (aperture && aperture->field) info.realChief = RealChiefRayOf(d, *aperture, primary, SurfaceShapesOf(lens), unit);
   info.stopGiven = request.stop.has_value();
   if (info.primary)
     for (const std::string& warning : ApertureWarnings(o.aperture, info.primary->rays, d, unit))
