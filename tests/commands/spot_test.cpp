@@ -20,11 +20,14 @@ using testing::WriteFile;
 // A plano-convex lens of index 1.5 in air, flat side first, 5 mm thick, its
 // back surface of radius -50 mm with the conic and semi-diameter given; the
 // stop on the flat face, an entrance pupil of 20 mm, one wavelength.
-std::string PlanoConvex(double radiusMm, double conic, const std::string& semiDiameter = "") {
+std::string PlanoConvex(double radiusMm, double conic, const std::string& semiDiameter = "",
+                        const std::string& wavelengths = "[587.6]", const std::string& glass = "1.5") {
   std::ostringstream s;
   s.precision(17);
-  s << R"({"units": "mm", "wavelengths_nm": [587.6], "input": 1, "stop": {"surface": 1}, "aperture": {"epd": 20},
-  "surfaces": [{"radius": "flat", "thickness": 5, "medium": 1.5},
+  s << R"({"units": "mm", "wavelengths_nm": )" << wavelengths
+    << R"(, "input": 1, "stop": {"surface": 1}, "aperture": {"epd": 20},
+  "surfaces": [{"radius": "flat", "thickness": 5, "medium": )"
+    << glass << R"(},
                {"radius": )"
     << radiusMm << R"(, "medium": 1, "conic": )" << conic << semiDiameter << "}]}";
   return s.str();
@@ -66,8 +69,11 @@ TEST_F(SpotCommandTest, AberrationFreeHyperboloidMakesAPoint) {
 // image plane, R / (1 - n) behind the vertex, at y(h). The hexapolar rings
 // are symmetric about the axis: the centroid is on it and the RMS squared
 // is the mean of y^2 over the rays, 6k rays at the k-th ring's radius.
-TEST_F(SpotCommandTest, SphericalPlanoConvexMatchesSnellAtASphere) {
-  const double n = 1.5, R = -0.05, image = R / (1 - n), pupil = 0.01;
+// So the on-axis RMS of the hexapolar rings through the plano-convex lens of
+// index n onto the plane `image` behind its back vertex; the largest ray
+// height there in geo.
+double PlanoConvexRms(double n, double image, double* geo = nullptr) {
+  const double R = -0.05, pupil = 0.01;
   const auto y = [&](double h) {
     const double i = std::asin(h / std::fabs(R)), ii = std::asin(n * std::sin(i));
     const double sag = R + std::sqrt(R * R - h * h);
@@ -79,7 +85,32 @@ TEST_F(SpotCommandTest, SphericalPlanoConvexMatchesSnellAtASphere) {
     sum += 6 * k * yk * yk;
     largest = std::max(largest, std::fabs(yk));
   }
-  const double rms = std::sqrt(sum / 127);
+  if (geo) *geo = largest;
+  return std::sqrt(sum / 127);
+}
+
+// Two wavelengths, indices 1.5 and 1.52, on the plane of the first's
+// paraxial image: each wavelength's spot by the closed form, the
+// polychromatic RMS squared the mean of theirs (both centroids on the axis,
+// each wavelength weighted equally).
+TEST_F(SpotCommandTest, PolychromaticRmsWeighsTheWavelengthsEqually) {
+  const double image = 0.1;
+  const double first = PlanoConvexRms(1.5, image), second = PlanoConvexRms(1.52, image);
+  const json j = Spot(PlanoConvex(-50, 0, "", "[587.6, 486.1]", "[1.5, 1.52]"));
+  ASSERT_FALSE(j.is_null());
+  const json& f = j["fields"][0];
+  EXPECT_NEAR(f["wavelengths"][0]["rms_radius"].get<double>(), first, 1e-9 * first);
+  EXPECT_NEAR(f["wavelengths"][1]["rms_radius"].get<double>(), second, 1e-9 * second);
+  const double poly = std::sqrt((first * first + second * second) / 2);
+  EXPECT_NEAR(f["polychromatic"]["rms_radius"].get<double>(), poly, 1e-9 * poly);
+  EXPECT_GT(std::fabs(second - first), 0.1 * first); // the colours differ indeed
+}
+
+// The spherical lens at its paraxial image against that closed form.
+TEST_F(SpotCommandTest, SphericalPlanoConvexMatchesSnellAtASphere) {
+  const double n = 1.5, R = -0.05, image = R / (1 - n);
+  double largest = 0;
+  const double rms = PlanoConvexRms(n, image, &largest);
   const json j = Spot(PlanoConvex(-50, 0));
   ASSERT_FALSE(j.is_null());
   EXPECT_NEAR(j["image_plane"]["distance"].get<double>(), image, 1e-15);
