@@ -227,7 +227,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (what.find("--") == std::string::npos && !what.starts_with("the file's ")) std::abort();
   } catch (const UserError& error) {
     // Only a length of the file is refused so, and only as beyond reach.
-    if (error.Kind() != UserErrorKind::Aperture || std::string(error.what()).find("the lens's ") != 0) std::abort();
+    if (error.Kind() != UserErrorKind::Aperture ||
+        !(std::string(error.what()).starts_with("the lens's ") || std::string(error.what()).starts_with("the file's ")))
+      std::abort();
   }
   return 0;
 }

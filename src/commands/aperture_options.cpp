@@ -38,25 +38,32 @@ constexpr Double kLargestLength = std::numeric_limits<Double>::max() / 1e9;
 // mm or nm passes the largest DOUBLE; one below the smallest normal DOUBLE,
 // but not 0, has lost its digits and its reciprocal (an angle over it, an
 // f-number) passes the largest. Both are refused before any evaluation.
-std::optional<std::string> LengthBeyondReach(Double metres) {
+// The bounds are quoted in the unit given.
+std::optional<std::string> LengthBeyondReach(Double metres, const ReportUnit& unit) {
   const Double size = std::fabs(metres);
   if (size > kLargestLength)
-    return "is too large: a length beyond " + WriteForm(kLargestLength) +
-           " m is more than the lens's arithmetic can hold (it must stay a DOUBLE in nm)";
+    return "is too large: a length beyond " + ReadableLength(kLargestLength, unit, 16) +
+           " is more than the lens's arithmetic can hold (it must stay a DOUBLE in nm)";
   if (size != 0 && size < std::numeric_limits<Double>::min())
-    return "is too small: a length other than 0 below " + WriteForm(std::numeric_limits<Double>::min()) +
-           " m, the smallest normal DOUBLE, has lost its digits";
+    return "is too small: a length other than 0 below " + ReadableLength(std::numeric_limits<Double>::min(), unit, 16) +
+           ", the smallest normal DOUBLE in metres, has lost its digits";
   return std::nullopt;
 }
 
 // A length as typed: a bare number in the report's unit, else in the unit
-// it names; in metres, and within the lens's reach (LengthBeyondReach).
+// it names; in metres, and within the lens's reach (LengthBeyondReach, its
+// bound quoted in the unit typed).
 Double Length(const std::string& option, const std::string& text, const ReportUnit& unit) {
   std::string why;
   const bool bare = unit.power != 0 && ParseStrictNumber(text, ValueKind::Double).accepted;
   const std::optional<Double> x = ReadDoubleLength(bare ? text + unit.word : text, why);
   if (!x) Refuse(option, text, why);
-  if (const std::optional<std::string> beyond = LengthBeyondReach(*x)) Refuse(option, text, *beyond);
+  // Read before the lens (a unit of no word), a bare number's unit is not
+  // known yet: its reach is checked when it is.
+  if (unit.word.empty() && ParseStrictNumber(text, ValueKind::Double).accepted) return *x;
+  const std::string word = text.substr(std::min(NumberExtent(text), text.size()));
+  const ReportUnit typed = word.empty() ? unit : FindReportUnit(word).value_or(unit);
+  if (const std::optional<std::string> beyond = LengthBeyondReach(*x, typed)) Refuse(option, text, *beyond);
   return *x;
 }
 
@@ -181,21 +188,21 @@ namespace {
 
 // A length of the file's settings within the lens's reach, else a
 // UserError naming it.
-void CheckFileLength(const std::string& what, Double metres) {
-  if (const std::optional<std::string> beyond = LengthBeyondReach(metres))
-    throw UserError(UserErrorKind::Aperture, "the lens's " + what + ", " + WriteForm(metres) + " m, " + *beyond);
+void CheckFileLength(const std::string& what, Double metres, const ReportUnit& unit) {
+  if (const std::optional<std::string> beyond = LengthBeyondReach(metres, unit))
+    throw UserError(UserErrorKind::Aperture, "the lens's " + what + ", " + ReadableLength(metres, unit) + ", " + *beyond);
 }
 
 // The file's settings as a request, its last field the full field; a length
 // the lens's arithmetic cannot hold refused as the options refuse it.
-ApertureRequest RequestOfSettings(const LensSettings& file) {
-  if (file.stop) CheckFileLength("stop offset", file.stop->offset);
+ApertureRequest RequestOfSettings(const LensSettings& file, const ReportUnit& unit) {
+  if (file.stop) CheckFileLength("stop offset", file.stop->offset, unit);
   if (file.aperture && (file.aperture->kind == ApertureSettingKind::EntrancePupilDiameter ||
                         file.aperture->kind == ApertureSettingKind::StopDiameter))
-    CheckFileLength("aperture", file.aperture->value);
+    CheckFileLength("aperture", file.aperture->value, unit);
   if (file.fields && file.fields->kind == FieldSettingKind::Height)
-    for (Double h : file.fields->values) CheckFileLength("field height", h);
-  if (file.objectDistance) CheckFileLength("object distance", *file.objectDistance);
+    for (Double h : file.fields->values) CheckFileLength("field height", h, unit);
+  if (file.objectDistance) CheckFileLength("object distance", *file.objectDistance, unit);
   ApertureRequest r;
   if (file.stop) r.stop = StopPlace{file.stop->surface, file.stop->offset};
   if (file.aperture) {
@@ -213,7 +220,7 @@ ApertureRequest RequestOfSettings(const LensSettings& file) {
 } // namespace
 
 void CheckApertureOptionTexts(const ApertureOptionTexts& t) {
-  const ReportUnit metres;
+  const ReportUnit metres{"", 0};
   if (t.stop) ReadStop(*t.stop, metres);
   ReadAperture(t, metres);
   ReadField(t, metres);
@@ -229,11 +236,13 @@ ApertureRequest ReadApertureOptions(const ApertureOptionTexts& t, bool apertureN
     r.stopTyped = *t.stop;
   }
   r.aperture = ReadAperture(t, unit);
+  for (const std::optional<std::string>* typed : {&t.epd, &t.fno, &t.na, &t.stopDiameter})
+    if (*typed) r.apertureTyped = **typed;
   r.field = ReadField(t, unit);
   if (t.objectDistance) r.objectDistance = Length("--object-distance", *t.objectDistance, unit);
   // What the options leave out, the file gives; its stop, field and object
   // only with an aperture of the one or the other.
-  const ApertureRequest f = RequestOfSettings(file);
+  const ApertureRequest f = RequestOfSettings(file, unit);
   if (!r.aperture && f.aperture) {
     r.aperture = f.aperture;
     r.fromFile.aperture = true;
@@ -282,6 +291,16 @@ std::string StopWordsIn(const StopPlace& stop, const ReportUnit& unit) {
          ExactLength(stop.offset > 0 ? stop.offset : -stop.offset, unit) + unit.word;
 }
 
+// The unit the offset of a stop typed as S+D or S-D names; the report's
+// when it names none.
+ReportUnit OffsetUnit(const std::string& typed, const ReportUnit& unit) {
+  const std::size_t sign = typed.find_first_of("+-");
+  if (sign == std::string::npos) return unit;
+  const std::string offset = typed.substr(sign + 1);
+  const std::string word = offset.substr(NumberExtent(offset));
+  return word.empty() ? unit : FindReportUnit(word).value_or(unit);
+}
+
 // A length with its unit's word glued, as an option takes it: "29.2mm".
 std::string OptionLength(Double metres, const ReportUnit& unit) {
   return unit.power == 0 ? WriteForm(metres) : ExactLength(metres, unit) + unit.word;
@@ -299,44 +318,54 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
   const long surfaces = SubscriptOf(d.SurfaceCount);
   const StopPlace& s = setup.stop;
   const std::string stop = r.stopTyped ? *r.stopTyped : StopWordsIn(s, r.unit);
-  const auto distance = [&r](Double x) {
-    return r.unit.power == 0 ? WriteForm(x) : ExactLength(x, r.unit) + " " + r.unit.word;
+  // A stop the lens's file gives is refused as the file's (the lens fails);
+  // one typed as --stop is a usage error. A spacing is quoted in the unit
+  // the offset was typed in, else in the report's.
+  const ReportUnit spacingUnit = r.stopTyped ? OffsetUnit(*r.stopTyped, r.unit) : r.unit;
+  const auto refuseStop = [&](const std::string& why) {
+    if (r.fromFile.stop)
+      throw UserError(UserErrorKind::Aperture, "the file's stop, " + StopWordsIn(s, r.unit) + ", " + why);
+    Refuse("--stop", stop, why);
   };
   if (s.surface < 1 || s.surface > surfaces)
-    Refuse("--stop", stop,
-           "names a surface the design does not have: it has surfaces 1 to " + std::to_string(surfaces));
+    refuseStop("names a surface the design does not have: it has surfaces 1 to " + std::to_string(surfaces));
   Workspace w(d);
   TakeFirstSamples(d, w, ZeroDistance::Contact);
   if (s.offset > 0 && s.surface < surfaces && s.offset > w.CurrentDistance(s.surface))
-    Refuse("--stop", stop,
-           "lies beyond the next vertex: the " + ParameterName({false, s.surface}) + " is " +
-               distance(w.CurrentDistance(s.surface)));
+    refuseStop("lies beyond the next vertex: the " + ParameterName({false, s.surface}) + " is " +
+               ReadableLength(w.CurrentDistance(s.surface), spacingUnit));
   if (s.offset < 0 && s.surface > 1 && -s.offset > w.CurrentDistance(s.surface - 1))
-    Refuse("--stop", stop,
-           "lies in front of the vertex before: the " + ParameterName({false, s.surface - 1}) + " is " +
-               distance(w.CurrentDistance(s.surface - 1)));
-  // An aperture the lens's file gives is named as the file's, not as an
-  // option the user did not type.
-  const auto named = [&r](const char* option, const char* what) {
-    return r.fromFile.aperture ? std::string("the file's ") + what : std::string(option);
+    refuseStop("lies in front of the vertex before: the " + ParameterName({false, s.surface - 1}) + " is " +
+               ReadableLength(w.CurrentDistance(s.surface - 1), spacingUnit));
+  // An aperture the lens's file gives is refused as the file's (the lens
+  // fails), not as an option the user did not type.
+  const auto refuseAperture = [&r, &setup](const char* option, const char* what, const std::string& why) {
+    const std::string value = Exact(setup.aperture.value);
+    if (r.fromFile.aperture)
+      throw UserError(UserErrorKind::Aperture, std::string("the file's ") + what + ": \"" + value + "\" " + why);
+    Refuse(option, r.apertureTyped.value_or(value), why);
   };
   if (setup.aperture.kind == ApertureKind::ObjectNumericalAperture)
     for (Single wl : CountSingle(1, d.WavelengthCount)) {
       const Double n = d.RefractiveIndex(0, wl);
       if (!(setup.aperture.value < n))
-        Refuse(named("--na", "numerical aperture"), WriteForm(setup.aperture.value),
-               "is not below the index of the object's medium, " + WriteForm(n) + " at wavelength " + DigitText(wl));
+        refuseAperture("--na", "numerical aperture",
+                       "is not below the index of the object's medium, " + WriteForm(n) + " at wavelength " +
+                           DigitText(wl));
     }
-  // A cone of light can hold no f-number below 0.5 / n in the image medium
-  // of index n: its image-side NA n sin(arctan u') would reach n.
+  // The paraxial f-number N = 1 / (2 u') of a cone of light of image-side
+  // slope u' in the image medium of index n: below 0.5 / n the marginal
+  // ray's slope n u' passes 1, beyond what any cone of real rays there has
+  // (n sin of its half-angle is at most n).
   if (setup.aperture.kind == ApertureKind::FNumber)
     for (Single wl : CountSingle(1, d.WavelengthCount)) {
       const Double n = d.RefractiveIndex(d.SurfaceCount, wl);
       const Double least = StoreDouble(Extended(0.5) / n);
       if (!(setup.aperture.value >= least))
-        Refuse(named("--fno", "f-number"), WriteForm(setup.aperture.value),
-               "is below 0.5 / n = " + Readable(least) + ", the least f-number in the image's medium of index " +
-                   ReadableDesignDouble(n) + " at wavelength " + DigitText(wl));
+        refuseAperture("--fno", "f-number",
+                       "is below 0.5 / n = " + Readable(least) +
+                           ", the least f-number in the image's medium of index " + ReadableDesignDouble(n) +
+                           " at wavelength " + DigitText(wl));
     }
   return setup;
 }

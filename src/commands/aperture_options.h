@@ -47,6 +47,8 @@ struct ApertureRequest {
   } fromFile;
   // The stop as typed, for the refusals that quote it; none from a file.
   std::optional<std::string> stopTyped;
+  // The aperture as typed (--epd, --fno, --na or --stop-diameter), likewise.
+  std::optional<std::string> apertureTyped;
   // The unit of the report, in which a refusal quotes a length from the file.
   ReportUnit unit;
   // Whether any of the options was given.

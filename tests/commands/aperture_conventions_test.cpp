@@ -90,13 +90,14 @@ TEST_F(ApertureConventionsTest, ImpossibleApertureIsAUsageError) {
       EXPECT_EQ(o.err, "");
     }
   }
-  // The same of a prescription's own aperture, named as the file's.
+  // The same of a prescription's own aperture, named as the file's and
+  // refused as a lens that fails.
   const std::string fast = dir / "fast.json";
   testing::WriteFile(fast, R"({"units": "mm", "wavelengths_nm": [550], "input": 1, "aperture": {"fno": 0.3},
     "surfaces": [{"radius": 50, "thickness": 2, "medium": 1.5}, {"radius": "flat", "medium": 1}]})");
   const testing::Outcome file = RunCommand({"info", fast});
-  EXPECT_EQ(file.status, 2);
-  EXPECT_TRUE(file.err.starts_with("vitraro: the file's f-number: \".3\" is below 0.5 / n = 0.5, the least "
+  EXPECT_EQ(file.status, 1);
+  EXPECT_TRUE(file.err.starts_with("vitraro: the file's f-number: \"0.3\" is below 0.5 / n = 0.5, the least "
                                    "f-number in the image's medium of index 1 at wavelength 1\n"))
       << file.err;
 

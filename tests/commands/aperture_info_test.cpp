@@ -173,7 +173,7 @@ TEST_F(ApertureInfoTest, WrongApertureOptionsAreRefused) {
   };
   const Case cases[] = {
       {{"--stop", "3", "--epd", "10mm"}, 2, "--stop: \"3\" names a surface the design does not have"},
-      {{"--stop", "1+20mm", "--epd", "10mm"}, 2, "lies beyond the next vertex: the thickness of element 1 is .01"},
+      {{"--stop", "1+20mm", "--epd", "10mm"}, 2, "lies beyond the next vertex: the thickness of element 1 is 10 mm"},
       {{"--stop", "2-20mm", "--epd", "10mm"}, 2, "lies in front of the vertex before"},
       {{"--stop", "x", "--epd", "10mm"}, 2, "is no stop"},
       {{"--stop", "1+", "--epd", "10mm"}, 2, "is no stop"},
@@ -224,29 +224,36 @@ TEST_F(ApertureInfoTest, WrongApertureOptionsAreRefused) {
 // evaluation (which once stopped on an overflow or printed inf); the
 // lengths at either bound, and 0, are read.
 TEST_F(ApertureInfoTest, LengthsTheArithmeticCannotHoldAreRefusedAsTyped) {
-  const std::string large = "\" is too large: a length beyond 1.797693134862316D+299 m is more than the lens's "
-                            "arithmetic can hold (it must stay a DOUBLE in nm)\n";
-  const std::string small = "\" is too small: a length other than 0 below 2.225073858507201D-308 m, the smallest "
-                            "normal DOUBLE, has lost its digits\n";
+  // The bounds are quoted in the unit typed, the report's for a bare number.
+  const auto large = [](const std::string& bound) {
+    return "\" is too large: a length beyond " + bound +
+           " is more than the lens's arithmetic can hold (it must stay a DOUBLE in nm)\n";
+  };
+  const auto small = [](const std::string& bound) {
+    return "\" is too small: a length other than 0 below " + bound +
+           ", the smallest normal DOUBLE in metres, has lost its digits\n";
+  };
+  const std::string m = "1.797693134862316e+299 m", mm = "1.797693134862316e+302 mm";
+  const std::string tiny = "2.225073858507201e-308 m", tinyNm = "2.225073858507201e-299 nm";
   struct Case {
     std::vector<std::string> options;
     std::string err;
   };
   const Case cases[] = {
-      {{"--epd", "1e308"}, "vitraro: --epd: \"1e308" + large},
-      {{"--epd", "1e-320"}, "vitraro: --epd: \"1e-320" + small},
-      {{"--epd", "1e-300nm"}, "vitraro: --epd: \"1e-300nm" + small},
-      {{"--epd", "1.8e305mm"}, "vitraro: --epd: \"1.8e305mm" + large},
-      {{"--stop-diameter", "1e308"}, "vitraro: --stop-diameter: \"1e308" + large},
-      {{"--stop-diameter", "1e-320"}, "vitraro: --stop-diameter: \"1e-320" + small},
+      {{"--epd", "1e308"}, "vitraro: --epd: \"1e308" + large(m)},
+      {{"--epd", "1e-320"}, "vitraro: --epd: \"1e-320" + small(tiny)},
+      {{"--epd", "1e-300nm"}, "vitraro: --epd: \"1e-300nm" + small(tinyNm)},
+      {{"--epd", "1.8e305mm"}, "vitraro: --epd: \"1.8e305mm" + large(mm)},
+      {{"--stop-diameter", "1e308"}, "vitraro: --stop-diameter: \"1e308" + large(m)},
+      {{"--stop-diameter", "1e-320"}, "vitraro: --stop-diameter: \"1e-320" + small(tiny)},
       {{"--epd", "1mm", "--field-height", "1e306", "--object-distance", "-1"},
-       "vitraro: --field-height: \"1e306" + large},
+       "vitraro: --field-height: \"1e306" + large(m)},
       {{"--epd", "1mm", "--field-height", "-1e-320", "--object-distance", "-1"},
-       "vitraro: --field-height: \"-1e-320" + small},
-      {{"--epd", "1mm", "--object-distance", "-1e308"}, "vitraro: --object-distance: \"-1e308" + large},
-      {{"--epd", "1mm", "--object-distance", "-1e-320"}, "vitraro: --object-distance: \"-1e-320" + small},
-      {{"--stop", "2-1e308", "--epd", "1mm"}, "vitraro: --stop: \"1e308" + large},
-      {{"--stop", "1+1e-320", "--epd", "1mm"}, "vitraro: --stop: \"1e-320" + small},
+       "vitraro: --field-height: \"-1e-320" + small(tiny)},
+      {{"--epd", "1mm", "--object-distance", "-1e308"}, "vitraro: --object-distance: \"-1e308" + large(m)},
+      {{"--epd", "1mm", "--object-distance", "-1e-320"}, "vitraro: --object-distance: \"-1e-320" + small(tiny)},
+      {{"--stop", "2-1e308", "--epd", "1mm"}, "vitraro: --stop: \"1e308" + large(m)},
+      {{"--stop", "1+1e-320", "--epd", "1mm"}, "vitraro: --stop: \"1e-320" + small(tiny)},
   };
   Singlet(0.1, -0.1, 0.01);
   for (const char* command : {"info", "draw", "aberrations"})
@@ -262,15 +269,15 @@ TEST_F(ApertureInfoTest, LengthsTheArithmeticCannotHoldAreRefusedAsTyped) {
     const char* settings;
     std::string err;
   } files[] = {
-      {R"("aperture": {"epd": 1e308})", "vitraro: the lens's aperture, 1D+308 m," + large.substr(1)},
+      {R"("aperture": {"epd": 1e308})", "vitraro: the lens's aperture, 1e+308 m," + large(m).substr(1)},
       {R"("aperture": {"stop_diameter": 1e-320})",
-       "vitraro: the lens's aperture, 9.99988867182683D-321 m," + small.substr(1)},
+       "vitraro: the lens's aperture, 9.999888672e-321 m," + small(tiny).substr(1)},
       {R"("aperture": {"epd": 1}, "object_distance": -1, "fields": {"heights": [0, 1e306]})",
-       "vitraro: the lens's field height, 1D+306 m," + large.substr(1)},
+       "vitraro: the lens's field height, 1e+306 m," + large(m).substr(1)},
       {R"("aperture": {"epd": 1}, "stop": {"surface": 1, "offset": 1e-320})",
-       "vitraro: the lens's stop offset, 9.99988867182683D-321 m," + small.substr(1)},
+       "vitraro: the lens's stop offset, 9.999888672e-321 m," + small(tiny).substr(1)},
       {R"("aperture": {"epd": 1}, "object_distance": -1e308)",
-       "vitraro: the lens's object distance, -1D+308 m," + large.substr(1)},
+       "vitraro: the lens's object distance, -1e+308 m," + large(m).substr(1)},
   };
   for (const auto& f : files) {
     testing::WriteFile(dir / "lens.json", std::string(R"({"wavelengths_nm": [550], )") + f.settings +

@@ -84,7 +84,7 @@ TEST_F(DrawCommandTest, RefusesWhatItCannotDraw) {
 // angle passes what a drawing can scale is refused in words; nothing is
 // written.
 TEST_F(DrawCommandTest, RefusesADrawingBeyondTheLargestNumberAndDrawsOneShortOfIt) {
-  const std::string tooHigh = "is too large: a length beyond 1.797693134862316D+299 m is more than the lens's "
+  const std::string tooHigh = "is too large: a length beyond 1.797693134862316e+299 m is more than the lens's "
                               "arithmetic can hold (it must stay a DOUBLE in nm)\n";
   const std::string unscaled = "vitraro: the drawing cannot be scaled: the lens or its rays reach beyond the largest "
                                "number a length in mm can have\n";

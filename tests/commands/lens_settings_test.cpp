@@ -112,6 +112,66 @@ TEST_F(LensSettingsTest, AFilesSettingThatNeedsAFiniteObjectIsRefusedAsTheFiles)
   }
 }
 
+// A refusal quotes the lens's length in the unit the offset was typed in
+// (the report's for a bare one), and a setting of the file is refused as
+// the file's, with the lens failing (exit 1), never as an option not typed.
+TEST_F(LensSettingsTest, ARefusalQuotesLengthsInTheUnitTypedAndNamesTheFilesSetting) {
+  const std::string spacing = "lies beyond the next vertex: the spacing after element 2 is ";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+  } typed[] = {
+      {{design, "--stop", "4+20mm", "--epd", "5mm"}, 2, "--stop: \"4+20mm\" " + spacing + "11.85 mm"},
+      {{design, "--stop", "4+.02", "--epd", "5mm"}, 2, "--stop: \"4+.02\" " + spacing + "0.01185 m"},
+      {{prescription, "--stop", "4+2m"}, 2, "--stop: \"4+2m\" " + spacing + "0.01185 m"},
+      {{prescription, "--stop", "4+2cm"}, 2, "--stop: \"4+2cm\" " + spacing + "1.185 cm"},
+      {{prescription, "--epd", "1e303"}, 2,
+       "--epd: \"1e303\" is too large: a length beyond 1.797693134862316e+302 mm is more than the lens's arithmetic can "
+       "hold (it must stay a DOUBLE in nm)"},
+      {{prescription, "--fno", "0.49"}, 2,
+       "--fno: \"0.49\" is below 0.5 / n = 0.5, the least f-number in the image's medium of index 1 at wavelength 1"},
+  };
+  for (const auto& c : typed) {
+    SCOPED_TRACE(c.arguments[1] + " " + c.arguments[2]);
+    std::vector<std::string> all = {"info"};
+    all.insert(all.end(), c.arguments.begin(), c.arguments.end());
+    const auto o = RunCommand(all);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.err, "vitraro: " + c.message + "\n");
+  }
+  const json table = json::parse(ReadFile(prescription));
+  const struct {
+    const char* key;
+    json value;
+    std::string message;
+  } file[] = {
+      {"stop", {{"surface", 4}, {"offset", 50}}, "the file's stop, 4+50mm, " + spacing + "11.85 mm"},
+      {"stop", {{"surface", 4}, {"offset", -3}},
+       "the file's stop, 4-3mm, lies in front of the vertex before: the thickness of element 2 is 2.5 mm"},
+      {"aperture", {{"fno", 0.3}},
+       "the file's f-number: \"0.3\" is below 0.5 / n = 0.5, the least f-number in the image's medium of index 1 "
+       "at wavelength 1"},
+  };
+  for (const auto& c : file) {
+    SCOPED_TRACE(c.value.dump());
+    json changed = table;
+    changed[c.key] = c.value;
+    WriteFile(dir / "refused.json", changed.dump());
+    const auto o = RunCommand({"info", dir / "refused.json"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "vitraro: " + c.message + "\n");
+  }
+  json finite = table;
+  finite["aperture"] = {{"na", 1}};
+  finite["object_distance"] = -300;
+  WriteFile(dir / "na.json", finite.dump());
+  const auto na = RunCommand({"info", dir / "na.json"});
+  EXPECT_EQ(na.status, 1);
+  EXPECT_EQ(na.err, "vitraro: the file's numerical aperture: \"1\" is not below the index of the object's medium, 1 "
+                    "at wavelength 1\n");
+}
+
 // A lens in mm reports in mm, and a bare length on its command line is in
 // mm; a design file's in metres unless --units says otherwise; a refusal
 // quotes a length as typed and the lens's own lengths in the report's unit.
