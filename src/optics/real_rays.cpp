@@ -41,6 +41,17 @@ double FrontmostSag(const RealSurface& s) {
   return std::min(0.0, SagAt(s, reach));
 }
 
+// The ray where it meets a surface, arriving in the direction (L, M, N), the
+// unit normal there u and the cosine of the angle between them: the angle
+// of incidence from the sine (the cross product's length) and the cosine,
+// accurate at every angle.
+RayAtRealSurface Met(long surface, double x, double y, double z, double L, double M, double N, double ux, double uy,
+                     double uz, double cosI) {
+  const double sx = M * uz - N * uy, sy = N * ux - L * uz, sz = L * uy - M * ux;
+  const double sinI = std::sqrt(sx * sx + sy * sy + sz * sz);
+  return {surface, x, y, z, L, M, N, std::atan2(sinI, std::fabs(cosI)) * (180.0 / std::numbers::pi)};
+}
+
 } // namespace
 
 double RealLens::TotalTrack() const {
@@ -135,29 +146,16 @@ RealTrace TraceRealRay(const RealLens& lens, const RealRay& start, bool keepPath
       return trace;
     }
     const double nx = -c * x, ny = -c * y;
-    const double normal = std::sqrt(nx * nx + ny * ny + nz * nz);
-    const double ux = nx / normal, uy = ny / normal, uz = nz / normal;
+    const double inverse = 1.0 / std::sqrt(nx * nx + ny * ny + nz * nz);
+    const double ux = nx * inverse, uy = ny * inverse, uz = nz * inverse;
     const double cosI = L * ux + M * uy + N * uz;
-    const double sx = M * uz - N * uy, sy = N * ux - L * uz, sz = L * uy - M * ux;
-    const double sinI = std::sqrt(sx * sx + sy * sy + sz * sz);
-    RayAtRealSurface at;
-    at.surface = s.surface;
-    at.x = x;
-    at.y = y;
-    at.z = z;
-    at.incidenceDegrees = std::atan2(sinI, std::fabs(cosI)) * (180.0 / std::numbers::pi);
     auto stop = [&](RayFate fate) {
       trace.fate = fate;
       trace.stoppedAt = s.surface;
-      if (keepPath) {
-        at.L = L;
-        at.M = M;
-        at.N = N;
-        trace.path.push_back(at);
-      }
+      if (keepPath) trace.path.push_back(Met(s.surface, x, y, z, L, M, N, ux, uy, uz, cosI));
       return trace;
     };
-    if (s.semiDiameter && std::hypot(x, y) > *s.semiDiameter) return stop(RayFate::Vignetted);
+    if (s.semiDiameter && x * x + y * y > *s.semiDiameter * *s.semiDiameter) return stop(RayFate::Vignetted);
     // Snell's law in vector form: the tangential part of the direction
     // scales by μ = n / n', the normal part is what keeps it a unit vector.
     const double mu = s.indexBefore / s.indexAfter;
@@ -165,14 +163,14 @@ RealTrace TraceRealRay(const RealLens& lens, const RealRay& start, bool keepPath
     if (!(cos2 >= 0)) return stop(RayFate::TotallyReflected);
     const double cosR = std::copysign(std::sqrt(cos2), cosI);
     const double g = cosR - mu * cosI;
+    if (keepPath) trace.path.push_back(Met(s.surface, x, y, z, L, M, N, ux, uy, uz, cosI));
     L = mu * L + g * ux;
     M = mu * M + g * uy;
     N = mu * N + g * uz;
     if (keepPath) {
-      at.L = L;
-      at.M = M;
-      at.N = N;
-      trace.path.push_back(at);
+      trace.path.back().L = L;
+      trace.path.back().M = M;
+      trace.path.back().N = N;
     }
   }
   trace.out = {x, y, z, L, M, N};
