@@ -30,7 +30,9 @@
 #include "model/slot_names.h"
 #include "model/user_error.h"
 #include "solve/solve_design.h"
+#include "text/length_text.h"
 #include "text/number_text.h"
+#include "text/number_shape.h"
 
 namespace vitraro {
 
@@ -51,6 +53,7 @@ struct SolveOptions {
   bool json = false;
   bool progress = false;
   ApertureOptionTexts aperture;
+  std::string minThickness, minEdge; // lengths, when given
 };
 
 // A validator from a parser of one option's words.
@@ -211,7 +214,31 @@ void ReadTerms(const SolveOptions& o, SolveRequest& request, const std::string& 
     throw CLI::ValidationError("--target", "give the goals as --target, or --minimize with any targets");
 }
 
-// What the solve starts from: the request, the lens as it was read and the
+// The bounds of a lens that can be made: the least thicknesses of the
+// options (a bare number in the lens's unit) or 0.5 mm, and the lens's
+// semi-diameters where it gives them surface by surface.
+MakeableLimits MakeableLimitsOf(const SolveOptions& o, const LoadedLens& lens, const std::string& bare) {
+  MakeableLimits limits;
+  const auto length = [&](const std::string& text, const char* option, Double& into) {
+    if (text.empty()) return;
+    const bool number = !bare.empty() && ParseStrictNumber(text, ValueKind::Double).accepted;
+    std::string why;
+    const std::optional<Double> value = ReadDoubleLength(number ? text + bare : text, why);
+    if (!value) throw CLI::ValidationError(option, "\"" + text + "\" " + why);
+    if (!(*value >= 0)) throw CLI::ValidationError(option, "\"" + text + "\" must not be negative");
+    into = *value;
+  };
+  length(o.minThickness, "--min-thickness", limits.minThickness);
+  length(o.minEdge, "--min-edge", limits.minEdge);
+  if (lens.prescription && Extended(lens.prescription->surfaces.size()) == lens.design.SurfaceCount) {
+    limits.semiDiameters.assign(lens.prescription->surfaces.size() + 1, std::nullopt);
+    for (std::size_t k = 0; k < lens.prescription->surfaces.size(); ++k)
+      limits.semiDiameters[k + 1] = lens.prescription->surfaces[k].semiDiameter;
+  }
+  return limits;
+}
+
+// What a solve starts from: the request, the lens as it was read and the
 // unit of the report.
 struct ValidSolve {
   SolveRequest request;
@@ -257,6 +284,10 @@ ValidSolve ValidateSolve(const SolveOptions& o, CommandStreams streams) {
           : ApertureSetup{StopPlace{1, 0}, Aperture{ApertureKind::FNumber, 10}, Field{FieldKind::Angle, 1}, {}};
   // Once the aperture is known.
   Refuse(CheckAperture(request), o);
+  // A lens with an aperture is to be one that can be made
+  // (its own, not the stop diameter taken where goals need none).
+  if (ReadApertureOptions(o.aperture, false, lens.Settings(), unit).aperture)
+    request.makeable = MakeableLimitsOf(o, lens, bare);
   return {std::move(request), std::move(lens), unit, primary};
 }
 
@@ -425,6 +456,30 @@ std::string TieLines(const SolveRequest& r, const DesignSolution& s, const Repor
   return text;
 }
 
+// The bound a result breaks, in words: "surface 1 (element 1) cannot hold
+// the beam: |R| = .32 mm, the beam 12.5 mm high there".
+std::string BreachWords(const MakeableBreach& b, const ReportUnit& unit) {
+  if (b.bound == "holds the beam")
+    return b.where + " cannot hold the beam: |R| = " + Length(b.value, unit) + ", and the marginal and chief rays " +
+           "reach " + Length(b.least, unit) + " on it";
+  if (b.bound == "edge gap")
+    return b.where + " closes at the edge: its gap there is " + Length(b.value, unit) + ", less than 0";
+  if (b.bound == "centre thickness" || b.bound == "edge thickness")
+    return b.where + "'s " + b.bound + " is " + Length(b.value, unit) + ", less than the least " +
+           Length(b.least, unit) + (b.bound == "centre thickness" ? " (--min-thickness)" : " (--min-edge)");
+  return b.where + ": " + b.bound;
+}
+
+// The bounds in force, for the answer.
+std::string BoundsLine(const SolveRequest& r, const ReportUnit& unit) {
+  if (!r.makeable) return "";
+  return Wrapped("bounds of a lens that can be made: every surface holds the beam, centre thickness at least " +
+                     Length(r.makeable->minThickness, unit) + ", edge thickness at least " +
+                     Length(r.makeable->minEdge, unit) + ", air gaps at the edge at least 0",
+                 kListingColumns, 2) +
+         "\n";
+}
+
 std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s,
                          const ReportUnit& unit) {
   const SolverOutcome& outcome = s.outcome;
@@ -453,6 +508,7 @@ std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Des
     text += Wrapped(line + ")", kListingColumns, 2) + "\n";
   }
   text += TieLines(r, s, unit);
+  text += BoundsLine(r, unit);
   const std::pair<long, long> colours = ColourWavelengths(d, r.colours);
   for (std::size_t k = 0; k < r.goals.size(); ++k) text += GoalLine(r.goals[k], s.goals[k], d, unit, colours) + "\n";
   for (std::size_t k = 0; k < r.minimise.size(); ++k)
@@ -463,6 +519,7 @@ std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Des
 std::string NoSolutionMessage(const SolveRequest& r, const Design& d, const DesignSolution& s, const ReportUnit& unit) {
   std::string message = "no solution, nothing written (" + MethodWords(s.outcome) + ", " + Counts(r) +
                         "): " + s.outcome.why;
+  if (s.breach) message += ": " + BreachWords(*s.breach, unit);
   for (std::size_t k = 0; k < r.goals.size(); ++k)
     if (!GoalMet(s.goals[k]))
       message += "\n  goal not met: " + GoalLine(r.goals[k], s.goals[k], d, unit, ColourWavelengths(d, r.colours), "    ");
@@ -599,6 +656,15 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   AddUnitsOption(*solve, options->units, " in the text and on standard error; the JSON stays in metres");
   solve->add_flag("--json", options->json, "print the result as one JSON object");
   AddApertureOptions(*solve, options->aperture);
+  solve
+      ->add_option("--min-thickness", options->minThickness,
+                   "the least centre thickness of an element, a length (a bare number in the lens's unit; "
+                   "0.5 mm unless given), a bound wherever the lens has an aperture")
+      ->type_name("T");
+  solve
+      ->add_option("--min-edge", options->minEdge,
+                   "the least edge thickness of an element at the beam's height, a length (0.5 mm unless given)")
+      ->type_name("T");
   solve->add_flag("--progress", options->progress, "report each step on standard error even when it is not a terminal");
   solve->callback([options, streams, &action] { action = [options, streams] { return RunSolve(*options, streams); }; });
 }

@@ -205,6 +205,41 @@ std::vector<SolveGoal> AllGoals(const SolveRequest& r) {
 }
 
 
+// A result that breaks a bound of a lens that can be made is no solution:
+// the first bound it breaks that the design as it stands keeps (a thin
+// lens of no thickness, an idealisation, stays one), or why the rays that
+// measure them cannot be traced.
+void CheckMakeable(const Design& d, const SolveRequest& r, DesignSolution& s) {
+  if (!r.makeable || !r.aperture || !s.Solved()) return;
+  const auto breaches = [&](const Design& lens) {
+    return BreachesOf(lens, *r.aperture, Single(r.primary), *r.makeable);
+  };
+  std::vector<MakeableBreach> before;
+  try {
+    before = breaches(d);
+  } catch (const UserError&) {
+  } catch (const RunTimeError&) {
+  }
+  try {
+    for (const MakeableBreach& b : breaches(s.design))
+      if (std::none_of(before.begin(), before.end(), [&](const MakeableBreach& a) { return a.Same(b); })) {
+        s.breach = b;
+        break;
+      }
+  } catch (const UserError& failure) {
+    s.breach = MakeableBreach{"the lens", std::string("rays traced (") + failure.what() + ")", 0, 0};
+  } catch (const RunTimeError& error) {
+    s.breach = MakeableBreach{"the lens", "rays traced (" + error.Message() + ")", 0, 0};
+  }
+  if (!s.breach) return;
+  s.outcome.met = s.outcome.leastSquares = false;
+  s.outcome.why = "the result is no lens that can be made";
+  if (s.minimum) {
+    s.minimum->met = false;
+    s.minimum->why = s.outcome.why;
+  }
+}
+
 // A minimisation from the design's own start: the targets' relative
 // residuals the constraints, each minimised goal's residual times its
 // weight over its size at the start the rest, so that the sum is of
@@ -299,6 +334,7 @@ DesignSolution MinimiseDesign(const Design& d, const SolveRequest& r,
   s.outcome.why = m.why;
   s.minimum = m;
   if (s.Solved()) s.design = evaluator.WithValues(s.written);
+  CheckMakeable(d, r, s);
   return s;
 }
 } // namespace
@@ -436,6 +472,7 @@ DesignSolution SolveDesign(const Design& d, const SolveRequest& r,
 
   TakeWrittenValues(r, s, evaluator);
   if (s.Solved()) s.design = evaluator.WithValues(s.written);
+  CheckMakeable(d, r, s);
   return s;
 }
 

@@ -11,6 +11,7 @@
 
 #include "model/design.h"
 #include "model/user_error.h"
+#include "solve/makeable.h"
 #include "solve/solve_goals.h"
 #include "solve/solve_terms.h"
 #include "solve/solver.h"
@@ -42,6 +43,9 @@ struct SolveRequest {
   // target is what its residual is taken from (0 when written bare).
   std::vector<SolveGoal> minimise = {};
   std::vector<Double> weights = {};
+  // Where the lens has an aperture: the bounds of a lens that can be made,
+  // which a result must keep to be one (solve/makeable.h).
+  std::optional<MakeableLimits> makeable = {};
 };
 
 // The range of parameter k: the one given, or its default.
@@ -119,6 +123,9 @@ struct DesignSolution {
   // solved when the targets are met at the values as written and the point
   // is a minimum.
   std::optional<MinimumOutcome> minimum;
+  // The bound of a lens that can be made that the result breaks, where it
+  // breaks one: then it is no solution.
+  std::optional<MakeableBreach> breach;
   bool Solved() const { return minimum ? minimum->Minimum() : outcome.Solved(); }
 };
 

@@ -826,6 +826,10 @@ TEST_F(DesignersSolve, AFlatSurfaceStartsFromCurvatureZero) {
   const Extended c2 = (1 / (f * (n - 1)) - c1) / ((n - 1) * t * c1 / n - 1);
   EXPECT_LE(Relative(1 / Extended(d.CurvatureSamples(2, 0)), c2), 1e-9) << d.CurvatureSamples(2, 0);
   EXPECT_NE(out.find("(was flat)"), std::string::npos) << out;
+  EXPECT_NE(out.find("bounds of a lens that can be made: every surface holds the beam, centre\n  thickness at least .5 mm, "
+                     "edge thickness at least .5 mm"),
+            std::string::npos)
+      << out;
   EXPECT_NE(err.find("surface 2 (element 1) = flat"), std::string::npos) << err; // the start
   EXPECT_EQ(err.find("E+30"), std::string::npos) << err;
 }
@@ -912,6 +916,40 @@ TEST_F(DesignersSolve, AThickSingletsLeastSphericalAgreesWithAScan) {
   std::smatch shown;
   ASSERT_TRUE(std::regex_search(out, shown, std::regex("minimised sa at 587.6 nm: (\\S+) mm"))) << out;
   EXPECT_LE(Relative(std::stold(shown[1].str()) / 1000, SphericalSum(solved, 0.025)), 1e-12) << out;
+}
+
+// Where the lens has an aperture a result must be a lens that can be made:
+// spherical aberration of 0 alone bends the plano-convex lens's front to a
+// radius of a third of a millimetre, which cannot hold the 25 mm beam (the
+// marginal ray 12.5 mm high on the stop at the first surface); a thickness
+// for an efl that leaves a negative edge is refused with the edge the sags
+// give, t - 2 h^2 / (R + sqrt(R^2 - h^2)) for the equi-convex R = 50 mm at
+// h = 12.5 mm. Without an aperture there are no such bounds.
+TEST_F(DesignersSolve, AResultThatCannotBeMadeIsNeverMet) {
+  EXPECT_EQ(Run({Lens(PlanoConvexJson()), "--vary", "surface:1", "--target", "sa=0", "--epd", "25mm", "-o", written}),
+            kCommandRefused)
+      << out;
+  EXPECT_NE(err.find("surface 1 (element 1) cannot hold the beam: |R| = "), std::string::npos) << err;
+  EXPECT_NE(err.find("reach 12.5 mm on it"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(written));
+
+  // n = 1.5: 1/f = (n-1) 2/R - (n-1)^2 t / (n R^2) with t = 2 mm.
+  Design d = testing::Singlet(1.5, 0.05, -0.05, 0.006);
+  d.RefractiveIndex(0, 1) = d.RefractiveIndex(2, 1) = 1;
+  Start(d);
+  const Extended t = 0.002, r = 0.05, h = 0.0125;
+  const Extended f = 1 / (0.5L * 2 / r - 0.25L * t / (1.5L * r * r));
+  const std::string efl = "efl=" + PersonForm(StoreDouble(f));
+  EXPECT_EQ(Run({start, "--vary", "thickness:1", "--target", efl, "--epd", "25mm", "-o", written}), kCommandRefused);
+  std::smatch edge;
+  ASSERT_TRUE(std::regex_search(err, edge, std::regex("element 1's edge thickness is (\\S+) m, less than the least "
+                                                      "\\.0005 m \\(--min-edge\\)")))
+      << err;
+  EXPECT_LE(Relative(std::stold(edge[1].str()), t - 2 * h * h / (r + std::sqrt(r * r - h * h))), 1e-9) << err;
+  // Without the aperture the thickness is found, 2 mm.
+  ASSERT_EQ(Run({start, "--vary", "thickness:1", "--target", efl, "-o", written}), kCommandDone) << err;
+  EXPECT_LE(Relative(Written().DistanceSamples(1, 0), t), 1e-9);
+  EXPECT_EQ(out.find("bounds of a lens"), std::string::npos) << out;
 }
 
 } // namespace
