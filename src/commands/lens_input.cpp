@@ -159,6 +159,7 @@ LoadedLens LoadLensFile(const std::string& name, const std::string& bytes, std::
     lens.title = file.name;
     lens.options = std::move(imported.options);
     lens.notes = std::move(imported.notes);
+    for (const std::string& note : imported.settingNotes) lens.settingNotes.push_back(name + ": " + note);
     lens.unit = imported.prescription.unit ? ReportUnitOfLength(imported.prescription.unit) : ReportUnitOfLensFile(file);
     if (!imported.prescription.surfaces.empty()) lens.prescription = std::move(imported.prescription);
   } catch (const UserError& refusal) {
@@ -221,8 +222,10 @@ LoadedLens LoadLensForCommand(const std::string& path, std::istream& in, std::sp
   return lens;
 }
 
-void SayWarnings(const LoadedLens& lens, std::ostream& err) {
+void SayWarnings(const LoadedLens& lens, std::ostream& err, bool settingNotes) {
   for (const std::string& warning : lens.warnings) err << warning;
+  if (settingNotes)
+    for (const std::string& note : lens.settingNotes) err << "vitraro: note: " << note << "\n";
 }
 
 long PrimaryWavelengthOf(const LoadedLens& lens) {

@@ -46,6 +46,9 @@ struct LoadedLens {
   // without "units" whose lens is tens of metres long), each with its line
   // end; SayWarnings writes them.
   std::vector<std::string> warnings;
+  // Of a lens file: the notes on settings no command can take, which every
+  // command says on standard error (import lists them among its notes).
+  std::vector<std::string> settingNotes;
 
   // The settings the file holds (none for a design file).
   LensSettings Settings() const { return prescription ? prescription->settings : LensSettings{}; }
@@ -73,8 +76,10 @@ std::string TextOfBytes(std::string_view bytes);
 LoadedLens LoadLensForCommand(const std::string& path, std::istream& in = std::cin,
                               std::span<const Glass> userGlasses = {}, bool resultsFollow = false);
 
-// The lens's warnings written to the stream.
-void SayWarnings(const LoadedLens& lens, std::ostream& err);
+// The lens's warnings written to the stream, and with settingNotes its notes
+// on the settings of a lens file that no command takes ("vitraro: note:
+// lens.zmx: the field angle 90 degrees is none a command takes ...").
+void SayWarnings(const LoadedLens& lens, std::ostream& err, bool settingNotes = true);
 
 // The number of the lens's primary wavelength, 1 to its count: the file's
 // where it states one the design has, else 1. (--wavelength, where a

@@ -106,7 +106,7 @@ int RunImport(const ImportOptions& o, CommandStreams streams) {
   const std::vector<Glass> user = ReadUserCatalogues(o.catalogues, streams.err);
   const std::string name = IsStandardInput(o.table) ? std::string(kStandardInputName) : o.table;
   const LoadedLens lens = LoadLensForCommand(o.table, *streams.in, user);
-  SayWarnings(lens, streams.err);
+  SayWarnings(lens, streams.err, false); // its report lists the notes
   if (lens.form == LensForm::DesignFile)
     throw UserError(UserErrorKind::Command, name +
                                                 " is a design file already, which needs no import ('vitraro export " +

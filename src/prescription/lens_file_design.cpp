@@ -217,7 +217,8 @@ LensSettings SettingsOf(const LensFile& f, const Layout& l, const std::vector<Do
     }
   if (l.stopFace > 0) set.stop = StopSetting{l.stopFace, StoreDouble(l.stopOffset)};
   const long double value = f.apertureValue;
-  const std::string none = ", which no option takes: give --epd, --fno, --na or --stop-diameter";
+  const std::string none = ", which no option takes: the lens has no aperture, and its stop, field and object go "
+                           "with one (give --epd, --fno, --na or --stop-diameter)";
   switch (f.aperture) {
   case LensFileAperture::EntrancePupilDiameter:
   case LensFileAperture::FNumber:
@@ -248,12 +249,17 @@ LensSettings SettingsOf(const LensFile& f, const Layout& l, const std::vector<Do
     break;
   }
   if (f.field > 0) {
-    if (f.fieldKind == LensFileField::Angle && f.field < 90) {
-      set.fields = FieldSetting{FieldSettingKind::Angle, {}};
-      for (const double angle : f.fields) set.fields->values.push_back(angle);
-    } else if (f.fieldKind == LensFileField::Angle) {
-      notes.push_back("the field angle is " + Short(f.field) +
-                      " degrees, which no option takes: --field-angle is below 90");
+    if (f.fieldKind == LensFileField::Angle) {
+      // The fields below 90 degrees are kept, the full field the last of
+      // them; one of 90 degrees or more is none, with a note.
+      std::vector<Double> kept;
+      for (const double angle : f.fields)
+        if (std::fabs(angle) < 90) kept.push_back(angle);
+      if (!kept.empty()) set.fields = FieldSetting{FieldSettingKind::Angle, kept};
+      if (kept.size() != f.fields.size())
+        notes.push_back("the field angle is " + Short(f.field) + " degrees, which no option takes (--field-angle is "
+                        "below 90): " + (kept.empty() ? std::string("the lens has no field")
+                                                      : "the lens keeps the fields below 90 degrees"));
     } else if (f.fieldKind == LensFileField::ObjectHeight) {
       set.fields = FieldSetting{FieldSettingKind::Height, {}};
       for (const double height : f.fields) set.fields->values.push_back(StoreDouble(Metres(height, u)));
@@ -350,7 +356,9 @@ ImportedLens DesignOfLensFile(const LensFile& file, std::span<const Glass> userG
     Refuse(e.what());
   }
   in.prescription.unit = UnitOfFile(file);
+  const std::size_t before = in.notes.size();
   in.prescription.settings = SettingsOf(file, l, wavelengths, in.notes);
+  in.settingNotes.assign(in.notes.begin() + static_cast<std::ptrdiff_t>(before), in.notes.end());
   in.options = OptionsOf(in.prescription.settings);
   in.notes.push_back("the image plane of the file lies " + Short(l.distance.back() * 1000) +
                      " mm behind the last surface");

@@ -35,6 +35,10 @@ struct ImportedLens {
   // What was taken by a rule rather than read: a conic or an asphere by its
   // vertex radius, a model glass, wavelengths left out, an image height.
   std::vector<std::string> notes;
+  // Of those notes, the settings of the file no command can take (an
+  // aperture of 0 or less, a field of 90 degrees or more, image heights),
+  // which every command that reads the lens says.
+  std::vector<std::string> settingNotes;
 };
 
 // The design of a lens file, its glasses found by name among the user's

@@ -284,6 +284,43 @@ TEST(LensFileCommands, AnApertureOrFieldNoOptionTakesIsANoteNotAnOption) {
   EXPECT_EQ(RunCommand({"info", dir / "some.txt", "--epd", "10mm", "--field-angle", "5"}).status, 0);
 }
 
+// Every command that reads a lens file says on standard error which of its
+// settings it cannot take, and keeps the others: of fields 0, 7 and 90
+// degrees, 0 and 7 (the full field 7, the image height f tan 7 degrees); of
+// an entrance pupil of -5, no aperture, so no stop or field either. Import
+// says it once, in its report.
+TEST(LensFileCommands, EveryCommandSaysTheSettingsItCannotTakeAndKeepsTheOthers) {
+  ScratchDirectory dir;
+  const std::string lens = "WAVM 1 0.55 1\nSURF 0\n DISZ INFINITY\nSURF 1\n STOP\n CURV 0.02\n DISZ 5\n"
+                           " GLAS ___BLANK 1 0 1.5 60\nSURF 2\n DISZ 90\nSURF 3\n";
+  WriteFile(dir / "f90.zmx", "MODE SEQ\nUNIT MM\nENPD 10\nYFLN 0 7 90\n" + lens);
+  WriteFile(dir / "en.zmx", "MODE SEQ\nUNIT MM\nENPD -5\nYFLN 0 7 10\n" + lens);
+  const std::string field = "vitraro: note: " + std::string(dir / "f90.zmx") + ": the field angle is 90 degrees, which no option takes "
+                            "(--field-angle is below 90): the lens keeps the fields below 90 degrees\n";
+  const std::string aperture = "vitraro: note: " + std::string(dir / "en.zmx") + ": the file's aperture is -5, which no option takes: the lens "
+                               "has no aperture, and its stop, field and object go with one (give --epd, --fno, --na "
+                               "or --stop-diameter)\n";
+  for (const char* command : {"info", "aberrations", "draw"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> run = {command, dir / "f90.zmx"};
+    if (std::string(command) == "draw") run.insert(run.end(), {"-o", dir / "f90.svg"});
+    const testing::Outcome o = RunCommand(run);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, field);
+  }
+  const testing::Outcome info = RunCommand({"info", dir / "f90.zmx", "--json"});
+  const nlohmann::json listing = nlohmann::json::parse(info.out);
+  const double efl = listing["wavelengths"][0]["efl"].get<double>();
+  EXPECT_NEAR(std::fabs(listing["wavelengths"][0]["image_height"].get<double>()),
+              efl * std::tan(7 * 3.14159265358979323846 / 180), efl * 1e-12);
+  const testing::Outcome none = RunCommand({"info", dir / "en.zmx"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.err, aperture);
+  const testing::Outcome imported = RunCommand({"import", dir / "f90.zmx", "-o", dir / "f90.txt"});
+  EXPECT_EQ(imported.err, "");
+  EXPECT_NE(imported.out.find("note: the field angle is 90 degrees"), std::string::npos) << imported.out;
+}
+
 // The user's catalogue comes first: their own BK7 (index 1.6 at every
 // wavelength, by the Schott formula's first term alone) is the glass a lens
 // file and a table name, not the dialogue's BK 7 nor the shipped N-BK7.

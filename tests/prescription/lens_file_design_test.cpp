@@ -81,7 +81,15 @@ TEST(LensFileImport, KeepsEachApertureFieldAndObjectOrSaysWhyNot) {
       {"ENPD 0\n", " DISZ INFINITY\n", std::nullopt, std::nullopt, std::nullopt,
        "the file's aperture is 0, which no option takes"},
       {"ENPD 10\nYFLN 0 90\n", " DISZ INFINITY\n", ApertureSetting{ApertureSettingKind::EntrancePupilDiameter, 0.01},
-       std::nullopt, std::nullopt, "the field angle is 90 degrees, which no option takes"},
+       FieldSetting{FieldSettingKind::Angle, {0}}, std::nullopt,
+       "the field angle is 90 degrees, which no option takes (--field-angle is below 90): the lens keeps the fields "
+       "below 90 degrees"},
+      {"ENPD 10\nYFLN 0 7 90 10\n", " DISZ INFINITY\n",
+       ApertureSetting{ApertureSettingKind::EntrancePupilDiameter, 0.01}, FieldSetting{FieldSettingKind::Angle, {0, 7, 10}},
+       std::nullopt, "the field angle is 90 degrees, which no option takes"},
+      {"ENPD 10\nYFLN 95\n", " DISZ INFINITY\n", ApertureSetting{ApertureSettingKind::EntrancePupilDiameter, 0.01},
+       std::nullopt, std::nullopt, "the field angle is 95 degrees, which no option takes (--field-angle is below 90): "
+       "the lens has no field"},
       {"ENPD 10\nFTYP 2 0 2 1\nYFLN 0 3\n", " DISZ INFINITY\n",
        ApertureSetting{ApertureSettingKind::EntrancePupilDiameter, 0.01}, std::nullopt, std::nullopt,
        "the field is an image height of 3 MM"},
@@ -112,6 +120,12 @@ TEST(LensFileImport, KeepsEachApertureFieldAndObjectOrSaysWhyNot) {
       bool said = false;
       for (const std::string& note : in.notes) said = said || note.find(c.note) == 0;
       EXPECT_TRUE(said) << c.header;
+      // A setting no command takes is among the notes every command says.
+      said = false;
+      for (const std::string& note : in.settingNotes) said = said || note.find(c.note) == 0;
+      EXPECT_TRUE(said) << c.header;
+    } else {
+      EXPECT_TRUE(in.settingNotes.empty()) << c.header;
     }
   }
 }
