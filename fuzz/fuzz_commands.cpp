@@ -5,7 +5,8 @@
 // line, as the dialogue's entry 6 shows it), and the command ends with its
 // status. The first byte chooses the command and the aperture it is asked
 // with (some take the lens's own settings alone, fan and aberrations
-// --real trace real rays through it); the rest is the file.
+// --real trace real rays through it, spot a pattern of them); the rest is
+// the file.
 #include <unistd.h>
 
 #include <cstdint>
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return (folder / "solved").string();
   }();
   static const char* const formats[] = {"json", "csv", "zmx", "json"};
-  switch ((data[0] >> 2) % 10) {
+  switch ((data[0] >> 2) % 12) {
   case 0:
     arguments = {"info", file.name()};
     break;
@@ -68,6 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     break;
   case 9:
     arguments = {"fan", file.name(), "--json", "--points", "3", "--focus", "0.1"};
+    break;
+  case 10: // every ray of a small pattern at the file's fields or 0, 0.7 and 1 of 20 degrees
+    arguments = {"spot", file.name(), "--epd", epd, "--field-angle", "20", "--rings", "2", "--threads", "2"};
+    break;
+  case 11:
+    arguments = {"spot", file.name(), "--json", "--grid", "4", "--focus", (data[0] & 1) ? "best" : "0.1",
+                 "--threads", "1"};
     break;
   case 7:
     arguments = {"solve", file.name(), "--vary", "surface:1", "--target", "efl=50", "-o", solved};
