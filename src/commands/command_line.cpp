@@ -307,11 +307,11 @@ std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>&
 }
 
 // A run-time error that reaches the command front: the arithmetic's said in
-// words, its place kept in brackets for a report of it; any other as the
-// dialogue's line. (sweep gives the dialogue's line itself, as entry 6 shows
-// it.)
+// words with its name in brackets (a module address means nothing to the
+// user of a command); any other as the dialogue's line. (sweep gives the
+// dialogue's line itself, as entry 6 shows it.)
 std::string CommandErrorWords(const RunTimeError& error) {
-  const std::string place = " (" + error.Message() + " at " + error.Place() + ")";
+  const std::string place = " (" + error.Message() + ")";
   if (error.Kind() == ErrorKind::Overflow)
     return "the lens cannot be evaluated with these values: a number it leads to passes the largest a DOUBLE "
            "holds (a surface value near 0, a length, aperture or field near the largest number)" + place;

@@ -307,15 +307,27 @@ TEST_F(AberrationsCommandTest, SumsBeyondADoubleAreSaidInWordsAndHugeOnesStayApa
       {"aberrations", triplet, "--epd", "1mm", "--field-height", "1e299", "--object-distance", "-1"},
       {"aberrations", triplet, "--epd", "1mm", "--field-height", "1", "--object-distance", "-1e-300", "--wavefront"},
   };
+  // A thickness near the largest length in the lens's own file overflows
+  // alike, in every command that evaluates it.
+  const std::string far = dir / "far.json";
+  std::string smith = testing::ReadFile(std::string(VITRARO_TEST_DATA) + "/data/lenses/smith_cooke_triplet.json");
+  smith.replace(smith.find("\"thickness\": 5.90"), 17, "\"thickness\": 1e300");
+  testing::WriteFile(far, smith);
+  const std::vector<std::string> farRuns[] = {
+      {"info", far}, {"aberrations", far}, {"draw", far, "-o", dir / "far.svg"}};
+  const std::string words = "vitraro: the lens cannot be evaluated with these values: a number it leads to passes "
+                            "the largest a DOUBLE holds (a surface value near 0, a length, aperture or field near "
+                            "the largest number) (Overflow)\n";
   for (const std::vector<std::string>& args : beyond) {
     const testing::Outcome o = RunCommand(args);
     EXPECT_EQ(o.status, 1) << args[3] << " " << o.out;
-    EXPECT_EQ(o.err.rfind("vitraro: the lens cannot be evaluated with these values: a number it leads to passes "
-                          "the largest a DOUBLE holds",
-                          0),
-              0u)
-        << o.err;
+    EXPECT_EQ(o.err, words);
     EXPECT_EQ(o.out, "");
+  }
+  for (const std::vector<std::string>& args : farRuns) {
+    const testing::Outcome o = RunCommand(args);
+    EXPECT_EQ(o.status, 1) << args[0] << " " << o.out;
+    EXPECT_EQ(o.err, words) << args[0];
   }
 
   const std::vector<std::string> huge = {"aberrations", triplet, "--stop",        "4+2mm",
