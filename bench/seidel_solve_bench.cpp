@@ -3,7 +3,8 @@
 // aplanatic achromat at 100 mm (three radii by least squares, and three
 // radii and the flint's thickness by Newton's method), and W. J. Smith's
 // Cooke triplet found again from radii 4 to 10 per cent off (six radii, six
-// goals). Each solve's time is also given as a ratio to one evaluation of
+// goals), and a plano-convex N-BK7 singlet bent for the least spherical
+// aberration at 100 mm (two radii, efl met, S_I minimised). Each solve's time is also given as a ratio to one evaluation of
 // its goals (every sum and the efl, through the paraxial marginal and chief
 // rays), measured in the same run: the machines these run on are shared,
 // so an absolute time means little.
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <vector>
 
+#include "model/flat.h"
 #include "solve/solve_design.h"
 #include "support/doublet.h"
 #include "support/lenses.h"
@@ -59,7 +61,9 @@ SolveRequest TripletRequest(const Design& published) {
 // The time of one evaluation of the request's goals at the design's start,
 // in seconds: the median of a few batches.
 double OneEvaluation(const Design& d, const SolveRequest& r) {
-  GoalEvaluator evaluator(d, r.parameters, r.goals, r.ray, {},
+  std::vector<SolveGoal> goals = r.goals;
+  goals.insert(goals.end(), r.minimise.begin(), r.minimise.end());
+  GoalEvaluator evaluator(d, r.parameters, goals, r.ray, {},
                           GoalSetting{r.ties, r.aperture, ColourWavelengths(d, r.colours)});
   const std::vector<Double> x = evaluator.Start();
   std::vector<double> batches;
@@ -115,6 +119,21 @@ void BM_TripletSolveSixRadii(benchmark::State& state) {
   TimeSolve(state, CookeTriplet({1.05, 0.9, 0.96, 1.04, 1.1, 0.95}), TripletRequest(CookeTriplet({1, 1, 1, 1, 1, 1})));
 }
 BENCHMARK(BM_TripletSolveSixRadii)->Unit(benchmark::kMicrosecond);
+
+void BM_SingletBendingMinimised(benchmark::State& state) {
+  // N-BK7 at 587.6 nm, R1 51.5 mm, flat back, 3.6 mm thick, in air of
+  // index 1; the entrance pupil 25 mm at the first surface.
+  Design d = testing::Singlet(1.5168, 0.0515, kFlatRadius, 0.0036);
+  d.RefractiveIndex(0, 1) = d.RefractiveIndex(2, 1) = 1;
+  SolveRequest r;
+  r.parameters = {{true, 1}, {true, 2}};
+  r.goals = {{GoalKind::Efl, 1, 0.1}};
+  r.minimise = {{GoalKind::Spherical, 1, 0}};
+  r.weights = {1};
+  r.aperture = ApertureSetup{{1, 0}, {ApertureKind::EntrancePupilDiameter, 0.025}, std::nullopt, std::nullopt};
+  TimeSolve(state, d, r);
+}
+BENCHMARK(BM_SingletBendingMinimised)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vitraro

@@ -1,5 +1,6 @@
-// The parameters (with their ranges), goals, ties and colour wavelengths of
-// a solve, and the number of its reference wavelength, as typed on the
+// The parameters (with their ranges), goals, goals minimised, ties and
+// colour wavelengths of a solve, and the number of its reference
+// wavelength, as typed on the
 // command line: any text is read or refused with a reason, never more, and
 // what is read names a slot, a range, a goal or a tie that reads back from
 // its own words.
@@ -115,6 +116,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The number of --wavelength: a whole number from 1 up, or a reason.
     const std::optional<long> w = ParseWavelengthNumber(text, why);
     if (w ? *w < 1 : why.empty()) std::abort();
+    return 0;
+  }
+  // A goal minimised where the first byte's eighth bit is set: a goal as
+  // --target reads it, or a bare quantity, never focal, with a finite
+  // weight above 0.
+  if (data[0] & 0x80) {
+    const auto m = ParseMinimisedGoalIn(text, (data[0] & 0x40) ? "mm" : "", why);
+    if (!m) {
+      if (why.empty()) std::abort();
+      return 0;
+    }
+    fuzz::MustBeFinite(m->weight);
+    fuzz::MustBeFinite(m->goal.target);
+    if (!(m->weight > 0) || m->goal.kind == GoalKind::Focal || m->goal.wavelengthNumber < 1) std::abort();
+    if (text.find('*') == std::string_view::npos && m->weight != 1) std::abort();
     return 0;
   }
   // A goal's bare length in mm where the first byte's seventh bit is set.
