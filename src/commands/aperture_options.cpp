@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "commands/command.h"
 #include "commands/listing.h"
 #include "commands/solve_scale.h"
@@ -368,6 +369,15 @@ ApertureSetup CheckApertureRequest(const ApertureRequest& r, const Design& d) {
                            " at wavelength " + DigitText(wl));
     }
   return setup;
+}
+
+void CheckLensEvaluates(const Design& d, const LensSettings& settings, const ReportUnit& unit, Single primary) {
+  const ApertureRequest request = ReadApertureOptions(ApertureOptionTexts{}, true, settings, unit);
+  AnalysisRequest analysis;
+  analysis.primary = primary;
+  if (request.Any()) analysis.aperture = CheckApertureRequest(request, d);
+  analysis.parts = {.ray = false, .pupils = analysis.aperture.has_value()};
+  Analyse(d, analysis);
 }
 
 namespace {

@@ -118,4 +118,10 @@ nlohmann::json RequestOriginsJson(const ApertureRequest& request);
 // with the unit's word ("--stop 4+2mm", "--epd 29.2mm", "--field-angle 12").
 std::vector<std::string> SettingsOptions(const LensSettings& settings, const ReportUnit& unit);
 
+// What every command that evaluates the lens refuses of it, refused alike
+// for a command that only writes it (export): its settings as
+// CheckApertureRequest takes them, and its first order and pupils at every
+// wavelength, whose overflow is a RunTimeError.
+void CheckLensEvaluates(const Design& d, const LensSettings& settings, const ReportUnit& unit, Single primary);
+
 } // namespace vitraro

@@ -149,11 +149,14 @@ int ExportLensFile(const std::string& design, const std::string& output, Command
                    const std::optional<std::string>& wavelength) {
   CheckCommandFiles({{"DESIGN", "design file", design}}, {{"-o", "lens file", output}});
   const LoadedLens lens = LoadLensForCommand(design, *streams.in);
+  SayWarnings(lens, streams.err);
   const Design& d = lens.design;
   RefuseDarkWavelengths(d, design, "a lens file");
   // --wavelength names the primary the file's PWAV gives.
   std::optional<long> primary;
   if (wavelength) primary = SubscriptOf(PrimaryOf(wavelength, lens));
+  // A lens the other commands refuse is not written.
+  CheckLensEvaluates(d, lens.Settings(), lens.unit, PrimaryOf(wavelength, lens));
   std::string text;
   std::vector<IndexMove> moves;
   try {

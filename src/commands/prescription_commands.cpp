@@ -11,6 +11,7 @@
 #include <span>
 #include <sstream>
 
+#include "commands/aperture_options.h"
 #include "commands/command.h"
 #include "commands/command_files.h"
 #include "commands/command_line.h"
@@ -56,6 +57,8 @@ int RunExport(const ExportOptions& o, CommandStreams streams) {
   SayWarnings(lens, streams.err);
   const Design& d = lens.design;
   RefuseDarkWavelengths(d, o.design, "a table");
+  // A lens the other commands refuse is not written.
+  CheckLensEvaluates(d, lens.Settings(), lens.unit, PrimaryOf(o.wavelength, lens));
   // The option's check has taken only the units of a table; without it, the
   // unit of the lens's own file.
   const LengthUnit unit = o.units.empty() ? FindLengthUnit(lens.unit.word).value_or(LengthUnits().front())

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <numbers>
@@ -328,6 +330,34 @@ TEST_F(AberrationsCommandTest, SumsBeyondADoubleAreSaidInWordsAndHugeOnesStayApa
     const testing::Outcome o = RunCommand(args);
     EXPECT_EQ(o.status, 1) << args[0] << " " << o.out;
     EXPECT_EQ(o.err, words) << args[0];
+  }
+  // export refuses what the commands that evaluate the lens refuse, in each
+  // form, and writes nothing: an overflow, and a numerical aperture of the
+  // file that is not below the object's index.
+  nlohmann::json open = nlohmann::json::parse(testing::ReadFile(std::string(VITRARO_TEST_DATA) +
+                                                                  "/data/lenses/smith_cooke_triplet.json"));
+  open["aperture"] = {{"na", 1}};
+  open["object_distance"] = -300;
+  testing::WriteFile(dir / "na.json", open.dump());
+  const struct {
+    std::string lens, format, message;
+  } exports[] = {
+      {far, "zmx", words},
+      {far, "json", words},
+      {dir / "na.json", "zmx",
+       "vitraro: the file's numerical aperture: \"1\" is not below the index of the object's medium, 1 at "
+       "wavelength 1\n"},
+      {dir / "na.json", "csv",
+       "vitraro: the file's numerical aperture: \"1\" is not below the index of the object's medium, 1 at "
+       "wavelength 1\n"},
+  };
+  for (const auto& e : exports) {
+    const std::string written = dir / ("written." + e.format);
+    const testing::Outcome o = RunCommand({"export", e.lens, "--format", e.format, "-o", written});
+    EXPECT_EQ(o.status, 1) << e.lens << " " << e.format;
+    EXPECT_EQ(o.err, e.message) << e.lens << " " << e.format;
+    EXPECT_FALSE(std::filesystem::exists(written)) << e.format;
+    EXPECT_EQ(RunCommand({"info", e.lens}).err, e.message);
   }
 
   const std::vector<std::string> huge = {"aberrations", triplet, "--stop",        "4+2mm",
