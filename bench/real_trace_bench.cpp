@@ -6,10 +6,12 @@
 // The floor is the trace's own arithmetic on plain arrays (the transfer to
 // the vertex plane, the intersection with the conic, the normal, Snell's law
 // in vector form) with no fate, no semi-diameter, no incidence angle and no
-// record; it must give the trace's own points to the last digit. Every
-// figure is a rate of ray-surface intersections per second and, for the
-// trace, its time as a ratio to the floor's measured in the same run: the
-// machines these run on are shared, so an absolute time means little.
+// record; it must give the trace's own points to the last digit. The trace
+// runs one ray at a time (TraceRealRay) and four in step (TraceRealRays),
+// whose work overlaps where one ray alone waits on its divisions and roots.
+// Every figure is a rate of ray-surface intersections per second and, for
+// the trace, its time as a ratio to the floor's measured in the same run:
+// the machines these run on are shared, so an absolute time means little.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -156,6 +158,35 @@ void BM_RealTrace(benchmark::State& state) {
   state.counters["x_floor"] = pass / floorPass;
 }
 BENCHMARK(BM_RealTrace)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The rays four at a time (TraceRealRays), to the same digits.
+void BM_RealTraceMany(benchmark::State& state) {
+  const Bundle b = TripletBundle(double(state.range(0)) / 100);
+  const Floor floor(b.lens);
+  std::vector<RealRay> floors(b.rays.size());
+  std::vector<RealRayEnd> ends(b.rays.size());
+  floor.Run(b.rays, floors);
+  TraceRealRays(b.lens, b.rays, ends);
+  for (std::size_t r = 0; r < ends.size(); ++r)
+    if (ends[r].out.x != floors[r].x || ends[r].out.y != floors[r].y || ends[r].out.M != floors[r].M) {
+      state.SkipWithError("the rays traced four at a time differ from the floor's");
+      return;
+    }
+  const double floorPass = MedianPass([&] {
+    floor.Run(b.rays, floors);
+    benchmark::DoNotOptimize(floors.data());
+  });
+  const Clock::time_point begin = Clock::now();
+  for (auto _ : state) {
+    TraceRealRays(b.lens, b.rays, ends);
+    benchmark::DoNotOptimize(ends.data());
+    benchmark::ClobberMemory();
+  }
+  const double pass = std::chrono::duration<double>(Clock::now() - begin).count() / double(state.iterations());
+  Rates(state, b);
+  state.counters["x_floor"] = pass / floorPass;
+}
+BENCHMARK(BM_RealTraceMany)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vitraro

@@ -177,6 +177,76 @@ RealTrace TraceRealRay(const RealLens& lens, const RealRay& start, bool keepPath
   return trace;
 }
 
+void TraceRealRays(const RealLens& lens, std::span<const RealRay> starts, std::span<RealRayEnd> ends) {
+  // Four rays in step, surface by surface: each lane's operations are
+  // TraceRealRay's in its order; a lane whose ray has stopped goes on with
+  // numbers that are never read.
+  constexpr std::size_t kLanes = 4;
+  const std::size_t count = lens.surfaces.size();
+  std::size_t r = 0;
+  for (; r + kLanes <= starts.size(); r += kLanes) {
+    double x[kLanes], y[kLanes], z[kLanes], L[kLanes], M[kLanes], N[kLanes];
+    bool live[kLanes];
+    for (std::size_t j = 0; j < kLanes; ++j) {
+      const RealRay& start = starts[r + j];
+      x[j] = start.x, y[j] = start.y, z[j] = start.z, L[j] = start.L, M[j] = start.M, N[j] = start.N;
+      live[j] = true;
+      ends[r + j] = RealRayEnd{};
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const RealSurface& s = lens.surfaces[i];
+      const double c = s.curvature, k = s.conic, mu = s.indexBefore / s.indexAfter;
+      const double before = i > 0 ? lens.surfaces[i - 1].distanceAfter : 0.0;
+      const bool bounded = s.semiDiameter.has_value();
+      const double semi = bounded ? *s.semiDiameter : 0.0;
+      for (std::size_t j = 0; j < kLanes; ++j) {
+        if (i > 0) z[j] -= before;
+        const bool forward = N[j] > 0;
+        const double t0 = -z[j] / N[j];
+        x[j] += t0 * L[j];
+        y[j] += t0 * M[j];
+        const double A = c * (1.0 + k * N[j] * N[j]);
+        const double B = c * (x[j] * L[j] + y[j] * M[j]) - N[j];
+        const double C = c * (x[j] * x[j] + y[j] * y[j]);
+        const double discriminant = B * B - A * C;
+        const bool meets = discriminant >= 0;
+        const double t = -C / (B - std::sqrt(meets ? discriminant : 0.0));
+        x[j] += t * L[j];
+        y[j] += t * M[j];
+        z[j] = t * N[j];
+        const double nz = 1.0 - (1.0 + k) * c * z[j];
+        const bool onSheet = nz >= 0 && std::isfinite(t);
+        const double nx = -c * x[j], ny = -c * y[j];
+        const double inverse = 1.0 / std::sqrt(nx * nx + ny * ny + nz * nz);
+        const double ux = nx * inverse, uy = ny * inverse, uz = nz * inverse;
+        const double cosI = L[j] * ux + M[j] * uy + N[j] * uz;
+        const bool inside = !bounded || !(x[j] * x[j] + y[j] * y[j] > semi * semi);
+        const double cos2 = 1.0 - mu * mu * (1.0 - cosI * cosI);
+        const bool refracts = cos2 >= 0;
+        const double cosR = std::copysign(std::sqrt(refracts ? cos2 : 0.0), cosI);
+        const double g = cosR - mu * cosI;
+        L[j] = mu * L[j] + g * ux;
+        M[j] = mu * M[j] + g * uy;
+        N[j] = mu * N[j] + g * uz;
+        if (live[j] && !(forward && meets && onSheet && inside && refracts)) {
+          live[j] = false;
+          RealRayEnd& end = ends[r + j];
+          end.fate = !(forward && meets && onSheet) ? RayFate::Missed
+                     : !inside                      ? RayFate::Vignetted
+                                                    : RayFate::TotallyReflected;
+          end.stoppedAt = s.surface;
+        }
+      }
+    }
+    for (std::size_t j = 0; j < kLanes; ++j)
+      if (live[j]) ends[r + j].out = {x[j], y[j], z[j], L[j], M[j], N[j]};
+  }
+  for (; r < starts.size(); ++r) {
+    const RealTrace trace = TraceRealRay(lens, starts[r]);
+    ends[r] = {trace.fate, trace.stoppedAt, trace.out};
+  }
+}
+
 std::optional<PlanePoint> PointOnPlane(const RealRay& out, double distance) {
   if (out.N == 0) return std::nullopt;
   const double t = (distance - out.z) / out.N;

@@ -97,6 +97,19 @@ struct RealTrace {
 // each surface) traced through every surface.
 RealTrace TraceRealRay(const RealLens& lens, const RealRay& start, bool keepPath = false);
 
+// What became of a ray traced among many: its fate, the surface where it
+// stopped (0 when imaged) and, when imaged, the ray after the last surface.
+struct RealRayEnd {
+  RayFate fate = RayFate::Imaged;
+  long stoppedAt = 0;
+  RealRay out;
+};
+
+// Many rays through the lens, each exactly as TraceRealRay traces it (the
+// same arithmetic in the same order, so the same digits), several at a time
+// so that the work of one ray overlaps another's. ends holds one per start.
+void TraceRealRays(const RealLens& lens, std::span<const RealRay> starts, std::span<RealRayEnd> ends);
+
 // Where the ray after the last surface meets the plane `distance` behind the
 // last vertex (x, y); none for a ray parallel to the plane.
 struct PlanePoint {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "model/flat.h"
 #include "optics/optics_support.h"
@@ -182,6 +183,39 @@ TEST(RealRays, RaysThatMissAreReflectedOrVignettedStopAtTheirSurface) {
   }
   // A ray parallel to a plane never meets it.
   EXPECT_FALSE(PointOnPlane({0, 0, 0, 0, 1, 0}, 0.1));
+}
+
+TEST(RealRays, ManyRaysAtATimeAreTracedToTheSameDigitsAsOne) {
+  // The lens of the fates above, a semi-diameter on its first surface: rays
+  // imaged, vignetted, totally reflected and missing side by side, in
+  // groups of four and a remainder, oblique and skew.
+  const Design d = Lens({{kFlatRadius, kFlatRadius, 0.003, 1.5, 0}, {kFlatRadius, -0.02, 0.005, 1.5}});
+  const RealLens lens = RealLensOf(d, 1, {{0, 0, 0, -0.3}, {0.03, std::nullopt, std::nullopt, std::nullopt}});
+  std::vector<RealRay> starts;
+  for (int k = 0; k < 23; ++k) {
+    const double angle = (k % 5 - 2) * 3 / kDegree, skew = (k % 3 - 1) * 0.1;
+    const double L = skew * std::cos(angle), M = std::sin(angle), N = std::sqrt(1 - L * L - M * M);
+    starts.push_back({k % 7 == 3 ? 0.035 : 0.001 * (k % 4), 0.0012 * k - 0.002, -0.01, L, M, N});
+  }
+  std::vector<RealRayEnd> ends(starts.size());
+  TraceRealRays(lens, starts, ends);
+  int fates[4] = {};
+  for (std::size_t r = 0; r < starts.size(); ++r) {
+    SCOPED_TRACE(r);
+    const RealTrace one = TraceRealRay(lens, starts[r]);
+    ++fates[static_cast<int>(one.fate)];
+    EXPECT_EQ(ends[r].fate, one.fate);
+    EXPECT_EQ(ends[r].stoppedAt, one.stoppedAt);
+    if (one.fate != RayFate::Imaged) continue;
+    EXPECT_EQ(ends[r].out.x, one.out.x);
+    EXPECT_EQ(ends[r].out.y, one.out.y);
+    EXPECT_EQ(ends[r].out.z, one.out.z);
+    EXPECT_EQ(ends[r].out.L, one.out.L);
+    EXPECT_EQ(ends[r].out.M, one.out.M);
+    EXPECT_EQ(ends[r].out.N, one.out.N);
+  }
+  // Every fate among them.
+  for (int fate = 0; fate < 4; ++fate) EXPECT_GT(fates[fate], 0) << "fate " << fate;
 }
 
 } // namespace
