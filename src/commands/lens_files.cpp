@@ -109,7 +109,8 @@ std::string WithCrLf(const std::string& text) {
 // the lens programs' effective focal length, and it stays when the indices
 // are written relative to the air, where the power's reciprocal moves with
 // the air's index.
-void ReportMoves(const Design& d, const std::string& text, const std::vector<IndexMove>& moves, std::ostream& err) {
+void ReportMoves(const Design& d, const std::string& text, const std::vector<IndexMove>& moves, const ReportUnit& unit,
+                 std::ostream& err) {
   err << "vitraro: note: a lens file's model glass (nd and vd) gives the primary wavelength's index exactly and "
          "the difference between the shortest and longest wavelengths' indices; the rest moves:\n";
   for (const IndexMove& m : moves)
@@ -130,18 +131,18 @@ void ReportMoves(const Design& d, const std::string& text, const std::vector<Ind
     err << "vitraro: note:   the focal lengths are not compared: " << e.what() << "\n";
     return;
   }
-  const ReportUnit metres;
+  // The focal lengths in the unit the lens is given in.
   for (std::size_t w = 0; w < before.wavelengths.size() && w < after.wavelengths.size(); ++w) {
     const std::optional<Double> was = before.wavelengths[w].firstOrder.backFocalLength,
                                 is = after.wavelengths[w].firstOrder.backFocalLength;
     err << "vitraro: note:   the focal length (back focal length) at "
         << WavelengthNanometres(before.wavelengths[w].wavelengthMetres, 7) << " nm: ";
     if (was && is)
-      err << ReadableLength(*was, metres) << " read back as " << ReadableLength(*is, metres) << ", a change of "
-          << ReadableLength(StoreDouble(static_cast<Extended>(*is) - *was), metres, 4) << "\n";
+      err << ReadableLength(*was, unit) << " read back as " << ReadableLength(*is, unit) << ", a change of "
+          << ReadableLength(StoreDouble(static_cast<Extended>(*is) - *was), unit, 4) << "\n";
     else
-      err << (was ? ReadableLength(*was, metres) : std::string("none (afocal)")) << " read back as "
-          << (is ? ReadableLength(*is, metres) : std::string("none (afocal)")) << "\n";
+      err << (was ? ReadableLength(*was, unit) : std::string("none (afocal)")) << " read back as "
+          << (is ? ReadableLength(*is, unit) : std::string("none (afocal)")) << "\n";
   }
 }
 
@@ -174,7 +175,7 @@ int ExportLensFile(const std::string& design, const std::string& output, Command
     throw UserError(UserErrorKind::Command, design + ": " + e.what());
   }
   WriteTextOutput(output, "lens file", WithCrLf(text), streams.out);
-  if (!moves.empty()) ReportMoves(d, text, moves, streams.err);
+  if (!moves.empty()) ReportMoves(d, text, moves, lens.unit, streams.err);
   return kCommandDone;
 }
 

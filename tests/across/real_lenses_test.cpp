@@ -246,6 +246,13 @@ TEST(RealLenses, ALensFileOfEachReadsBackAsTheSameListing) {
       continue;
     }
     EXPECT_NE(exported.err.find("the rest moves"), std::string::npos) << exported.err;
+    // The focal lengths compared in the lens's own unit (mm), as every other
+    // line of the session: Smith's EFL at d, 101.18 mm by a paraxial trace of
+    // his prescription, read back the same.
+    EXPECT_NE(exported.err.find("at 587.5618 nm: 101.1812972 mm read back as 101.1812972 mm, a change of 0 mm\n"),
+              std::string::npos)
+        << exported.err;
+    EXPECT_EQ(exported.err.find(" m read back as"), std::string::npos) << exported.err;
     int status = 0;
     const json before = InfoJson(lens, status), after = InfoJson(zmx, status);
     ASSERT_EQ(status, 0);
