@@ -91,6 +91,25 @@ TEST_F(TraceCommandTest, ChiefRayOfASmallFieldMeetsTheParaxialImageHeight) {
   EXPECT_DOUBLE_EQ(j["field"]["angle_deg"].get<double>(), 0.05);
 }
 
+TEST_F(TraceCommandTest, RayOfAFiniteObjectLeavesTheObjectPoint) {
+  // The object 300 mm in front, 10 mm high; half the field, the pupil's
+  // right edge: the ray starts at the object point (0, 5 mm) and passes the
+  // entrance pupil, at the stop on the flat front, at (20 mm, 0).
+  const std::string lens = Lens("lens.json", PlanoConvex(0));
+  const testing::Outcome o = RunCommand({"trace", lens, "--object-distance", "-300", "--field-height", "10",
+                                         "--field", "0.5", "--pupil", "1,0", "--units", "mm", "--json"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const json j = json::parse(o.out);
+  EXPECT_DOUBLE_EQ(j["start"]["z"].get<double>(), -0.3);
+  EXPECT_DOUBLE_EQ(j["start"]["y"].get<double>(), 0.005);
+  EXPECT_DOUBLE_EQ(j["field"]["height"].get<double>(), 0.005);
+  const double dz = 0.3, dx = 0.02, dy = -0.005, length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  EXPECT_NEAR(j["start"]["L"].get<double>(), dx / length, 1e-15);
+  EXPECT_NEAR(j["start"]["M"].get<double>(), dy / length, 1e-15);
+  EXPECT_NEAR(j["surfaces"][0]["x"].get<double>(), 0.02, 1e-15);
+  EXPECT_NEAR(j["surfaces"][0]["y"].get<double>(), 0, 1e-15);
+}
+
 TEST_F(TraceCommandTest, ListingFitsEightyColumnsInTheReportUnit) {
   const std::string lens = Lens("lens.json", PlanoConvex(-2.25));
   for (const char* units : {"mm", "m"}) {
