@@ -72,7 +72,7 @@ void AddDrawCommand(CLI::App& app, CommandStreams streams, CommandAction& action
                "starts from.");
   draw->add_option("DESIGN", options->design, "the lens to draw: a design file, a JSON or CSV prescription or a lens file")->required();
   draw->add_option("--ray", options->ray,
-                   "the input ray: angle in radians, height in metres or with a unit, e.g. 0,.001 or 0,1mm; by default "
+                   "the input ray: angle in radians, height in the lens's unit or with a unit, e.g. 0,.001 or 0,1mm; by default "
                    "parallel to the "
                    "axis at a height that fills the drawing")
       ->type_name("ANGLE,HEIGHT");

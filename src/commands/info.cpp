@@ -490,7 +490,7 @@ void AddInfoCommand(CLI::App& app, CommandStreams streams, CommandAction& action
   sub->add_option("DESIGN", o->design, "the lens: a design file, a JSON or CSV prescription or a lens file ('-': read it from standard input)")->required();
   o->rayGiven = sub->add_option("--ray", o->ray,
                                 "also trace this input ray, as the focal-distance run does: angle in radians, "
-                                "height in metres or with a unit, e.g. 0,.001 or 0,1mm")
+                                "height in the lens's unit (metres for a design file) or with a unit, e.g. 0,.001 or 0,1mm")
                     ->type_name("ANGLE,HEIGHT");
   AddUnitsOption(*sub, o->units, "; the JSON stays in metres");
   sub->add_flag("--json", o->json, "print one JSON object instead of the table");

@@ -614,7 +614,7 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   solve
       ->add_option("--vary", options->vary,
                    "a parameter to change: surface:S, thickness:E or spacing:E (the space after element E), each "
-                   "also as PARAM=LO..HI, the values it may take (lengths, in metres or with a unit as 1mm..20mm, both "
+                   "also as PARAM=LO..HI, the values it may take (lengths, in the lens's unit or with a unit as 1mm..20mm, both "
                    "ends included, an end may be left "
                    "out; a distance is kept from 0 up unless its range says otherwise); repeat for more")
       ->required()
@@ -622,9 +622,9 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
       ->check(TermValidator(ParseSolveVary, "PARAM"));
   solve
       ->add_option("--target", options->targets,
-                   "a goal: efl=V, bfd=V, ffd=V or focal=V, V in metres or with a unit as efl=100mm (NAME@W=V at "
+                   "a goal: efl=V, bfd=V, ffd=V or focal=V, V in the lens's unit (metres for a design file) or with a unit as efl=100mm (NAME@W=V at "
                    "wavelength W, else at the reference wavelength), "
-                   "or achromat; or a third-order sum, in metres: sa=V, coma=V, astig=V, petzval=V, distortion=V, "
+                   "or achromat; or a third-order sum, in the lens's unit: sa=V, coma=V, astig=V, petzval=V, distortion=V, "
                    "axial_colour=V, lateral_colour=V; or, with the aperture and object options, fno=N, "
                    "image_distance=V, magnification=M; repeat for more, at least as many goals as parameters")
       ->type_name("GOAL")
@@ -649,7 +649,7 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   solve
       ->add_option("--ray", options->ray,
                    "the input ray of a focal goal, as the focal-distance run takes it: angle in radians, height "
-                   "in metres or with a unit, e.g. 0,.001 or 0,1mm")
+                   "in the lens's unit or with a unit, e.g. 0,.001 or 0,1mm")
       ->type_name("ANGLE,HEIGHT");
   AddWavelengthOption(*solve, options->wavelength,
                       "every goal written without @W is met there, and an f-number's pupil is set there");

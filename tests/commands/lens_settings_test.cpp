@@ -209,6 +209,36 @@ TEST_F(LensSettingsTest, ABareLengthIsInTheUnitOfTheReport) {
   EXPECT_NE(metres.out.find("\nSums, m "), std::string::npos) << metres.out;
 }
 
+// The help of each command that reads a lens says a bare length is in the
+// lens's unit, as it is read, not in metres.
+TEST(LensUnitHelp, TheHelpSaysABareLengthIsInTheLenssUnit) {
+  const struct {
+    const char* command;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"solve", {"lengths, in the lens's unit or with a unit as 1mm..20mm", "V in the lens's unit (metres for a design "
+                 "file) or with a unit as efl=100mm", "a third-order sum, in the lens's unit: sa=V"}},
+      {"info", {"height in the lens's unit (metres for a design file) or with a unit"}},
+      {"draw", {"height in the lens's unit or with a unit"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string help = RunCommand({"help", c.command}).out;
+    // The help's lines joined, as it wraps them.
+    std::string joined;
+    for (std::size_t i = 0; i < help.size(); ++i) {
+      if (help[i] != '\n') {
+        joined += help[i];
+        continue;
+      }
+      while (i + 1 < help.size() && help[i + 1] == ' ') ++i;
+      joined += ' ';
+    }
+    for (const std::string& words : c.says) EXPECT_NE(joined.find(words), std::string::npos) << words << "\n" << help;
+    EXPECT_EQ(joined.find("in metres or with a unit"), std::string::npos) << help;
+  }
+}
+
 // solve writes the form it was given: the JSON prescription with its
 // settings, unit and names kept and the solved radius in place; its EFL the
 // goal; a design file when asked.
