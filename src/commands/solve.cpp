@@ -344,7 +344,9 @@ std::string MinimumLines(const MinimumOutcome& m) {
                           "the start)");
   text += line("projected gradient: " + PersonForm(StoreDouble(m.projectedGradient)) +
                " of the sum per relative change of the parameters, " +
-               (m.stationary ? "within " + PersonForm(StoreDouble(kStationary)) + ": stationary" : "not stationary"));
+               (!m.stationary                          ? std::string("not stationary")
+                : m.projectedGradient <= kStationary ? "within " + PersonForm(StoreDouble(kStationary)) + ": stationary"
+                                                       : std::string("the sum 0 to within 1E-20: a least of 0")));
   if (m.secondOrder)
     text += line("second order: the Hessian of the Lagrangian on the " + std::to_string(m.freedom) +
                  (m.freedom == 1 ? " free direction" : " free directions") + " is " +
@@ -509,6 +511,14 @@ std::string SolutionText(const SolveOptions& o, const SolveRequest& r, const Des
   }
   text += TieLines(r, s, unit);
   text += BoundsLine(r, unit);
+  for (const MakeableBreach& b : s.held)
+    text += Wrapped("active bound, held at its least: " +
+                        (b.bound == "holds the beam" ? b.where + "'s |R| at the beam's height"
+                         : b.bound == "edge gap"     ? b.where + "'s gap at the edge"
+                                                     : b.where + "'s " + b.bound) +
+                        ", the free minimum breaking it",
+                    kListingColumns, 2) +
+            "\n";
   const std::pair<long, long> colours = ColourWavelengths(d, r.colours);
   for (std::size_t k = 0; k < r.goals.size(); ++k) text += GoalLine(r.goals[k], s.goals[k], d, unit, colours) + "\n";
   for (std::size_t k = 0; k < r.minimise.size(); ++k)

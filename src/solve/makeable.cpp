@@ -28,8 +28,8 @@ constexpr Extended kGapSlack = 1e-12L;
 
 } // namespace
 
-std::vector<MakeableBreach> BreachesOf(const Design& d, const ApertureSetup& aperture, Single primary,
-                                       const MakeableLimits& limits) {
+std::vector<MakeableBreach> BoundsOf(const Design& d, const ApertureSetup& aperture, Single primary,
+                                     const MakeableLimits& limits) {
   std::vector<MakeableBreach> breaches;
   AnalysisRequest asked;
   asked.aperture = aperture;
@@ -51,7 +51,7 @@ std::vector<MakeableBreach> BreachesOf(const Design& d, const ApertureSetup& ape
   for (long s = 1; s <= surfaces; ++s) {
     const Double r = d.CurvatureSamples(s, 0);
     const Extended h = height[static_cast<std::size_t>(s)];
-    if (!IsFlat(r) && std::fabs(Extended(r)) < h)
+    if (!IsFlat(r))
       breaches.push_back({SurfaceWords(s), "holds the beam", StoreDouble(std::fabs(Extended(r))), StoreDouble(h)});
   }
   const long elements = static_cast<long>(d.ElementCount);
@@ -59,13 +59,13 @@ std::vector<MakeableBreach> BreachesOf(const Design& d, const ApertureSetup& ape
     const long front = FrontSurface(e), back = BackSurface(e);
     const Double t = d.DistanceSamples(ThicknessOf(e), 0);
     const std::string element = "element " + std::to_string(e);
-    if (t < limits.minThickness) breaches.push_back({element, "centre thickness", t, limits.minThickness});
+    breaches.push_back({element, "centre thickness", t, limits.minThickness});
     const Extended h =
         std::fmax(edgeHeight[static_cast<std::size_t>(front)], edgeHeight[static_cast<std::size_t>(back)]);
     const Extended edge = Extended(t) - Sag(d.CurvatureSamples(front, 0), h) + Sag(d.CurvatureSamples(back, 0), h);
     const bool held = std::fabs(Extended(d.CurvatureSamples(front, 0))) >= h &&
                       std::fabs(Extended(d.CurvatureSamples(back, 0))) >= h;
-    if (held && edge < limits.minEdge) breaches.push_back({element, "edge thickness", StoreDouble(edge), limits.minEdge});
+    if (held) breaches.push_back({element, "edge thickness", StoreDouble(edge), limits.minEdge});
     if (e == elements) break;
     const long next = FrontSurface(e + 1);
     const Double gap = d.DistanceSamples(SpacingAfter(e), 0);
@@ -74,10 +74,19 @@ std::vector<MakeableBreach> BreachesOf(const Design& d, const ApertureSetup& ape
     const Extended edgeGap = Extended(gap) - Sag(d.CurvatureSamples(back, 0), hg) + Sag(d.CurvatureSamples(next, 0), hg);
     const bool gapHeld = std::fabs(Extended(d.CurvatureSamples(back, 0))) >= hg &&
                          std::fabs(Extended(d.CurvatureSamples(next, 0))) >= hg;
-    if (gapHeld && edgeGap < -kGapSlack * std::fmax(hg, 1e-3L))
-      breaches.push_back({"the air space after element " + std::to_string(e), "edge gap", StoreDouble(edgeGap), 0});
+    if (gapHeld)
+      breaches.push_back({"the air space after element " + std::to_string(e), "edge gap",
+                          StoreDouble(edgeGap < 0 && edgeGap >= -kGapSlack * std::fmax(hg, 1e-3L) ? 0 : edgeGap), 0});
   }
   return breaches;
+}
+
+std::vector<MakeableBreach> BreachesOf(const Design& d, const ApertureSetup& aperture, Single primary,
+                                       const MakeableLimits& limits) {
+  std::vector<MakeableBreach> broken;
+  for (const MakeableBreach& b : BoundsOf(d, aperture, primary, limits))
+    if (b.value < b.least) broken.push_back(b);
+  return broken;
 }
 
 } // namespace vitraro

@@ -41,6 +41,11 @@ struct MakeableBreach {
   bool Same(const MakeableBreach& b) const { return where == b.where && bound == b.bound; }
 };
 
+// Every bound of the design with its value, broken or not, in the order of
+// BreachesOf.
+std::vector<MakeableBreach> BoundsOf(const Design& d, const ApertureSetup& aperture, Single primary,
+                                     const MakeableLimits& limits);
+
 // Every bound the design breaks at sample 0 of every surface and distance,
 // with the stop and aperture given at the primary wavelength, surfaces
 // first, then element by element (an edge only where both its surfaces

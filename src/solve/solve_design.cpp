@@ -210,7 +210,9 @@ std::vector<SolveGoal> AllGoals(const SolveRequest& r) {
 // lens of no thickness, an idealisation, stays one), or why the rays that
 // measure them cannot be traced.
 void CheckMakeable(const Design& d, const SolveRequest& r, DesignSolution& s) {
-  if (!r.makeable || !r.aperture || !s.Solved()) return;
+  // A minimisation's point that meets its targets is checked too, minimum
+  // or not: a bound it runs into is held in the next round.
+  if (!r.makeable || !r.aperture || !(s.Solved() || (s.minimum && s.minimum->met))) return;
   const auto breaches = [&](const Design& lens) {
     return BreachesOf(lens, *r.aperture, Single(r.primary), *r.makeable);
   };
@@ -268,23 +270,38 @@ DesignSolution MinimiseDesign(const Design& d, const SolveRequest& r,
     s.refusal = UserError(UserErrorKind::SolveDesign, "the design as it stands cannot be solved: " + error.Message());
     return s;
   }
+  const Extended length = SystemLength(r, s.start, startValues);
   std::vector<Extended> scales;
   for (std::size_t k = targets; k < goals.size(); ++k) {
     const GoalValue& v = startValues[k];
     const Extended size = v.relative != 0 ? std::fabs(v.residual / v.relative) : 0;
     scales.push_back(size > 0 && std::isfinite(size) ? size : 1);
   }
+  // The bounds held at their least, as constraints after the targets: each
+  // residual relative to its least, or to a thousandth of the system's
+  // length for a least of 0.
+  std::vector<MakeableBreach> active;
   const auto residuals = [&](const std::vector<Double>& x) {
     const std::vector<GoalValue> values = evaluator.Evaluate(x);
     std::vector<Extended> out;
-    for (std::size_t k = 0; k < values.size(); ++k)
-      out.push_back(k < targets ? values[k].relative
-                                : values[k].residual * Extended(r.weights[k - targets]) / scales[k - targets]);
+    for (std::size_t k = 0; k < targets; ++k) out.push_back(values[k].relative);
+    if (!active.empty()) {
+      const std::vector<MakeableBreach> bounds =
+          BoundsOf(evaluator.WithValues(x), *r.aperture, Single(r.primary), *r.makeable);
+      for (const MakeableBreach& held : active) {
+        const auto found = std::find_if(bounds.begin(), bounds.end(), [&](const MakeableBreach& b) { return b.Same(held); });
+        if (found == bounds.end())
+          throw UserError(UserErrorKind::Evaluation, held.where + " has no " + held.bound + " here");
+        const Extended size = std::fmax(std::fabs(Extended(found->least)), 1e-3L * length);
+        out.push_back((Extended(found->value) - found->least) / size);
+      }
+    }
+    for (std::size_t k = targets; k < values.size(); ++k)
+      out.push_back(values[k].residual * Extended(r.weights[k - targets]) / scales[k - targets]);
     return out;
   };
   SolverSettings settings;
   for (const SolveParameter& p : r.parameters) settings.names.push_back(ParameterName(p));
-  const Extended length = SystemLength(r, s.start, startValues);
   settings.sizes = DifferenceSizes(r, length);
   TakeBox(r, settings);
   std::function<void(const SolverProgress&)> report;
@@ -294,9 +311,14 @@ DesignSolution MinimiseDesign(const Design& d, const SolveRequest& r,
       progress(SolveStep{step.iteration, step.step, x, evaluator.Evaluate(x)});
     };
   MinimumOutcome m;
+  // A bound the minimum breaks is held at its least and the minimisation
+  // run again from the start (an active set), while parameters are left to
+  // hold it.
+  std::optional<DesignSolution> before;
+  for (int round = 0;; ++round) {
   try {
     m = MinimiseResiduals([&](const std::vector<Double>& u) { return residuals(evaluator.Values(u)); },
-                          targets, startUnknowns, settings, report);
+                          targets + active.size(), startUnknowns, settings, report);
   } catch (const UserError& failure) {
     if (failure.Kind() != UserErrorKind::Evaluation) throw;
     s.refusal = UserError(UserErrorKind::SolveDesign, std::string("the start cannot be evaluated: ") + failure.what());
@@ -333,8 +355,22 @@ DesignSolution MinimiseDesign(const Design& d, const SolveRequest& r,
   s.outcome.met = m.Minimum();
   s.outcome.why = m.why;
   s.minimum = m;
-  if (s.Solved()) s.design = evaluator.WithValues(s.written);
+  s.breach.reset();
+  if (s.Solved() || m.met) s.design = evaluator.WithValues(s.written);
   CheckMakeable(d, r, s);
+  const bool bound = s.breach && s.breach->where != "the lens";
+  // Holding the bound led nowhere: the round before, with the bound it
+  // broke, is the answer.
+  if (before && !s.Solved() && !bound) {
+    s = *before;
+    active.pop_back();
+    break;
+  }
+  if (!bound || round >= 4 || targets + active.size() >= r.parameters.size()) break;
+  before = s;
+  active.push_back(*s.breach);
+  }
+  s.held = active;
   return s;
 }
 } // namespace

@@ -126,6 +126,9 @@ struct DesignSolution {
   // The bound of a lens that can be made that the result breaks, where it
   // breaks one: then it is no solution.
   std::optional<MakeableBreach> breach;
+  // For a minimisation: the bounds its free minimum broke, held at their
+  // least as constraints (values as they were when first broken).
+  std::vector<MakeableBreach> held;
   bool Solved() const { return minimum ? minimum->Minimum() : outcome.Solved(); }
 };
 

@@ -430,7 +430,7 @@ public:
       const bool met = AllMet(c, settings_.tolerance);
       const Extended gradient = ProjectedGradient(z, g, Sum(out.residuals));
       if (out.iterations >= settings_.maxIterations) {
-        if (met && gradient <= kStationary) return Finish(out, g, a, h, true);
+        if (met && (gradient <= kStationary || Sum(out.residuals) < kNoSum)) return Finish(out, g, a, h, true);
         out.why = std::to_string(out.iterations) + " steps did not reach a minimum";
         return Finish(out, g, a, h, true);
       }
@@ -443,7 +443,7 @@ public:
       Extended longest = 0;
       for (Extended v : step) longest = std::fmax(longest, std::fabs(v));
       // Or a sum of 0 reached.
-      if (met && gradient <= kStationary && (longest <= 1e-13L || Sum(out.residuals) < kNoSum))
+      if (met && (Sum(out.residuals) < kNoSum || (gradient <= kStationary && longest <= 1e-13L)))
         return Finish(out, g, a, h, true);
       if (!LineSearch(out, step)) {
         if (met) return Finish(out, g, a, h, true); // no point nearer: the rounding's minimum
@@ -464,11 +464,14 @@ private:
     return sum / 2;
   }
 
-  // The parameter's size: |x|, at least its size in the settings, and 1
-  // where both are 0.
+  // The parameter's size: |x|, at least a thousand times its difference
+  // size in the settings (the system's own scale: a flat surface's
+  // curvature of 0 weighs as the reciprocal of the system's length, so that
+  // no parameter's column is lost beside the others), and 1 where both are
+  // 0.
   Extended Size(std::size_t k, Double x) const {
     const Extended size =
-        std::fmax(std::fabs(Extended(x)), k < settings_.sizes.size() ? Extended(settings_.sizes[k]) : 0);
+        std::fmax(std::fabs(Extended(x)), k < settings_.sizes.size() ? 1000 * Extended(settings_.sizes[k]) : 0);
     return size > 0 ? size : 1;
   }
 
@@ -686,7 +689,8 @@ private:
     const Matrix z = NullSpace(a, n_, rank);
     out.freedom = z.size();
     out.projectedGradient = ProjectedGradient(z, g, out.sum);
-    out.stationary = rank == m_ && out.projectedGradient <= kStationary;
+    // A sum below kNoSum is a least of 0 reached: no point lies lower.
+    out.stationary = rank == m_ && (out.projectedGradient <= kStationary || out.sum < kNoSum);
     if (!z.empty()) {
       Matrix reduced(z.size(), Vector(z.size(), 0));
       for (std::size_t u = 0; u < z.size(); ++u) {

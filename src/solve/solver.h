@@ -99,8 +99,9 @@ inline constexpr Double kSecondStep = 1e-4;
 struct MinimumOutcome {
   // Every constraint within the tolerance at x.
   bool met = false;
-  // The projected gradient |Z' grad F| within kStationary of F's size: a
-  // stationary point of F on the constraints.
+  // The projected gradient |Z' grad F| within kStationary of F's size, or F
+  // below 1e-20 (a least of 0 reached): a stationary point of F on the
+  // constraints.
   bool stationary = false;
   // The second-order condition: Z' H Z of the Lagrangian positive definite
   // (a strict local minimum); nothing where no free direction is left, the

@@ -952,5 +952,31 @@ TEST_F(DesignersSolve, AResultThatCannotBeMadeIsNeverMet) {
   EXPECT_EQ(out.find("bounds of a lens"), std::string::npos) << out;
 }
 
+// A bound the free minimum breaks becomes active: the plano-convex lens's
+// back focal distance f - t/n for f = 100 mm (R1 = (n - 1) f, whatever t)
+// asked of its thickness is least, 0, at t = 0.2 mm; with the least centre
+// thickness 0.1 mm that is the answer, with the default 0.5 mm the
+// thickness is held there, and the answer says so.
+TEST_F(DesignersSolve, AMinimisationHoldsABoundItsFreeMinimumBreaks) {
+  const Extended n = 1.516798; // N-BK7 at 587.6 nm as the glass catalogue gives it, checked below
+  const std::string bfd = "bfd=" + PersonForm(StoreDouble(100 - 0.2L / n)) + "mm";
+  for (const auto& [least, thickness] : {std::pair{"0.1mm", 0.0002L}, std::pair{"0.5mm", 0.0005L}}) {
+    SCOPED_TRACE(least);
+    ASSERT_EQ(Run({Lens(PlanoConvexJson()), "--vary", "surface:1", "--vary", "thickness:1", "--target", "efl=100mm",
+                   "--minimize", bfd, "--epd", "5mm", "--min-edge", ".02mm", "--min-thickness", least, "--format",
+                   "design", "-o", written}),
+              kCommandDone)
+        << err;
+    const Design d = Written();
+    EXPECT_NEAR(double(d.RefractiveIndex(1, 1)), double(n), 1e-6);
+    // The free minimum at t = n (f - bfd) with the glass's own index.
+    const Extended expected = thickness < 0.0003L ? thickness * Extended(d.RefractiveIndex(1, 1)) / n : thickness;
+    EXPECT_LE(Relative(d.DistanceSamples(1, 0), expected), 1e-9) << out;
+    EXPECT_LE(Relative(d.CurvatureSamples(1, 0), (d.RefractiveIndex(1, 1) - 1) * 0.1L), 1e-12);
+    EXPECT_EQ(out.find("active bound") != std::string::npos, thickness > 0.0003L) << out;
+  }
+  EXPECT_NE(out.find("active bound, held at its least: element 1's centre thickness"), std::string::npos) << out;
+}
+
 } // namespace
 } // namespace vitraro
