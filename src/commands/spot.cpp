@@ -238,12 +238,11 @@ std::string Text(const std::string& shown, const SpotReport& r) {
   std::string text = "Spot diagram of " + shown + "\n";
   const std::string where = ReadableLength(std::fabs(r.spot.plane.distance), unit, 7) +
                             (r.spot.plane.distance < 0 ? " in front of" : " behind") + " the last vertex";
+  text += "Image plane " + where + ",\n";
   switch (r.spot.plane.focus) {
-  case FocusKind::Paraxial:
-    text += "Image plane " + where + ", the paraxial image at " + ReadableNanometres(r.primaryMetres, 7) + " nm\n";
-    break;
-  case FocusKind::Best: text += "Image plane " + where + ", the least polychromatic RMS on the axis\n"; break;
-  case FocusKind::Distance: text += "Image plane " + where + " (--focus)\n"; break;
+  case FocusKind::Paraxial: text += "  the paraxial image at " + ReadableNanometres(r.primaryMetres, 7) + " nm\n"; break;
+  case FocusKind::Best: text += "  the best focus: the least polychromatic RMS on the axis\n"; break;
+  case FocusKind::Distance: text += "  as --focus gives it\n"; break;
   }
   text += "Pupil " + r.pattern + ": " + std::to_string(r.pupil.size()) + " rays a field and wavelength\n";
   if (r.airy)

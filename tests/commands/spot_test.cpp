@@ -164,10 +164,12 @@ TEST_F(SpotCommandTest, SameDigitsForAnyThreadCount) {
                                                 "rms_radius", "rms_radius_chief", "geo_radius"}));
   EXPECT_GT(edge["chief_ray"]["y"].get<double>(), 0); // fields along +y
   // The text fits 80 columns.
-  const testing::Outcome text = RunCommand({"spot", lens, "--threads", "2"});
-  ASSERT_EQ(text.status, 0) << text.err;
-  std::istringstream lines(text.out);
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  for (const char* focus : {"paraxial", "best", "-61.5mm"}) {
+    const testing::Outcome text = RunCommand({"spot", lens, "--threads", "2", "--focus", focus});
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::istringstream lines(text.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
 }
 
 // The picture: a dot for each of the 127 - 66 rays that reach the image and
