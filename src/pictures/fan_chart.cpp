@@ -24,7 +24,8 @@ void FanPlot(Svg& svg, const std::vector<FanCurve>& curves, const Box& b, const 
   const Stroke grid{kGrid, 1, ""};
   for (double p : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
     svg.Line({{X(p), b.upper}, {X(p), b.lower}}, grid);
-    svg.Text({X(p), b.lower + 14}, TickLabel(p, 0.5), 10, Anchor::Middle);
+    // Low enough that the first clears the lowest label of the y axis.
+    svg.Text({X(p), b.lower + 17}, TickLabel(p, 0.5), 10, Anchor::Middle);
   }
   for (std::size_t i = 0; i < y.values.size(); ++i) {
     svg.Line({{b.left, Y(y.values[i])}, {b.right, Y(y.values[i])}}, grid);
@@ -73,7 +74,7 @@ std::string FanChartSvg(const std::vector<FanRow>& rows, const std::string& titl
   const double width = left + 2 * plotWidth + gapX + 150;
   const double height = top + rows.size() * (plotHeight + gapY) + 20;
   Svg svg(width, height);
-  svg.Text({20, 24}, title, 15, Anchor::Start, kInk, true);
+  svg.Text({20, 24}, ElidedText(title, width - 40, 15, true), 15, Anchor::Start, kInk, true);
   svg.Text({20, 44}, "Transverse ray aberration from the chief ray, \u00b5m", 12);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const FanRow& row = rows[r];

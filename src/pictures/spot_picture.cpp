@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "pictures/colour.h"
@@ -15,8 +16,13 @@ namespace {
 constexpr double kPanel = 260;  // pixels, square
 constexpr double kGap = 20;     // between and around the panels
 constexpr double kTop = 50;     // the title's band
-constexpr double kBottom = 70;  // the labels under the panels
 constexpr double kHalfSpan = 110; // pixels from a panel's centre to its farthest ray
+constexpr double kTitleSize = 16, kLeastTitleSize = 13, kTitleBaseline = 28;
+constexpr double kLeastWidth = 380; // pixels
+constexpr double kFootSize = 12;
+constexpr double kFootTop = kTop + kPanel + 56; // the middle of the footer's first row
+constexpr double kRow = 20;                      // from one footer row to the next
+constexpr double kSpacing = 24, kWaveSpacing = 12;
 
 // The farthest of any panel's rays from its centre, or the Airy radius
 // where that is larger; a micrometre for a spot of nothing but points.
@@ -47,18 +53,85 @@ double ScaleBarLength(double most) {
   return power;
 }
 
-std::string SpotPictureSvg(const SpotPicture& p) {
+SpotSvgLayout LayOutSpotSvg(const SpotPicture& p) {
+  SpotSvgLayout out;
   const std::size_t count = std::max<std::size_t>(1, p.panels.size());
-  const double width = kGap + static_cast<double>(count) * (kPanel + kGap);
-  const double height = kTop + kPanel + kBottom;
-  Svg svg(width, height);
-  svg.Text({width / 2, 28}, p.title + ": spot diagram", 16, Anchor::Middle, kInk, true);
+  // A single panel in the middle of a picture wide enough for a title.
+  const double panels = kGap + static_cast<double>(count) * (kPanel + kGap);
+  out.width = std::max(panels, kLeastWidth);
+  out.panelsLeft = (out.width - panels) / 2 + kGap;
+  const double room = out.width - 2 * kGap;
+  // The title in a smaller size where it would not fit, and cut short in
+  // its name where it would not fit at the least size either.
+  const std::string suffix = ": spot diagram";
+  out.titleSize = kTitleSize;
+  while (out.titleSize > kLeastTitleSize && EstimatedTextWidth(p.title + suffix, out.titleSize, true) > room)
+    --out.titleSize;
+  out.title = ElidedText(p.title, room - EstimatedTextWidth(suffix, out.titleSize, true), out.titleSize, true) + suffix;
+  const double titleWidth = EstimatedTextWidth(out.title, out.titleSize, true);
+  out.titleBox = {out.width / 2 - titleWidth / 2, out.width / 2 + titleWidth / 2, kTitleBaseline - out.titleSize,
+                  kTitleBaseline + 4};
   // One scale for every panel: the farthest ray of any at kHalfSpan pixels,
   // the Airy disc inside where it is larger; a point spot at a micrometre.
-  const double perMetre = kHalfSpan / Reach(p);
+  out.perMetre = kHalfSpan / Reach(p);
+  // The scale bar at most half a panel long.
+  out.bar = ScaleBarLength(kPanel / 2 / out.perMetre);
+  const double barPixels = out.bar * out.perMetre;
+  std::vector<double> widths{barPixels + 8 + EstimatedTextWidth(Micrometres(out.bar) + " \u00b5m", kFootSize)};
+  if (p.airyRadius) {
+    out.airyText = "dashed: Airy disc, radius " + Micrometres(*p.airyRadius) + " \u00b5m";
+    widths.push_back(EstimatedTextWidth(out.airyText, kFootSize));
+  }
+  const std::size_t firstWave = widths.size();
+  if (!p.panels.empty())
+    for (const SpotPictureWavelength& w : p.panels.front().wavelengths)
+      widths.push_back(EstimatedTextWidth(NanometreLabel(w.wavelengthMetres), kFootSize, true));
+  // The parts left to right in rows, each part kSpacing from the one before
+  // (the wavelengths kWaveSpacing apart); a part that would pass the right
+  // margin starts the next row, as do the wavelengths where they all would.
+  std::vector<SpotSvgBox> boxes;
+  double x = kGap;
+  int row = 0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    const double before = i == 0 ? 0 : (i > firstWave ? kWaveSpacing : kSpacing);
+    // The wavelengths stay together on a row where they fit one.
+    double together = widths[i];
+    if (i == firstWave)
+      for (std::size_t j = i + 1; j < widths.size(); ++j) together += kWaveSpacing + widths[j];
+    if (together > room) together = widths[i];
+    if (i > 0 && x + before + together > out.width - kGap) {
+      ++row;
+      x = kGap;
+    } else {
+      x += before;
+    }
+    const double centre = kFootTop + row * kRow;
+    boxes.push_back({x, x + widths[i], centre - 8, centre + 8});
+    x += widths[i];
+  }
+  // The wavelengths of the last row to its right margin.
+  if (boxes.size() > firstWave) {
+    const double last = boxes.back().upper;
+    const double shift = out.width - kGap - boxes.back().right;
+    for (std::size_t i = firstWave; i < boxes.size(); ++i)
+      if (boxes[i].upper == last) boxes[i].left += shift, boxes[i].right += shift;
+  }
+  out.scaleBox = boxes.front();
+  if (p.airyRadius) out.airyBox = boxes[1];
+  out.waveBoxes.assign(boxes.begin() + static_cast<std::ptrdiff_t>(firstWave), boxes.end());
+  out.height = kFootTop + row * kRow + 20;
+  return out;
+}
+
+std::string SpotPictureSvg(const SpotPicture& p) {
+  const SpotSvgLayout layout = LayOutSpotSvg(p);
+  const double width = layout.width;
+  Svg svg(width, layout.height);
+  svg.Text({width / 2, kTitleBaseline}, layout.title, layout.titleSize, Anchor::Middle, kInk, true);
+  const double perMetre = layout.perMetre;
   for (std::size_t k = 0; k < p.panels.size(); ++k) {
     const SpotPicturePanel& panel = p.panels[k];
-    const double left = kGap + static_cast<double>(k) * (kPanel + kGap);
+    const double left = layout.panelsLeft + static_cast<double>(k) * (kPanel + kGap);
     const Point centre{left + kPanel / 2, kTop + kPanel / 2};
     const Stroke frame{kGrey, 1, ""};
     svg.Shape({{left, kTop}, {left + kPanel, kTop}, {left + kPanel, kTop + kPanel}, {left, kTop + kPanel}},
@@ -85,25 +158,20 @@ std::string SpotPictureSvg(const SpotPicture& p) {
     if (figures.empty()) figures = "no ray reaches the image";
     svg.Text({centre.x, kTop + kPanel + 36}, figures, 12, Anchor::Middle);
   }
-  // The scale bar under the first panel, at most half a panel long.
-  const double bar = ScaleBarLength(kPanel / 2 / perMetre);
-  const Point start{kGap, kTop + kPanel + 56};
+  const SpotSvgBox& scale = layout.scaleBox;
+  const double y = (scale.upper + scale.lower) / 2, barPixels = layout.bar * perMetre;
   const Stroke ink{kInk, 2, ""};
-  svg.Line({start, {start.x + bar * perMetre, start.y}}, ink);
-  svg.Line({{start.x, start.y - 4}, {start.x, start.y + 4}}, ink);
-  svg.Line({{start.x + bar * perMetre, start.y - 4}, {start.x + bar * perMetre, start.y + 4}}, ink);
-  std::string legend = Micrometres(bar) + " \u00b5m";
-  if (p.airyRadius) legend += "; dashed: the Airy disc, radius " + Micrometres(*p.airyRadius) + " \u00b5m";
-  svg.Text({start.x + bar * perMetre + 8, start.y + 4}, legend, 12);
-  // The wavelengths' colours, right of the bar.
-  if (!p.panels.empty()) {
-    double x = width - kGap;
-    const auto& waves = p.panels.front().wavelengths;
-    for (auto it = waves.rbegin(); it != waves.rend(); ++it) {
-      const std::string label = NanometreLabel(it->wavelengthMetres);
-      svg.Text({x, start.y + 4}, label, 12, Anchor::End, WavelengthColour(it->wavelengthMetres), true);
-      x -= 8 * static_cast<double>(label.size()) + 12;
-    }
+  svg.Line({{scale.left, y}, {scale.left + barPixels, y}}, ink);
+  svg.Line({{scale.left, y - 4}, {scale.left, y + 4}}, ink);
+  svg.Line({{scale.left + barPixels, y - 4}, {scale.left + barPixels, y + 4}}, ink);
+  svg.Text({scale.left + barPixels + 8, y + 4}, Micrometres(layout.bar) + " \u00b5m", kFootSize);
+  if (p.airyRadius)
+    svg.Text({layout.airyBox.left, (layout.airyBox.upper + layout.airyBox.lower) / 2 + 4}, layout.airyText, kFootSize);
+  for (std::size_t i = 0; i < layout.waveBoxes.size(); ++i) {
+    const double metres = p.panels.front().wavelengths[i].wavelengthMetres;
+    const SpotSvgBox& box = layout.waveBoxes[i];
+    svg.Text({box.left, (box.upper + box.lower) / 2 + 4}, NanometreLabel(metres), kFootSize, Anchor::Start,
+             WavelengthColour(metres), true);
   }
   return svg.Finish();
 }

@@ -33,6 +33,30 @@ struct SpotPicture {
 // longest of them no longer than `most` (a positive length).
 double ScaleBarLength(double most);
 
+// Where the SVG puts its title and the parts of its footer, in pixels (y
+// downwards): the title cut short in its middle where it would not fit the
+// picture's width at the least size; the scale bar with its length, the Airy disc's label and
+// the wavelengths' colours in rows under the panels, a part moving to the
+// next row where it would run into another or out of the picture. The
+// boxes hold the text as wide as it may be drawn (EstimatedTextWidth).
+struct SpotSvgBox {
+  double left = 0, right = 0, upper = 0, lower = 0;
+};
+struct SpotSvgLayout {
+  double width = 0, height = 0;
+  double panelsLeft = 0; // the first panel's left side
+  std::string title;
+  double titleSize = 0;
+  SpotSvgBox titleBox;
+  SpotSvgBox scaleBox;             // the bar and its length after it
+  double bar = 0;                  // the bar's length, metres
+  double perMetre = 0;             // pixels a metre on the image plane
+  std::string airyText;            // "" without an Airy disc
+  SpotSvgBox airyBox;
+  std::vector<SpotSvgBox> waveBoxes; // one a wavelength, of the first panel
+};
+SpotSvgLayout LayOutSpotSvg(const SpotPicture& picture);
+
 std::string SpotPictureSvg(const SpotPicture& picture);
 
 } // namespace vitraro

@@ -1,9 +1,12 @@
 #include "pictures/svg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
+#include "pictures/text_canvas.h"
 #include "text/unicode.h"
 
 namespace vitraro {
@@ -131,6 +134,26 @@ std::string Svg::Finish() {
       << "\" fill=\"#ffffff\"/>\n"
       << body_.str() << "</svg>\n";
   return doc.str();
+}
+
+double EstimatedTextWidth(std::string_view text, double size, bool bold) {
+  return static_cast<double>(Characters(ReplacingBadUtf8(text)).size()) * size * (bold ? 0.68 : 0.6);
+}
+
+std::string ElidedText(std::string_view text, double width, double size, bool bold) {
+  const std::string whole = ReplacingBadUtf8(text);
+  if (EstimatedTextWidth(whole, size, bold) <= width) return whole;
+  const std::vector<std::string> chars = Characters(whole);
+  // The characters that fit with the ellipsis, the first half of them from
+  // the text's start, the rest from its end.
+  const double each = size * (bold ? 0.68 : 0.6);
+  const auto room = static_cast<std::size_t>(std::max(0.0, std::floor(width / each) - 1));
+  const std::size_t head = (room + 1) / 2, tail = room - head;
+  std::string out;
+  for (std::size_t i = 0; i < head && i < chars.size(); ++i) out += chars[i];
+  out += "\u2026";
+  for (std::size_t i = chars.size() - std::min(tail, chars.size()); i < chars.size(); ++i) out += chars[i];
+  return out;
 }
 
 } // namespace vitraro

@@ -46,6 +46,15 @@ private:
   int clips_ = 0;
 };
 
+// The width in pixels a line of text may take in the generic sans-serif
+// family at `size` pixels: a character at most 0.6 of the size wide, 0.68
+// bold (the widest figures and lower-case letters of the common faces).
+double EstimatedTextWidth(std::string_view text, double size, bool bold = false);
+
+// The text whole where it is at most `width` pixels wide, else cut short in
+// its middle at a character, an ellipsis in its place.
+std::string ElidedText(std::string_view text, double width, double size, bool bold = false);
+
 // Text with the five characters XML reserves written as entities, and what
 // of it is not UTF-8 as U+FFFD (ReplacingBadUtf8).
 std::string XmlEscaped(std::string_view text);
