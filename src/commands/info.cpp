@@ -397,6 +397,16 @@ void OtherWavelengthsText(std::string& text, const Info& info, const WavelengthA
     row("F-number", [](const WavelengthAnalysis& at) {
       return at.paraxial->fNumber ? Readable(*at.paraxial->fNumber) : std::string("none");
     });
+    // The aperture is refused below 0.5 / n at the primary; with the pupil
+    // it sets, another wavelength's f-number may still fall below its own
+    // bound, its paraxial image-side slope past 1: said, not hidden.
+    std::vector<std::string> below;
+    for (const WavelengthAnalysis* at : others)
+      if (at->paraxial->fNumber && *at->paraxial->fNumber < StoreDouble(Extended(0.5) / at->outputIndex))
+        below.push_back(DigitText(at->wavelengthNumber));
+    for (std::size_t i = 0; i < below.size(); ++i)
+      rows += (i == 0 ? std::string("    (below 0.5 / n at wavelength ") : std::string(" and ")) + below[i] +
+              (i + 1 == below.size() ? ": its paraxial image-side slope passes 1)\n" : "");
     if (primary.paraxial->chief)
       row("Image height", [&](const WavelengthAnalysis& at) {
         return CellLength(at.paraxial->imageHeight, unit, "none");

@@ -239,6 +239,33 @@ TEST(LensUnitHelp, TheHelpSaysABareLengthIsInTheLenssUnit) {
   }
 }
 
+// With the pupil an f-number at the primary sets, a wavelength whose focal
+// length is shorter has a smaller f-number, F (n_1 - 1) / (n_w - 1) for one
+// curved face of glass n_w before an image medium of index 1.5; below 0.5 /
+// 1.5 the compact table says so.
+TEST(OtherWavelengths, AnFNumberBelowTheBoundThereIsSaid) {
+  testing::ScratchDirectory dir;
+  WriteFile(dir / "f.json", R"({"units": "mm", "wavelengths_nm": [587.6, 486.1, 656.3], "input": 1, "surfaces":
+    [{"radius": 50, "thickness": 5, "medium": [1.6, 1.61, 1.59]}, {"radius": "flat", "medium": 1.5}]})");
+  const struct {
+    double fNumber;
+    bool below;
+  } cases[] = {{0.338, true}, {0.34, false}, {4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fNumber);
+    const auto o = RunCommand({"info", dir / "f.json", "--fno", json(c.fNumber).dump()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(c.fNumber * 0.6 / 0.61 < 0.5 / 1.5, c.below);
+    // The compact table's row, the last of the f-numbers.
+    const std::size_t row = o.out.rfind("\n  F-number ");
+    ASSERT_NE(row, std::string::npos) << o.out;
+    const std::size_t next = o.out.find('\n', row + 1);
+    const std::string said = "\n    (below 0.5 / n at wavelength 2: its paraxial image-side slope passes 1)\n";
+    EXPECT_EQ(o.out.compare(next, said.size(), said) == 0, c.below)
+        << o.out;
+  }
+}
+
 // solve writes the form it was given: the JSON prescription with its
 // settings, unit and names kept and the solved radius in place; its EFL the
 // goal; a design file when asked.
