@@ -438,6 +438,11 @@ nlohmann::json SolutionJson(const SolveOptions& o, const SolveRequest& r, const 
                     {"free_directions", m.freedom},
                     {"minimised", minimised}};
   }
+  if (r.makeable) {
+    nlohmann::json active = nlohmann::json::array();
+    for (const MakeableBreach& b : s.held) active.push_back({{"where", b.where}, {"bound", b.bound}, {"least", b.least}});
+    j["bounds"] = {{"min_thickness", r.makeable->minThickness}, {"min_edge", r.makeable->minEdge}, {"active", active}};
+  }
   j["goals"] = nlohmann::json::array();
   const auto [shortWave, longWave] = ColourWavelengths(d, r.colours);
   for (std::size_t k = 0; k < r.goals.size(); ++k) {

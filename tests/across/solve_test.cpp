@@ -976,6 +976,14 @@ TEST_F(DesignersSolve, AMinimisationHoldsABoundItsFreeMinimumBreaks) {
     EXPECT_EQ(out.find("active bound") != std::string::npos, thickness > 0.0003L) << out;
   }
   EXPECT_NE(out.find("active bound, held at its least: element 1's centre thickness"), std::string::npos) << out;
+  ASSERT_EQ(Run({Lens(PlanoConvexJson()), "--vary", "surface:1", "--vary", "thickness:1", "--target", "efl=100mm",
+                 "--minimize", bfd, "--epd", "5mm", "--min-edge", ".02mm", "--json", "-o", written}),
+            kCommandDone)
+      << err;
+  const nlohmann::json bounds = nlohmann::json::parse(out)["bounds"];
+  ASSERT_EQ(bounds["active"].size(), 1u) << out;
+  EXPECT_EQ(bounds["active"][0]["bound"], "centre thickness");
+  EXPECT_EQ(bounds["active"][0]["least"], 0.0005);
 }
 
 } // namespace
