@@ -83,7 +83,16 @@ std::optional<RealChiefRay> RealChiefRayOf(const Design& d, const ApertureSetup&
     chief.failure = refused.what();
     return chief;
   }
-  const RealRaySetup setup = RealRaySetupOf(d, aperture, primary, shapes);
+  // The real rays are aimed at the entrance pupil: a lens whose entrance
+  // pupil lies at infinity lists none, and info goes on.
+  RealRaySetup setup;
+  try {
+    setup = RealRaySetupOf(d, aperture, primary, shapes);
+  } catch (const UserError& refused) {
+    if (refused.Kind() != UserErrorKind::Aperture) throw;
+    chief.failure = refused.what();
+    return chief;
+  }
   if (!setup.fullField || !setup.paraxialImage || !setup.primaryRays.imageHeight) return std::nullopt;
   // The reference of the distortion: the ray through the pupil's centre,
   // whatever the semi-diameters.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "commands/command_support.h"
 #include "support/scratch.h"
@@ -65,6 +66,27 @@ TEST(InfoRealChiefRay, DistortionOfASphereByItsStopAsWorkedByHand) {
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_TRUE(json::parse(o.out)["real_chief_ray"].is_null());
   EXPECT_EQ(testing::RunCommand({"info", path}).out.find("Distortion"), std::string::npos);
+}
+
+TEST(InfoRealChiefRay, ALensTelecentricInObjectSpaceListsNone) {
+  // A plano-convex lens of focal length 100 mm with the stop at its back
+  // focal point: the entrance pupil lies at infinity, where no real ray can
+  // be aimed; info lists the rest all the same.
+  testing::ScratchDirectory dir;
+  const std::string path = dir / "telecentric.json";
+  testing::WriteFile(path, R"({"units": "mm", "wavelengths_nm": [587.6], "input": 1, "surfaces": [)"
+                           R"({"radius": "flat", "thickness": 5, "medium": 1.5}, {"radius": -50, "medium": 1}]})");
+  const std::vector<std::string> options = {"--stop", "2+100", "--stop-diameter", "5", "--object-distance", "-300",
+                                            "--field-height", "10"};
+  std::vector<std::string> text = {"info", path};
+  text.insert(text.end(), options.begin(), options.end());
+  const testing::Outcome o = testing::RunCommand(text);
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("No real chief ray: the entrance pupil lies at infinity"), std::string::npos) << o.out;
+  text.push_back("--json");
+  const testing::Outcome j = testing::RunCommand(text);
+  ASSERT_EQ(j.status, 0) << j.err;
+  EXPECT_TRUE(json::parse(j.out)["real_chief_ray"].is_null());
 }
 
 } // namespace
