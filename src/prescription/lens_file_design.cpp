@@ -398,11 +398,12 @@ const Unit kMillimetres{1, 1000};
 std::string Plain(double x) {
   return Shortest(x, x, [](long double v) { return static_cast<double>(v); });
 }
-std::string Length(Double metres) {
-  return Shortest(metres * 1000.0L, metres, [](long double mm) { return StoreDouble(Metres(mm, kMillimetres)); });
+// A length and a curvature in the unit the file is written in (UNIT).
+std::string Length(Double metres, Unit u) {
+  return Shortest(metres * u.den / u.num, metres, [u](long double x) { return StoreDouble(Metres(x, u)); });
 }
-std::string Curvature(Double radius) {
-  return Shortest(1 / (radius * 1000.0L), radius, [](long double c) { return RadiusOf(c, kMillimetres); });
+std::string Curvature(Double radius, Unit u) {
+  return Shortest(1 / (radius * u.den / u.num), radius, [u](long double c) { return RadiusOf(c, u); });
 }
 
 bool AllAre(const std::vector<Double>& n, Double x) {
@@ -633,13 +634,13 @@ struct FileSurface {
   bool stop = false;
 };
 
-std::string Text(long number, const FileSurface& s) {
+std::string Text(long number, const FileSurface& s, Unit u) {
   std::string z = "SURF " + std::to_string(number) + "\n";
   if (s.stop) z += "  STOP\n";
-  z += "  TYPE STANDARD\n  CURV " + (IsFlat(s.radius) ? std::string("0") : Curvature(s.radius)) + "\n";
+  z += "  TYPE STANDARD\n  CURV " + (IsFlat(s.radius) ? std::string("0") : Curvature(s.radius, u)) + "\n";
   if (s.conic != 0) z += "  CONI " + Plain(s.conic) + "\n";
-  z += "  DISZ " + Length(StoreDouble(s.distance)) + "\n" + s.glass;
-  if (s.semiDiameter) z += "  DIAM " + Length(*s.semiDiameter) + "\n";
+  z += "  DISZ " + Length(StoreDouble(s.distance), u) + "\n" + s.glass;
+  if (s.semiDiameter) z += "  DIAM " + Length(*s.semiDiameter, u) + "\n";
   return z;
 }
 
@@ -808,12 +809,12 @@ void PlaceStop(const Prescription& p, FileLens& f) {
 
 // The aperture's line; FLOA with the stop's semi-diameter. None given: f/10
 // at the primary wavelength, 10 mm for an afocal lens.
-std::string ApertureLine(const Prescription& p, FileLens& f, long double efl) {
-  if (!p.settings.aperture) return "ENPD " + Short((efl != 0 ? std::fabs(efl) / 10 : 0.01L) * 1000);
+std::string ApertureLine(const Prescription& p, FileLens& f, long double efl, Unit u) {
+  if (!p.settings.aperture) return "ENPD " + Short((efl != 0 ? std::fabs(efl) / 10 : 0.01L) * u.den / u.num);
   const Double value = p.settings.aperture->value;
   switch (p.settings.aperture->kind) {
   case ApertureSettingKind::EntrancePupilDiameter:
-    return "ENPD " + Length(value);
+    return "ENPD " + Length(value, u);
   case ApertureSettingKind::FNumber:
     return "FNUM " + Plain(value) + " 0";
   case ApertureSettingKind::NumericalAperture:
@@ -826,7 +827,7 @@ std::string ApertureLine(const Prescription& p, FileLens& f, long double efl) {
 }
 
 // The fields' lines: every field of the settings, else one on axis.
-std::string FieldLines(const Prescription& p) {
+std::string FieldLines(const Prescription& p, Unit u) {
   const std::string waves = std::to_string(p.wavelengths.size());
   const std::optional<FieldSetting>& fields = p.settings.fields;
   if (!fields || fields->values.empty()) return "FTYP 0 0 1 " + waves + " 0 0 0\nXFLN 0\nYFLN 0\nFWGN 1\n";
@@ -834,7 +835,7 @@ std::string FieldLines(const Prescription& p) {
   std::string x = "XFLN", y = "YFLN", weights = "FWGN";
   for (const Double v : fields->values) {
     x += " 0";
-    y += " " + (angle ? Plain(v) : Length(v));
+    y += " " + (angle ? Plain(v) : Length(v, u));
     weights += " 1";
   }
   return "FTYP " + std::string(angle ? "0" : "1") + " 0 " + std::to_string(fields->values.size()) + " " + waves +
@@ -849,14 +850,20 @@ std::string LensFileOfPrescription(const Prescription& p, const std::string& nam
   const auto [image, efl] = Focus(p, primary);
   FileLens f = SurfacesOf(p, AirOf(p), image, moves);
   PlaceStop(p, f);
-  const std::string aperture = ApertureLine(p, f, efl);
-  std::string z = "MODE SEQ\nNAME " + name + "\nUNIT MM X W X CM MR CPMM\n" + aperture + "\n" + FieldLines(p);
+  // The lens's own unit where a lens file has it (M, CM, MM; metres where
+  // the prescription states none), else mm.
+  const int power = p.unit ? p.unit->power : 0;
+  const char* word = power == 0 ? "M" : power == -2 ? "CM" : "MM";
+  const Unit u = power == 0 ? Unit{1, 1} : power == -2 ? Unit{1, 100} : kMillimetres;
+  const std::string aperture = ApertureLine(p, f, efl, u);
+  std::string z = "MODE SEQ\nNAME " + name + "\nUNIT " + word + " X W X CM MR CPMM\n" + aperture + "\n" +
+                  FieldLines(p, u);
   for (std::size_t w = 0; w < p.wavelengths.size(); ++w)
     z += "WAVM " + std::to_string(w + 1) + " " + Shortest(p.wavelengths[w] * 1e6L, p.wavelengths[w], WavelengthOf) +
          " 1\n";
   z += "PWAV " + std::to_string(primary + 1) + "\nSURF 0\n  TYPE STANDARD\n  CURV 0\n  DISZ " +
-       (p.settings.objectDistance ? Length(StoreDouble(f.lead)) : std::string("INFINITY")) + "\n" + f.objectGlass;
-  for (std::size_t k = 0; k < f.surfaces.size(); ++k) z += Text(static_cast<long>(k) + 1, f.surfaces[k]);
+       (p.settings.objectDistance ? Length(StoreDouble(f.lead), u) : std::string("INFINITY")) + "\n" + f.objectGlass;
+  for (std::size_t k = 0; k < f.surfaces.size(); ++k) z += Text(static_cast<long>(k) + 1, f.surfaces[k], u);
   z += "SURF " + std::to_string(f.surfaces.size() + 1) + "\n  TYPE STANDARD\n  CURV 0\n  DISZ 0\n";
   return z;
 }

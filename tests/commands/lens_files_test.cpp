@@ -109,7 +109,9 @@ TEST(LensFileCommands, ExportedLensFilesImportToTheSameDesign) {
   const std::size_t disz = zmx.find("DISZ ", last);
   ASSERT_LT(disz, image);
   const json w = InfoOf(dir / "a.txt")["wavelengths"][0];
-  EXPECT_NEAR(std::stod(zmx.substr(disz + 5)), w["bfd"].get<double>() * 1000, 1e-9);
+  // A design file's lengths are in metres, and so are the file's.
+  EXPECT_NE(zmx.find("\r\nUNIT M "), std::string::npos) << zmx;
+  EXPECT_NEAR(std::stod(zmx.substr(disz + 5)), w["bfd"].get<double>(), 1e-12);
 }
 
 // A glass of the user's catalogue (.agf, the Sellmeier terms of N-BK7 under

@@ -402,13 +402,31 @@ TEST(LensFileExport, WithoutSettingsWritesAnAxialBundleOfFTen) {
   const long double bfd = f * (1 - (n - 1) * 5 / (n * 50));
   const std::size_t enpd = text.find("ENPD ");
   ASSERT_NE(enpd, std::string::npos);
-  EXPECT_NEAR(std::stod(text.substr(enpd + 5)), static_cast<double>(f / 10), 1e-8);
+  // A prescription that states no unit is in metres, and so is its file.
+  EXPECT_NE(text.find("\nUNIT M "), std::string::npos) << text;
+  EXPECT_NEAR(std::stod(text.substr(enpd + 5)) * 1000, static_cast<double>(f / 10), 1e-8);
   EXPECT_NE(text.find("YFLN 0\n"), std::string::npos);
   EXPECT_NE(text.find("PWAV 2\n"), std::string::npos);
   EXPECT_NE(text.find("SURF 1\n  STOP\n"), std::string::npos);
   const std::size_t image = text.find("DISZ ", text.find("SURF 2\n"));
-  EXPECT_NEAR(std::stod(text.substr(image + 5)), static_cast<double>(bfd), 1e-9);
+  EXPECT_NEAR(std::stod(text.substr(image + 5)) * 1000, static_cast<double>(bfd), 1e-9);
   EXPECT_FALSE(Import(text).prescription.settings.objectDistance);
+  // In the unit it states, where a lens file has one: M, CM or MM; else mm.
+  const struct {
+    int power;
+    const char* word;
+    double scale;
+  } units[] = {{-2, "CM", 0.1}, {-3, "MM", 1}, {-6, "MM", 1}};
+  for (const auto& u : units) {
+    Prescription q = p;
+    q.unit = LengthUnit{"unit", u.power};
+    const std::string written = LensFileOfPrescription(q, "plain");
+    EXPECT_NE(written.find(std::string("\nUNIT ") + u.word + " "), std::string::npos) << written;
+    const std::size_t at = written.find("ENPD ");
+    EXPECT_NEAR(std::stod(written.substr(at + 5)) / u.scale, static_cast<double>(f / 10), 1e-8) << u.power;
+    const ImportedLens back = Import(written);
+    EXPECT_EQ(back.design.DistanceSamples(1, 0), Import(text).design.DistanceSamples(1, 0)) << u.power;
+  }
 }
 
 } // namespace
