@@ -36,8 +36,6 @@ void FanPlot(Svg& svg, const std::vector<FanCurve>& curves, const Box& b, const 
   svg.Line({{X(0), b.upper}, {X(0), b.lower}}, {kGrey, 1, ""});
   svg.Line({{b.left, b.upper}, {b.right, b.upper}, {b.right, b.lower}, {b.left, b.lower}, {b.left, b.upper}},
            {kInk, 1, ""});
-  svg.Text({b.left + 6, b.upper + 14}, name, 11);
-  svg.Text({b.right - 4, b.lower - 6}, pupil, 11, Anchor::End);
   svg.BeginClip({b.left - 1, b.right + 1, b.upper - 1, b.lower + 1});
   for (std::size_t c = 0; c < curves.size(); ++c) {
     const Stroke stroke{WavelengthColour(curves[c].wavelengthMetres),
@@ -57,6 +55,9 @@ void FanPlot(Svg& svg, const std::vector<FanCurve>& curves, const Box& b, const 
     draw();
   }
   svg.EndClip();
+  // The names over the curves, where a curve runs through a corner.
+  svg.Text({b.left + 6, b.upper + 14}, name, 11);
+  svg.Text({b.right - 4, b.lower - 6}, pupil, 11, Anchor::End);
 }
 
 double Largest(const std::vector<FanCurve>& curves) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's pictures: the first session's lens drawn, and a sweep of its
-# back surface plotted, made by the commands from files the dialogue wrote;
-# they must be the SVGs under docs/ (VITRARO_WRITE_DOCS=1 writes them there
+# back surface plotted, made by the commands from files the dialogue wrote,
+# the triplet's aperture and the double Gauss's real rays; they must be the
+# SVGs under docs/ (VITRARO_WRITE_DOCS=1 writes them there
 # instead). Then the drawing in a real terminal: braille at its width, in
 # the wavelength's colour; and 40 columns wide as TERM and NO_COLOR have it.
 . "$(dirname "$0")/lib.sh"
@@ -51,6 +52,22 @@ if [ "${VITRARO_WRITE_DOCS:-0}" = 1 ]; then
 else
   cmp -s triplet-aperture.svg "$DOCS/triplet-aperture.svg" || fail "triplet-aperture.svg differs from docs/"
 fi
+
+# The real rays of the double Gauss objective at three fields on the plane
+# of its best focus, its spots and its ray fans, as the README shows them.
+LENSES=$(realpath "$DOCS/../tests/data/lenses")
+"$BINARY" spot "$LENSES/double_gauss_f2.json" --fields 0,0.7,1 --focus best -o double-gauss-spot.svg ||
+  fail "spot -o: exit $?"
+"$BINARY" fan "$LENSES/double_gauss_f2.json" --fields 0,0.7,1 --focus 61.12937 -o double-gauss-fan.svg ||
+  fail "fan -o: exit $?"
+for f in double-gauss-spot.svg double-gauss-fan.svg; do
+  xmllint --noout "$f" || fail "$f is not well-formed"
+  if [ "${VITRARO_WRITE_DOCS:-0}" = 1 ]; then
+    cp "$f" "$DOCS/$f"
+  else
+    cmp -s "$f" "$DOCS/$f" || fail "$f differs from docs/"
+  fi
+done
 
 # The drawing in the terminal, 100 columns wide, with colour.
 tmux -L "$SOCKET" respawn-pane -k -t main \
