@@ -63,17 +63,6 @@ std::vector<TracedRay> TraceAll(const RealRaySetup& setup, const Field& field, c
   return traced;
 }
 
-std::string FateWords(RayFate fate, long surface) {
-  const std::string at = "surface " + std::to_string(surface);
-  switch (fate) {
-  case RayFate::Missed: return "misses " + at;
-  case RayFate::TotallyReflected: return "is totally reflected at " + at;
-  case RayFate::Vignetted: return "is vignetted at " + at;
-  case RayFate::Imaged: break;
-  }
-  return "does not meet the image plane";
-}
-
 Field OnAxis(const RealRaySetup& setup) {
   return setup.fullField ? FieldAt(*setup.fullField, 0) : Field{};
 }
@@ -213,12 +202,10 @@ Spot SpotOf(const RealRaySetup& setup, const std::vector<Field>& fields, const s
     f.field = fields[k];
     const RealLens& primary = setup.lenses[setup.primary];
     const RealTrace chief = TraceRealRay(primary, PupilRay(primary, setup.aim, f.field, 0, 0));
-    const std::optional<PlanePoint> chiefPoint =
-        chief.fate == RayFate::Imaged ? PointOnPlane(chief.out, distance) : std::nullopt;
-    if (!chiefPoint)
-      throw UserError(UserErrorKind::Command, "the chief ray (field " + std::to_string(k + 1) + ") " +
-                                                  FateWords(chief.fate, chief.stoppedAt));
-    f.chiefRay = *chiefPoint;
+    f.chiefRay = chief.fate == RayFate::Imaged ? PointOnPlane(chief.out, distance) : std::nullopt;
+    f.chiefFate = chief.fate;
+    f.chiefStoppedAt = chief.stoppedAt;
+    const PlanePoint from = f.chiefRay.value_or(PlanePoint{});
     const std::vector<TracedRay> traced = TraceAll(setup, f.field, pupil, threads);
     for (std::size_t w = 0; w < setup.lenses.size(); ++w) {
       WavelengthSpot s;
@@ -236,9 +223,10 @@ Spot SpotOf(const RealRaySetup& setup, const std::vector<Field>& fields, const s
           ++s.failed;
           continue;
         }
-        s.points.push_back({p->x - f.chiefRay.x, p->y - f.chiefRay.y});
+        s.points.push_back({p->x - from.x, p->y - from.y});
       }
       Figures(s);
+      if (!f.chiefRay) s.rmsRadiusChief.reset();
       f.wavelengths.push_back(std::move(s));
     }
     Polychromatic(f);

@@ -52,13 +52,19 @@ struct WavelengthSpot {
   long rays = 0, vignetted = 0, failed = 0; // traced, stopped by a semi-diameter, missed or reflected
   std::optional<PlanePoint> centroid;
   std::optional<double> rmsRadius, rmsRadiusChief, geoRadius;
-  // Every imaged ray's point from the chief ray, in the pattern's order.
+  // Every imaged ray's point from the chief ray (or the axis), in the
+  // pattern's order.
   std::vector<PlanePoint> points;
 };
 
 struct FieldSpot {
   Field field;
-  PlanePoint chiefRay; // the primary wavelength's chief ray on the image plane
+  // The primary wavelength's chief ray on the image plane; absent where it
+  // does not reach it (why in chiefFate and chiefStoppedAt), the points and
+  // centroids then from the axis and no RMS about the chief ray.
+  std::optional<PlanePoint> chiefRay;
+  RayFate chiefFate = RayFate::Imaged;
+  long chiefStoppedAt = 0;
   std::vector<WavelengthSpot> wavelengths; // the setup's, in order
   // Each wavelength with an imaged ray weighted equally (each of its rays
   // 1 / its number of imaged rays); absent when no ray is imaged.
@@ -83,8 +89,7 @@ struct FocusRequest {
 // asked for, traced by `threads` threads (at least 1). Refused, as a
 // UserError of kind Command: the paraxial focus of a lens whose image is at
 // infinity, a best focus where the on-axis rays are all parallel to the axis
-// or none is imaged, a chief ray that is not imaged (named: "the chief ray
-// (field 2) misses surface 3").
+// or none is imaged.
 Spot SpotOf(const RealRaySetup& setup, const std::vector<Field>& fields, const std::vector<PupilPoint>& pupil,
             const FocusRequest& focus, unsigned threads = 1);
 

@@ -229,6 +229,18 @@ std::string MicrometresWord(double metres) {
   return cell.substr(cell.find_first_not_of(' '));
 }
 
+// What stopped a ray that did not reach the image.
+std::string FateWords(RayFate fate, long surface) {
+  const std::string at = "surface " + std::to_string(surface);
+  switch (fate) {
+  case RayFate::Missed: return "misses " + at;
+  case RayFate::TotallyReflected: return "is totally reflected at " + at;
+  case RayFate::Vignetted: return "is vignetted at " + at;
+  case RayFate::Imaged: break;
+  }
+  return "does not meet the image plane";
+}
+
 std::string FieldWords(const Field& f, const ReportUnit& unit) {
   return f.kind == FieldKind::Angle ? Readable(f.value, 7) + " deg" : "height " + ReadableLength(f.value, unit, 7);
 }
@@ -254,8 +266,12 @@ std::string Text(const std::string& shown, const SpotReport& r) {
   text += "Spots in um, the centroids from the chief ray of the primary wavelength\n";
   for (std::size_t k = 0; k < r.spot.fields.size(); ++k) {
     const FieldSpot& f = r.spot.fields[k];
-    text += "\nField " + std::to_string(k + 1) + ": " + FieldWords(f.field, unit) + ", chief ray at x " +
-            ReadableLength(f.chiefRay.x, unit, 7) + ", y " + ReadableLength(f.chiefRay.y, unit, 7) + "\n";
+    text += "\nField " + std::to_string(k + 1) + ": " + FieldWords(f.field, unit);
+    if (f.chiefRay)
+      text += ", chief ray at x " + ReadableLength(f.chiefRay->x, unit, 7) + ", y " +
+              ReadableLength(f.chiefRay->y, unit, 7) + "\n";
+    else
+      text += "; the chief ray " + FateWords(f.chiefFate, f.chiefStoppedAt) + ":\n  the centroids from the axis\n";
     text += RightAligned("nm", 9) + RightAligned("rays", 6) + RightAligned("vign", 5) + RightAligned("fail", 5) +
             RightAligned("centroid x", 11) + RightAligned("y", 10) + RightAligned("RMS", 10) +
             RightAligned("RMS chief", 10) + RightAligned("GEO", 10) + "\n";

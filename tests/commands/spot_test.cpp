@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,6 +185,26 @@ TEST_F(SpotCommandTest, PictureHasADotForEveryRayImaged) {
   for (std::size_t at = text.find("<circle"); at != std::string::npos; at = text.find("<circle", at + 1)) ++circles;
   EXPECT_EQ(circles, 61u + 1u);
   EXPECT_NE(text.find("</svg>"), std::string::npos);
+}
+
+// A chief ray outside a semi-diameter: at 30 degrees it meets the back
+// surface 5 tan(asin(0.5 / 1.5)) = 1.77 mm from the axis, beyond 1.2 mm. The
+// spot is still given, from the axis, with no RMS about the chief ray.
+TEST_F(SpotCommandTest, AChiefRayVignettedLeavesTheSpotFromTheAxis) {
+  const json j = Spot(R"({"units": "mm", "wavelengths_nm": [587.6], "input": 1, "stop": {"surface": 1},
+    "aperture": {"epd": 2}, "fields": {"angles_deg": [0, 30]},
+    "surfaces": [{"radius": "flat", "thickness": 5, "medium": 1.5},
+                 {"radius": -50, "medium": 1, "semi_diameter": 1.2}]})");
+  ASSERT_FALSE(j.is_null());
+  EXPECT_FALSE(j["fields"][0]["chief_ray"].is_null());
+  const json& edge = j["fields"][1];
+  EXPECT_TRUE(edge["chief_ray"].is_null());
+  const json& w = edge["wavelengths"][0];
+  EXPECT_TRUE(w["rms_radius_chief"].is_null());
+  EXPECT_GT(w["vignetted"].get<int>(), 0);
+  EXPECT_LT(w["vignetted"].get<int>(), 127);
+  // From the axis the centroid lies near f tan 30 degrees, 57.7 mm.
+  EXPECT_NEAR(w["centroid"]["y"].get<double>(), 0.1 * std::tan(std::numbers::pi / 6), 2e-3);
 }
 
 TEST_F(SpotCommandTest, RefusesWhatItCannotTrace) {
