@@ -75,7 +75,7 @@ LensForm OutputForm(const std::string& format, const std::string& output, LensFo
 }
 
 void WriteLensAs(const std::string& output, LensForm form, const LoadedLens& read, const Design& d,
-                 std::ostream& out) {
+                 std::ostream& out, std::optional<long> primary) {
   if (form == LensForm::DesignFile) {
     try {
       WriteDesignFile(output, d);
@@ -85,7 +85,8 @@ void WriteLensAs(const std::string& output, LensForm form, const LoadedLens& rea
     return;
   }
   RefuseDarkWavelengths(d, output, form == LensForm::LensFile ? "a lens file" : "a table");
-  const Prescription p = WithSamplesOf(read, d, output);
+  Prescription p = WithSamplesOf(read, d, output);
+  if (primary) p.settings.primary = primary;
   if (form == LensForm::LensFile) {
     std::string text;
     try {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <optional>
 #include <string>
 
 #include "commands/lens_input.h"
@@ -19,8 +20,9 @@ LensForm OutputForm(const std::string& format, const std::string& output, LensFo
 // media and wavelengths; other radii and distances), written to output in
 // the form. A prescription keeps what the design cannot hold (the settings,
 // conics, semi-diameters, glass names, its unit); a design file read is
-// written as its prescription, media named. A refusal names the output.
+// written as its prescription, media named. A primary given (--wavelength)
+// is the one written. A refusal names the output.
 void WriteLensAs(const std::string& output, LensForm form, const LoadedLens& read, const Design& d,
-                 std::ostream& out);
+                 std::ostream& out, std::optional<long> primary = std::nullopt);
 
 } // namespace vitraro

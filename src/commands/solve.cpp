@@ -560,7 +560,11 @@ int PresentSolve(const SolveOptions& o, const ValidSolve& v, const DesignSolutio
   const SolveRequest& r = v.request;
   const Design& d = v.lens.design;
   Refuse(s.refusal, o);
-  if (s.Solved()) WriteLensAs(o.output, OutputForm(o.format, o.output, v.lens.form), v.lens, s.design, streams.out);
+  // The primary the solve was asked to meet its goals at is the one written.
+  std::optional<long> primary;
+  if (o.wavelength) primary = SubscriptOf(PrimaryOf(o.wavelength, v.lens));
+  if (s.Solved())
+    WriteLensAs(o.output, OutputForm(o.format, o.output, v.lens.form), v.lens, s.design, streams.out, primary);
   if (o.json)
     streams.out << JsonText(SolutionJson(o, r, d, s));
   else if (s.Solved())

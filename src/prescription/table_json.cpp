@@ -168,8 +168,10 @@ void CheckKeys(const json& object, std::initializer_list<const char*> allowed, c
     const std::string& key = item.key();
     if (key == "comment" || key == "$schema") continue;
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
+      // "comment" is allowed everywhere and named among them.
       std::string names;
       for (const char* a : allowed) names += std::string(names.empty() ? "" : ", ") + "\"" + a + "\"";
+      names += ", \"comment\"";
       std::string at = where;
       at += where.empty() ? "key \"" : ", key \"";
       at += key;

@@ -207,7 +207,7 @@ TEST(PrescriptionTable, ARefusedTableNamesTheKeyOrLine) {
       {"[1, 2]", "the table is a list, not an object of \"wavelengths_nm\" and \"surfaces\""},
       {R"({"wavelength": [550]})",
        "key \"wavelength\": is not one of \"units\", \"wavelengths_nm\", \"input\", \"option\", "
-       "\"primary\", \"stop\", \"aperture\", \"fields\", \"object_distance\", \"surfaces\""},
+       "\"primary\", \"stop\", \"aperture\", \"fields\", \"object_distance\", \"surfaces\", \"comment\""},
       {R"({"surfaces": []})", "key \"wavelengths_nm\": missing: give 1 to 3 wavelengths in nm"},
       {R"({"units": "feet", "wavelengths_nm": [550]})", "key \"units\": the text \"feet\" is not m, cm, mm or um"},
       {R"({"wavelengths_nm": [550, "green"]})",
@@ -218,7 +218,7 @@ TEST(PrescriptionTable, ARefusedTableNamesTheKeyOrLine) {
        "surface 2, key \"radius\": a radius of 0 is no surface; a plane is \"flat\""},
       {head + R"({"radius": 0.1, "spacing": 0.01, "medium": 1.5}, {"radius": 1, "medium": 1}]})",
        "surface 1 (the front of element 1), key \"spacing\": is not one of \"radius\", \"thickness\", \"medium\", "
-       "\"conic\", \"semi_diameter\""},
+       "\"conic\", \"semi_diameter\", \"comment\""},
       {head + one + R"({"radius": 1, "medium": "unobtainium"}]})",
        "surface 2, key \"medium\": unknown glass \"unobtainium\"; the nearest are BAFN6, N-BAF10, N-BAF3"},
       {head + one + R"({"radius": 1, "medium": [1, 2]}]})",
@@ -228,7 +228,7 @@ TEST(PrescriptionTable, ARefusedTableNamesTheKeyOrLine) {
        "surface 2, key \"radius\", \"range\": a range runs between two numbers, not to a flat surface"},
       {head + one + R"({"radius": 1, "medium": 1}], "option": 0, "x": 1})",
        "key \"x\": is not one of \"units\", \"wavelengths_nm\", \"input\", \"option\", "
-       "\"primary\", \"stop\", \"aperture\", \"fields\", \"object_distance\", \"surfaces\""},
+       "\"primary\", \"stop\", \"aperture\", \"fields\", \"object_distance\", \"surfaces\", \"comment\""},
       {head + one + R"({"radius": 0.2, "spacing": 0.01, "medium": 1}, {"radius": 1, "medium": 1}]})",
        "3 surfaces: a lens element has two, so the surfaces come in pairs"},
       {head +

@@ -304,6 +304,24 @@ TEST_F(LensSettingsTest, SolveWritesBackTheFormItWasGiven) {
   EXPECT_NEAR(lensFile["wavelengths"][0]["entrance_pupil"]["diameter"].get<double>(), 0.0292, 1e-15);
 }
 
+// solve --wavelength N meets its goals at N and writes N as the primary, as
+// export --wavelength N does, in each form that holds one.
+TEST_F(LensSettingsTest, SolveWritesThePrimaryItWasAskedFor) {
+  const std::string json2 = dir / "s2.json", zmx2 = dir / "s2.zmx";
+  ASSERT_EQ(RunCommand({"solve", prescription, "--vary", "surface:6", "--target", "efl=90", "--wavelength", "2", "-o",
+                        json2})
+                .status,
+            0);
+  EXPECT_EQ(json::parse(ReadFile(json2))["primary"], 2);
+  const json info = Info({json2});
+  EXPECT_NEAR(info["wavelengths"][1]["efl"].get<double>(), 0.09, 0.09 * 1e-9);
+  ASSERT_EQ(RunCommand({"solve", prescription, "--vary", "surface:6", "--target", "efl=90", "--wavelength", "2", "-o",
+                        zmx2})
+                .status,
+            0);
+  EXPECT_NE(ReadFile(zmx2).find("\nPWAV 2\r\n"), std::string::npos);
+}
+
 // export writes the form asked of any form, its settings kept: the CSV and
 // the lens file of the prescription give its listing with no option.
 TEST_F(LensSettingsTest, ExportKeepsTheSettingsInEveryForm) {

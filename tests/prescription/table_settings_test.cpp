@@ -200,7 +200,7 @@ TEST(TableSettings, ASettingTheTableCannotHaveIsRefusedByItsKey) {
       {json(R"("stop": {"offset": 3})"),
        "key \"stop\": key \"surface\" is missing: the surface the stop stands at"},
       {json(R"("stop": {"surface": 1, "offset": "2"})"), "key \"stop\", \"offset\": the text \"2\" is not a number"},
-      {json(R"("stop": {"surface": 1, "at": 2})"), "key \"stop\", key \"at\": is not one of \"surface\", \"offset\""},
+      {json(R"("stop": {"surface": 1, "at": 2})"), "key \"stop\", key \"at\": is not one of \"surface\", \"offset\", \"comment\""},
       {json(R"("stop": 1)"), "key \"stop\": the number 1 is not an object {\"surface\": S, \"offset\": D}"},
       {json(R"("aperture": {"epd": 20, "fno": 4})"),
        "key \"aperture\": \"epd\" and \"fno\" both: give one of \"epd\", \"fno\", \"na\", \"stop_diameter\""},
