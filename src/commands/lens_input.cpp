@@ -217,7 +217,8 @@ LoadedLens LoadLensForCommand(const std::string& path, std::istream& in, std::sp
     lens.design = ReadDesignText(name, text, resultsFollow);
   RefuseZeroDivisors(lens.design);
   if ((lens.form == LensForm::JsonTable || lens.form == LensForm::CsvTable) && !lens.unitStated)
-    if (const std::optional<std::string> warning = UnitlessTableWarning(name, lens.design, PrimaryWavelengthOf(lens)))
+    if (const std::optional<std::string> warning = UnitlessTableWarning(name, lens.design, PrimaryWavelengthOf(lens),
+                                                                          lens.form == LensForm::CsvTable))
       lens.warnings.push_back(*warning);
   return lens;
 }

@@ -86,7 +86,7 @@ std::string UnitSlipWarning(const std::string& what, const std::string& better, 
   return Wrapped(text, kListingColumns, 2) + "\n";
 }
 
-std::optional<std::string> UnitlessTableWarning(const std::string& name, const Design& d, long primary) {
+std::optional<std::string> UnitlessTableWarning(const std::string& name, const Design& d, long primary, bool csv) {
   AnalysisRequest request;
   request.primary = static_cast<Single>(primary);
   Analysis analysis;
@@ -106,6 +106,10 @@ std::optional<std::string> UnitlessTableWarning(const std::string& name, const D
     what = "its total track is " + ReadableLength(analysis.totalTrack, metres);
   else
     return std::nullopt;
+  // A CSV states its unit in its headers, a JSON table by its key.
+  if (csv)
+    return UnitSlipWarning(name + " states no unit in its headers, so its lengths are metres, and " + what,
+                           "headers \"radius (mm)\" and \"distance (mm)\"");
   return UnitSlipWarning(name + " states no \"units\", so its lengths are metres, and " + what,
                          "\"units\": \"mm\"");
 }

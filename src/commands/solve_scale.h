@@ -52,6 +52,7 @@ inline constexpr double kLongestUnitlessLens = 10;
 // wavelength has an effective focal length or total track of more than
 // kLongestUnitlessLens metres, asking whether mm was meant; none otherwise,
 // nor for a lens that cannot be evaluated (the command says why).
-std::optional<std::string> UnitlessTableWarning(const std::string& name, const Design& d, long primary);
+std::optional<std::string> UnitlessTableWarning(const std::string& name, const Design& d, long primary,
+                                                bool csv = false);
 
 } // namespace vitraro

@@ -367,6 +367,19 @@ TEST_F(LensSettingsTest, AUnitlessTableOfALongLensIsWarnedOf) {
   const double efl = Info({prescription})["wavelengths"][0]["efl"].get<double>();
   EXPECT_NEAR(json::parse(o.out)["wavelengths"][0]["efl"].get<double>(), 1000 * efl, 1000 * efl * 1e-12);
   EXPECT_EQ(RunCommand({"info", prescription}).err, "");
+  // A CSV states its unit in its headers, and is told so.
+  ASSERT_EQ(RunCommand({"export", dir / "metres.json", "--format", "csv", "-o", dir / "metres.csv"}).status, 0);
+  std::string rows = ReadFile(dir / "metres.csv");
+  for (std::size_t at; (at = rows.find(" (m)")) < rows.find('\n');) rows.erase(at, 4);
+  WriteFile(dir / "metres.csv", rows);
+  const auto csv = RunCommand({"info", dir / "metres.csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.err, Wrapped("vitraro: warning: " + dir / "metres.csv" +
+                                 " states no unit in its headers, so its lengths are metres, and its effective focal "
+                                 "length at 587.5618 nm is 101.1812972 m; did you mean headers \"radius (mm)\" and "
+                                 "\"distance (mm)\"?",
+                             kListingColumns, 2) +
+                         "\n");
 }
 
 } // namespace
