@@ -21,6 +21,7 @@
 #include "commands/lens_input.h"
 #include "commands/listing.h"
 #include "commands/picture_output.h"
+#include "commands/real_rays_input.h"
 #include "commands/real_shapes.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
@@ -265,7 +266,9 @@ int RunFanCommand(const FanOptions& o, CommandStreams streams) {
     throw CLI::ValidationError("fan", "the fans need an aperture: --epd, --fno, --na or --stop-diameter");
   const std::vector<double> fractions = Fractions(o, lens, request);
   const ApertureSetup aperture = CheckApertureRequest(request, d);
-  const RealRaySetup setup = RealRaySetupOf(d, aperture, PrimaryOf(o.wavelength, lens), SurfaceShapesOf(lens));
+  const SurfaceShapes shapes = SurfaceShapesOf(lens);
+  RefuseSagBeyondSemiDiameter(d, shapes, unit);
+  const RealRaySetup setup = RealRaySetupOf(d, aperture, PrimaryOf(o.wavelength, lens), shapes);
   const Focus focus = FocusOf(o.focus, setup, unit);
   const unsigned threads = o.threads.value_or(std::max(1u, std::thread::hardware_concurrency()));
   const Fans fans = FansOf(setup, fractions, o.points, focus.distance, threads);

@@ -25,6 +25,8 @@
 #include "commands/listing.h"
 #include "commands/numbers_out.h"
 #include "commands/picture_output.h"
+#include "commands/real_rays_input.h"
+#include "commands/real_shapes.h"
 #include "commands/text_output.h"
 #include "commands/standard_input.h"
 #include "commands/units_option.h"
@@ -117,16 +119,6 @@ std::vector<Field> SpotFields(const SpotOptions& o, const LoadedLens& lens, cons
   return fields;
 }
 
-SurfaceShapes ShapesOf(const LoadedLens& lens) {
-  SurfaceShapes shapes;
-  if (!lens.prescription) return shapes;
-  for (const PrescriptionSurface& s : lens.prescription->surfaces) {
-    shapes.conic.push_back(s.conic);
-    shapes.semiDiameter.push_back(s.semiDiameter);
-  }
-  return shapes;
-}
-
 struct SpotReport {
   Spot spot;
   std::optional<double> airy;
@@ -147,7 +139,9 @@ SpotReport Gather(const SpotOptions& o, const LoadedLens& lens, std::ostream& er
   const FocusRequest focus = Focus(o.focus, r.unit);
   const ApertureSetup aperture = CheckApertureRequest(request, d);
   const Single primary = PrimaryOf(o.wavelength, lens);
-  const RealRaySetup setup = RealRaySetupOf(d, aperture, primary, ShapesOf(lens));
+  const SurfaceShapes shapes = SurfaceShapesOf(lens);
+  RefuseSagBeyondSemiDiameter(d, shapes, r.unit);
+  const RealRaySetup setup = RealRaySetupOf(d, aperture, primary, shapes);
   for (const std::string& warning : ApertureWarnings(o.aperture, setup.primaryRays, d, r.unit)) err << warning;
   if (o.grid) {
     r.pupil = GridPattern(*o.grid);

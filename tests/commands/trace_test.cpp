@@ -171,5 +171,18 @@ TEST_F(TraceCommandTest, RefusesWhatCannotBeAndNamesTheSurfaceARayFailsAt) {
   EXPECT_TRUE(j["image"].is_null());
 }
 
+// spot and fan refuse the lens trace refuses for its shapes, naming the
+// surface, rather than counting every ray beyond the real sag as failed.
+TEST_F(TraceCommandTest, SpotAndFanRefuseAConicWithNoRealSagAtItsSemiDiameter) {
+  const std::string ellipsoid = Lens("ellipsoid.json", PlanoConvex(3, "30"));
+  for (const char* command : {"spot", "fan"}) {
+    SCOPED_TRACE(command);
+    const testing::Outcome o = RunCommand({command, ellipsoid, "--fields", "0"});
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find("surface 2"), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty()) << o.out;
+  }
+}
+
 } // namespace
 } // namespace vitraro
