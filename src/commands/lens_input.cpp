@@ -164,7 +164,11 @@ LoadedLens LoadLensFile(const std::string& name, const std::string& bytes, std::
     if (!imported.prescription.surfaces.empty()) lens.prescription = std::move(imported.prescription);
   } catch (const UserError& refusal) {
     if (refusal.Kind() != UserErrorKind::LensFile && refusal.Kind() != UserErrorKind::Prescription) throw;
-    throw UserError(UserErrorKind::Command, name + " " + refusal.what());
+    // "lens.zmx line 7: ...", "lens.zmx surface 2 is a mirror ...", "lens.zmx
+    // holds no ...": the file's name begins the sentence; one of the file as
+    // a whole ("the primary wavelength ...") follows a colon.
+    const std::string why = refusal.what();
+    throw UserError(UserErrorKind::Command, name + (why.starts_with("the ") ? ": " : " ") + why);
   } catch (const RunTimeError& error) {
     throw UserError(UserErrorKind::Command, name + ": " + error.Message());
   }

@@ -286,6 +286,25 @@ TEST(LensFileCommands, AnApertureOrFieldNoOptionTakesIsANoteNotAnOption) {
   EXPECT_EQ(RunCommand({"info", dir / "some.txt", "--epd", "10mm", "--field-angle", "5"}).status, 0);
 }
 
+// A lens file refused names the file, then its line where one is at fault
+// ("lens.zmx line 3: ..."), else a colon and what of the whole is wrong.
+TEST(LensFileCommands, ARefusalNamesTheFileThenTheLineOrAColon) {
+  ScratchDirectory dir;
+  const struct {
+    std::string text, after;
+  } cases[] = {
+      {"MODE SEQ\nSURF 0\n CURV abc\n", " line 3: 'abc' is not a number"},
+      {"MODE SEQ\nWAVL 0.5 0.6 0.7\nPWAV 4\nSURF 0\nSURF 1\nSURF 2\n",
+       ": the primary wavelength (PWAV 4) is not one of the 3 wavelengths"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir / "bad.zmx", c.text);
+    const testing::Outcome o = RunCommand({"info", dir / "bad.zmx"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.starts_with("vitraro: " + std::string(dir / "bad.zmx") + c.after)) << o.err;
+  }
+}
+
 // Every command that reads a lens file says on standard error which of its
 // settings it cannot take, and keeps the others: of fields 0, 7 and 90
 // degrees, 0 and 7 (the full field 7, the image height f tan 7 degrees); of
@@ -358,7 +377,7 @@ TEST(LensFileCommands, RefusesALensFileNamingWhereItWentWrong) {
       // Numbers the file's reading holds that no lens can be evaluated with,
       // named where they are read.
       {head + "SURF 1\n CURV 1e308\n DISZ 5\n GLAS ___BLANK 1 0 1.5 60\nSURF 2\n DISZ 9\nSURF 3\n",
-       "mirror.zmx the radius of surface 1 (element 1) is 9.999999999999475D-312 m: too small, its power would "
+       "mirror.zmx: the radius of surface 1 (element 1) is 9.999999999999475D-312 m: too small, its power would "
        "pass the largest number"},
       {head + "SURF 1\n CURV 0.01\n DISZ 1e400\n GLAS ___BLANK 1 0 1.5 60\nSURF 2\n DISZ 9\nSURF 3\n",
        "mirror.zmx surface 1: its DISZ is beyond the largest number a length can have"},
