@@ -115,6 +115,8 @@ struct Prescription {
   // The unit the file states its lengths in (its "units"), metres when it
   // states none; what a command reports in unless told otherwise.
   std::optional<LengthUnit> unit;
+  // A JSON table's top-level "comment" when it is text, written back with it.
+  std::optional<std::string> comment;
 
   // The output medium, after the last surface.
   const Medium& Output() const { return surfaces.back().after; }

@@ -406,7 +406,10 @@ std::string SettingsJson(const LensSettings& s, int shift) {
 
 std::string WriteJsonTable(const Prescription& p, const LengthUnit& unit) {
   const int shift = -unit.power;
-  std::string text = "{\n  \"units\": " + Quoted(unit.word) + ",\n  \"wavelengths_nm\": [";
+  std::string text = "{\n";
+  if (p.comment)
+    text += "  \"comment\": " + json(*p.comment).dump(-1, ' ', false, json::error_handler_t::replace) + ",\n";
+  text += "  \"units\": " + Quoted(unit.word) + ",\n  \"wavelengths_nm\": [";
   for (std::size_t w = 0; w < p.wavelengths.size(); ++w) {
     const std::optional<std::string> preset = PresetName(p.wavelengths[w]);
     text += (w ? ", " : "") + (preset ? Quoted(*preset) : NumberText(p.wavelengths[w], 9));
@@ -463,7 +466,9 @@ Prescription ReadJsonTable(std::string_view text, std::span<const Glass> user) {
   if (!surfaces.is_array()) RefuseTable("key \"surfaces\"", Kind(surfaces) + " is not a list");
   for (std::size_t s = 0; s < surfaces.size(); ++s) t.surfaces.push_back(SurfaceOf(surfaces[s], s, surfaces.size(), r));
   SettingsOf(top, r, t);
-  return Gathered(std::move(t));
+  Prescription p = Gathered(std::move(t));
+  if (top.contains("comment") && top.at("comment").is_string()) p.comment = top.at("comment").get<std::string>();
+  return p;
 }
 
 } // namespace vitraro

@@ -322,6 +322,22 @@ TEST_F(LensSettingsTest, SolveWritesThePrimaryItWasAskedFor) {
   EXPECT_NE(ReadFile(zmx2).find("\nPWAV 2\r\n"), std::string::npos);
 }
 
+// A JSON prescription's "comment" (its source, here with quotes, a
+// backslash and a non-ASCII letter) is written back by solve -o and export.
+TEST_F(LensSettingsTest, AJsonCommentIsWrittenBack) {
+  json table = json::parse(ReadFile(prescription));
+  const std::string comment = "Smith's \"Cooke\" triplet, p. 119 \\ f\u00e9 1";
+  table["comment"] = comment;
+  WriteFile(dir / "commented.json", table.dump());
+  ASSERT_EQ(RunCommand({"solve", dir / "commented.json", "--vary", "surface:6", "--target", "efl=90", "-o",
+                        dir / "solved.json"})
+                .status,
+            0);
+  EXPECT_EQ(json::parse(ReadFile(dir / "solved.json"))["comment"], comment);
+  ASSERT_EQ(RunCommand({"export", dir / "commented.json", "-o", dir / "again.json"}).status, 0);
+  EXPECT_EQ(json::parse(ReadFile(dir / "again.json"))["comment"], comment);
+}
+
 // export writes the form asked of any form, its settings kept: the CSV and
 // the lens file of the prescription give its listing with no option.
 TEST_F(LensSettingsTest, ExportKeepsTheSettingsInEveryForm) {
