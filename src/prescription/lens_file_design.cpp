@@ -39,7 +39,31 @@ std::string Short(long double value) {
   std::snprintf(text, sizeof text, "%.10Lg", value);
   return text;
 }
-std::string Millimetres(long double metres) { return Short(metres * 1000) + "mm"; }
+// A value of an option (an angle, an f-number, a length in mm) in the fewest
+// digits that give the setting's DOUBLE back, so that the option typed is
+// the file's setting to its digits.
+template <typename Back>
+std::string OptionNumber(long double value, Double target, Back back) {
+  char text[48];
+  for (int digits = 1; digits <= 21; ++digits) {
+    std::snprintf(text, sizeof text, "%.*Lg", digits, value);
+    if (back(std::strtold(text, nullptr)) != target) continue;
+    // Plain, not 1e+01, where it is short enough.
+    const long double magnitude = std::fabs(value);
+    if (std::string_view(text).find('e') != std::string_view::npos && magnitude >= 1e-4L && magnitude < 1e15L) {
+      const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+      std::snprintf(text, sizeof text, "%.*Lf", std::max(0, digits - 1 - exponent), value);
+    }
+    return text;
+  }
+  return text;
+}
+std::string OptionNumber(Double x) {
+  return OptionNumber(x, x, [](long double v) { return static_cast<Double>(v); });
+}
+std::string Millimetres(Double metres) {
+  return OptionNumber(metres * 1000.0L, metres, [](long double mm) { return StoreDouble(mm / 1000); }) + "mm";
+}
 
 // A medium of the file at the design's wavelengths.
 struct FileMedium {
@@ -286,10 +310,10 @@ std::vector<std::string> OptionsOf(const LensSettings& set) {
       options.push_back("--epd " + Millimetres(value));
       break;
     case ApertureSettingKind::FNumber:
-      options.push_back("--fno " + Short(value));
+      options.push_back("--fno " + OptionNumber(value));
       break;
     case ApertureSettingKind::NumericalAperture:
-      options.push_back("--na " + Short(value));
+      options.push_back("--na " + OptionNumber(value));
       break;
     case ApertureSettingKind::StopDiameter:
       options.push_back("--stop-diameter " + Millimetres(value));
@@ -298,7 +322,7 @@ std::vector<std::string> OptionsOf(const LensSettings& set) {
   }
   if (set.fields) {
     const Double full = *std::max_element(set.fields->values.begin(), set.fields->values.end());
-    options.push_back(set.fields->kind == FieldSettingKind::Angle ? "--field-angle " + Short(full)
+    options.push_back(set.fields->kind == FieldSettingKind::Angle ? "--field-angle " + OptionNumber(full)
                                                                   : "--field-height " + Millimetres(full));
   }
   if (set.objectDistance) options.push_back("--object-distance " + Millimetres(*set.objectDistance));

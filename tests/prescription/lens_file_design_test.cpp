@@ -130,6 +130,16 @@ TEST(LensFileImport, KeepsEachApertureFieldAndObjectOrSaysWhyNot) {
   }
 }
 
+// The options offered give the file's settings to their digits: typed,
+// they are the same DOUBLEs as the file's.
+TEST(LensFileImport, OffersTheOptionsToTheFilesDigits) {
+  const ImportedLens in = Import("MODE SEQ\nUNIT MM\nWAVM 1 0.55 1\nFNUM 4.123456789012 0\nYFLN 0 11.859779120947978\n"
+                                 "SURF 0\n DISZ INFINITY\nSURF 1\n STOP\n CURV 0.02\n DISZ 5\n"
+                                 " GLAS ___BLANK 1 0 1.5 60\nSURF 2\n DISZ 90\nSURF 3\n");
+  EXPECT_EQ(in.options,
+            (std::vector<std::string>{"--stop 1", "--fno 4.123456789012", "--field-angle 11.859779120947978"}));
+}
+
 // The primary among the wavelengths the design keeps: of five, the primary
 // (the fourth) and the shortest and longest are kept in the file's order.
 // A surface between two glasses becomes two faces in contact, each with its
