@@ -59,7 +59,7 @@ void Entry(std::ostringstream& out, const std::string& name, const std::string& 
     line.clear();
   }
   line.resize(column, ' ');
-  out << line << Wrapped(text, kHelpColumns - column, column) << "\n";
+  out << line << Wrapped(text, kHelpColumns, column, column) << "\n";
 }
 
 using Entries = std::vector<std::pair<std::string, std::string>>;

@@ -16,9 +16,9 @@ void ListingLine(std::string& text, const std::string& label, const std::string&
   text += line + "\n";
 }
 
-std::string Wrapped(const std::string& text, std::size_t columns, std::size_t indent) {
+std::string Wrapped(const std::string& text, std::size_t columns, std::size_t indent, std::size_t start) {
   std::string wrapped;
-  std::size_t lineStart = 0; // where the line being filled starts in `wrapped`
+  std::size_t length = start; // the columns the line being filled takes, its indent and what precedes it counted
   std::size_t at = 0;
   while (at <= text.size()) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -26,20 +26,22 @@ std::string Wrapped(const std::string& text, std::size_t columns, std::size_t in
     std::string word;
     bool first = true;
     while (words >> word) {
-      if (!first && wrapped.size() - lineStart + 1 + word.size() > columns) {
-        wrapped += '\n';
-        lineStart = wrapped.size(); // the indent counts among the columns
-        wrapped += std::string(indent, ' ');
+      if (!first && length + 1 + word.size() > columns) {
+        wrapped += '\n' + std::string(indent, ' ');
+        length = indent;
         first = true;
       }
-      if (!first) wrapped += ' ';
+      if (!first) {
+        wrapped += ' ';
+        ++length;
+      }
       wrapped += word;
+      length += word.size();
       first = false;
     }
     if (end >= text.size()) break;
-    wrapped += '\n';
-    lineStart = wrapped.size();
-    wrapped += std::string(indent, ' ');
+    wrapped += '\n' + std::string(indent, ' ');
+    length = indent;
     at = end + 1;
   }
   return wrapped;

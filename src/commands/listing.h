@@ -25,9 +25,11 @@ void ListingLine(std::string& text, const std::string& label, const std::string&
                  const std::string& meaning = "");
 
 // The text cut into lines of at most `columns` characters at blanks, each
-// line after the first indented by `indent`; a word longer than a line
-// stands alone on its line. Line breaks in the text are kept.
-std::string Wrapped(const std::string& text, std::size_t columns, std::size_t indent = 0);
+// line after the first indented by `indent` (the indent counted among the
+// columns), the first beginning `start` columns in (what the caller writes
+// before it on that line); a word longer than a line stands alone on its
+// line. Line breaks in the text are kept.
+std::string Wrapped(const std::string& text, std::size_t columns, std::size_t indent = 0, std::size_t start = 0);
 
 // The text in a column of the width, left-aligned (the blanks after it) or
 // right-aligned (the blanks before it), with at least `blanks` blanks where

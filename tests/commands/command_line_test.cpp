@@ -224,7 +224,24 @@ TEST_F(CommandLineTest, EveryHelpFitsEightyColumns) {
     EXPECT_EQ(o.status, kCommandDone);
     EXPECT_EQ(o.err, "");
     EXPECT_NE(o.out.find("Usage: vitraro"), std::string::npos) << o.out;
-    for (const std::string& line : Lines(o.out)) {
+    const std::vector<std::string> lines = Lines(o.out);
+    // A line that goes on an entry's text in its column starts with a word
+    // that would not have fitted on the line before: no entry wraps early.
+    bool inList = false; // under a heading such as "Options:", not in the usage lines
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+      const std::string& above = lines[k - 1];
+      const std::string& line = lines[k];
+      if (!above.empty() && above.front() != ' ') inList = above.back() == ':';
+      const std::size_t column = line.find_first_not_of(' ');
+      // The entries of a list (two blanks, a name, its text in a column)
+      // and their continuations in that column.
+      if (!inList || column == std::string::npos || column <= 2 || !above.starts_with("  ") ||
+          above.size() <= column || above[column - 1] != ' ' || above[column] == ' ')
+        continue;
+      const std::string word = line.substr(column, line.find(' ', column) - column);
+      EXPECT_GT(above.size() + 1 + word.size(), 80u) << above << "\n" << line;
+    }
+    for (const std::string& line : lines) {
       EXPECT_LE(line.size(), 80u) << line;
       EXPECT_FALSE(line.ends_with(" ")) << line;
       for (const char* word : {" TEXT", " INT", "REQUIRED", "sample 0"})

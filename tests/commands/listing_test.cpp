@@ -74,6 +74,10 @@ TEST(ListingText, CellsStandInTheirColumnsAndOneTooLongPushesTheNextOn) {
   // The indent of a line counts among its columns.
   EXPECT_EQ(Wrapped("aaaaaaaaa bbb ccccc", 9, 2), "aaaaaaaaa\n  bbb\n  ccccc");
   EXPECT_EQ(Wrapped("a\nbbbbbbb cc", 9, 2), "a\n  bbbbbbb\n  cc");
+  // What the caller writes before the first line counts among its columns,
+  // and only among the first line's.
+  EXPECT_EQ(Wrapped("one two three four", 9, 4, 4), "one\n    two\n    three\n    four");
+  EXPECT_EQ(Wrapped("ab cd ef gh", 9, 2, 3), "ab cd\n  ef gh");
 }
 
 // A lens whose sixth surface the run varies (so that its results file has a
