@@ -53,16 +53,11 @@ double ScaleBarLength(double most) {
   return power;
 }
 
-SpotSvgLayout LayOutSpotSvg(const SpotPicture& p) {
-  SpotSvgLayout out;
-  const std::size_t count = std::max<std::size_t>(1, p.panels.size());
-  // A single panel in the middle of a picture wide enough for a title.
-  const double panels = kGap + static_cast<double>(count) * (kPanel + kGap);
-  out.width = std::max(panels, kLeastWidth);
-  out.panelsLeft = (out.width - panels) / 2 + kGap;
-  const double room = out.width - 2 * kGap;
-  // The title in a smaller size where it would not fit, and cut short in
-  // its name where it would not fit at the least size either.
+namespace {
+
+// The title in a smaller size where it would not fit, and cut short in
+// its name where it would not fit at the least size either.
+void LayOutTitle(const SpotPicture& p, double room, SpotSvgLayout& out) {
   const std::string suffix = ": spot diagram";
   out.titleSize = kTitleSize;
   while (out.titleSize > kLeastTitleSize && EstimatedTextWidth(p.title + suffix, out.titleSize, true) > room)
@@ -71,27 +66,32 @@ SpotSvgLayout LayOutSpotSvg(const SpotPicture& p) {
   const double titleWidth = EstimatedTextWidth(out.title, out.titleSize, true);
   out.titleBox = {out.width / 2 - titleWidth / 2, out.width / 2 + titleWidth / 2, kTitleBaseline - out.titleSize,
                   kTitleBaseline + 4};
-  // One scale for every panel: the farthest ray of any at kHalfSpan pixels,
-  // the Airy disc inside where it is larger; a point spot at a micrometre.
-  out.perMetre = kHalfSpan / Reach(p);
-  // The scale bar at most half a panel long.
-  out.bar = ScaleBarLength(kPanel / 2 / out.perMetre);
+}
+
+// The widths of the footer's parts: the scale bar with its length, the Airy
+// disc's legend where there is one, then the first panel's wavelengths.
+std::vector<double> FooterPartWidths(const SpotPicture& p, SpotSvgLayout& out, std::size_t& firstWave) {
   const double barPixels = out.bar * out.perMetre;
   std::vector<double> widths{barPixels + 8 + EstimatedTextWidth(Micrometres(out.bar) + " \u00b5m", kFootSize)};
   if (p.airyRadius) {
     out.airyText = "dashed: Airy disc, radius " + Micrometres(*p.airyRadius) + " \u00b5m";
     widths.push_back(EstimatedTextWidth(out.airyText, kFootSize));
   }
-  const std::size_t firstWave = widths.size();
+  firstWave = widths.size();
   if (!p.panels.empty())
     for (const SpotPictureWavelength& w : p.panels.front().wavelengths)
       widths.push_back(EstimatedTextWidth(NanometreLabel(w.wavelengthMetres), kFootSize, true));
-  // The parts left to right in rows, each part kSpacing from the one before
-  // (the wavelengths kWaveSpacing apart); a part that would pass the right
-  // margin starts the next row, as do the wavelengths where they all would.
+  return widths;
+}
+
+// The parts left to right in rows, each part kSpacing from the one before
+// (the wavelengths kWaveSpacing apart); a part that would pass the right
+// margin starts the next row, as do the wavelengths where they all would.
+std::vector<SpotSvgBox> FooterRows(const std::vector<double>& widths, std::size_t firstWave, double room,
+                                   double width, int& row) {
   std::vector<SpotSvgBox> boxes;
   double x = kGap;
-  int row = 0;
+  row = 0;
   for (std::size_t i = 0; i < widths.size(); ++i) {
     const double before = i == 0 ? 0 : (i > firstWave ? kWaveSpacing : kSpacing);
     // The wavelengths stay together on a row where they fit one.
@@ -99,7 +99,7 @@ SpotSvgLayout LayOutSpotSvg(const SpotPicture& p) {
     if (i == firstWave)
       for (std::size_t j = i + 1; j < widths.size(); ++j) together += kWaveSpacing + widths[j];
     if (together > room) together = widths[i];
-    if (i > 0 && x + before + together > out.width - kGap) {
+    if (i > 0 && x + before + together > width - kGap) {
       ++row;
       x = kGap;
     } else {
@@ -109,13 +109,40 @@ SpotSvgLayout LayOutSpotSvg(const SpotPicture& p) {
     boxes.push_back({x, x + widths[i], centre - 8, centre + 8});
     x += widths[i];
   }
-  // The wavelengths of the last row to its right margin.
+  return boxes;
+}
+
+// The wavelengths of the last row to its right margin.
+void WavelengthsToRightMargin(std::vector<SpotSvgBox>& boxes, std::size_t firstWave, double width) {
   if (boxes.size() > firstWave) {
     const double last = boxes.back().upper;
-    const double shift = out.width - kGap - boxes.back().right;
+    const double shift = width - kGap - boxes.back().right;
     for (std::size_t i = firstWave; i < boxes.size(); ++i)
       if (boxes[i].upper == last) boxes[i].left += shift, boxes[i].right += shift;
   }
+}
+
+} // namespace
+
+SpotSvgLayout LayOutSpotSvg(const SpotPicture& p) {
+  SpotSvgLayout out;
+  const std::size_t count = std::max<std::size_t>(1, p.panels.size());
+  // A single panel in the middle of a picture wide enough for a title.
+  const double panels = kGap + static_cast<double>(count) * (kPanel + kGap);
+  out.width = std::max(panels, kLeastWidth);
+  out.panelsLeft = (out.width - panels) / 2 + kGap;
+  const double room = out.width - 2 * kGap;
+  LayOutTitle(p, room, out);
+  // One scale for every panel: the farthest ray of any at kHalfSpan pixels,
+  // the Airy disc inside where it is larger; a point spot at a micrometre.
+  out.perMetre = kHalfSpan / Reach(p);
+  // The scale bar at most half a panel long.
+  out.bar = ScaleBarLength(kPanel / 2 / out.perMetre);
+  std::size_t firstWave = 0;
+  const std::vector<double> widths = FooterPartWidths(p, out, firstWave);
+  int row = 0;
+  std::vector<SpotSvgBox> boxes = FooterRows(widths, firstWave, room, out.width, row);
+  WavelengthsToRightMargin(boxes, firstWave, out.width);
   out.scaleBox = boxes.front();
   if (p.airyRadius) out.airyBox = boxes[1];
   out.waveBoxes.assign(boxes.begin() + static_cast<std::ptrdiff_t>(firstWave), boxes.end());
@@ -194,7 +221,7 @@ std::string SpotPictureText(const SpotPicture& p, const TerminalShape& terminal)
     const int here = std::min(across, static_cast<int>(p.panels.size()) - first);
     TextCanvas canvas(here * columns + kGapColumns * (here - 1), rows + 3, terminal.characters);
     for (int k = 0; k < here; ++k) {
-      const SpotPicturePanel& panel = p.panels[static_cast<std::size_t>(first + k)];
+      const SpotPicturePanel& panel = p.panels[static_cast<std::size_t>(first) + static_cast<std::size_t>(k)];
       const int left = k * (columns + kGapColumns);
       const double cx = 2.0 * left + columns, cy = 2.0 * rows;
       if (p.airyRadius) {
@@ -212,7 +239,7 @@ std::string SpotPictureText(const SpotPicture& p, const TerminalShape& terminal)
           canvas.Dot(static_cast<int>(std::lround(cx + q.x * perMetre)),
                      static_cast<int>(std::lround(cy - q.y * perMetre)), pen);
       }
-      const auto fitted = [columns](std::string line) {
+      const auto fitted = [columns](const std::string& line) {
         return line.size() > static_cast<std::size_t>(columns) ? line.substr(0, static_cast<std::size_t>(columns))
                                                                : line;
       };
