@@ -384,6 +384,89 @@ std::string StartLines(const SolveRequest& r, const DesignSolution& s, const Rep
   return text;
 }
 
+// Each varied parameter: its start, its value, its samples and its range.
+nlohmann::json ParametersJson(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s) {
+  nlohmann::json parameters = nlohmann::json::array();
+  for (std::size_t k = 0; k < r.parameters.size(); ++k) {
+    const SolveRange range = RangeOf(r, k);
+    parameters.push_back({{"parameter", o.vary[k]},
+                          {"name", ParameterName(r.parameters[k])},
+                          {"start", s.start[k]},
+                          {"value", s.written[k]},
+                          {"text", WriteForm(s.written[k])},
+                          {"samples", SampleCount(d, r.parameters[k])},
+                          {"range", {{"low", JsonOrNull(range.low)}, {"high", JsonOrNull(range.high)}}}});
+  }
+  return parameters;
+}
+
+// Each tied parameter, its master and the value it follows it to.
+nlohmann::json TiesJson(const SolveRequest& r, const Design& d, const DesignSolution& s) {
+  nlohmann::json ties = nlohmann::json::array();
+  for (const SolveTie& t : r.ties)
+    ties.push_back(
+        {{"tie", TieWords(t)},
+         {"name", ParameterName(t.parameter)},
+         {"master", ParameterName(t.master)},
+         {"negated", t.negated},
+         {"start", SampleZero(d, t.parameter)},
+         {"value", s.Solved() ? nlohmann::json(SampleZero(s.design, t.parameter)) : nlohmann::json(nullptr)}});
+  return ties;
+}
+
+// Each starting point tried and how it ended.
+nlohmann::json StartsJson(const DesignSolution& s) {
+  nlohmann::json starts = nlohmann::json::array();
+  for (const SolveStart& start : s.starts) {
+    nlohmann::json values = nlohmann::json::array();
+    for (Double x : start.values) values.push_back(x);
+    starts.push_back({{"values", values},
+                      {"solved", start.outcome.Solved()},
+                      {"iterations", start.outcome.iterations},
+                      {"outcome", StartOutcome(start)}});
+  }
+  return starts;
+}
+
+// The minimum found: whether it is one, its sum, and each minimised goal.
+nlohmann::json MinimumJson(const SolveRequest& r, const DesignSolution& s) {
+  const MinimumOutcome& m = *s.minimum;
+  nlohmann::json minimised = nlohmann::json::array();
+  for (std::size_t k = 0; k < r.minimise.size(); ++k)
+    minimised.push_back({{"goal", Typed(r.minimise[k])},
+                         {"weight", r.weights[k]},
+                         {"value", s.goals[r.goals.size() + k].value},
+                         {"residual", Double(s.goals[r.goals.size() + k].residual)}});
+  return {{"minimum", m.Minimum()},
+          {"sum", StoreDouble(m.sum)},
+          {"projected_gradient", StoreDouble(m.projectedGradient)},
+          {"stationary", m.stationary},
+          {"second_order", m.secondOrder ? nlohmann::json(*m.secondOrder) : nlohmann::json(nullptr)},
+          {"least_curvature", StoreDouble(m.leastCurvature)},
+          {"free_directions", m.freedom},
+          {"minimised", minimised}};
+}
+
+// The bounds of a lens that can be made, and those held at their least.
+nlohmann::json BoundsJson(const SolveRequest& r, const DesignSolution& s) {
+  nlohmann::json active = nlohmann::json::array();
+  for (const MakeableBreach& b : s.held) active.push_back({{"where", b.where}, {"bound", b.bound}, {"least", b.least}});
+  return {{"min_thickness", r.makeable->minThickness}, {"min_edge", r.makeable->minEdge}, {"active", active}};
+}
+
+// Each target as the solution meets it.
+nlohmann::json GoalsJson(const SolveRequest& r, const Design& d, const DesignSolution& s) {
+  nlohmann::json goals = nlohmann::json::array();
+  const auto [shortWave, longWave] = ColourWavelengths(d, r.colours);
+  for (std::size_t k = 0; k < r.goals.size(); ++k) {
+    goals.push_back(GoalJson(r.goals[k], s.goals[k], d, {shortWave, longWave}));
+    // The colour sums' two wavelengths: the index at the first less the
+    // index at the second.
+    if (IsColourGoal(r.goals[k].kind)) goals.back()["colours"] = {shortWave, longWave};
+  }
+  return goals;
+}
+
 nlohmann::json SolutionJson(const SolveOptions& o, const SolveRequest& r, const Design& d, const DesignSolution& s) {
   const SolverOutcome& outcome = s.outcome;
   nlohmann::json j = {{"method", MethodWords(outcome)},
@@ -392,65 +475,12 @@ nlohmann::json SolutionJson(const SolveOptions& o, const SolveRequest& r, const 
                       {"iterations", outcome.iterations}};
   if (!s.Solved()) j["reason"] = outcome.why;
   j["written"] = s.Solved() ? nlohmann::json(o.output) : nlohmann::json(nullptr);
-  j["parameters"] = nlohmann::json::array();
-  for (std::size_t k = 0; k < r.parameters.size(); ++k) {
-    const SolveRange range = RangeOf(r, k);
-    j["parameters"].push_back({{"parameter", o.vary[k]},
-                               {"name", ParameterName(r.parameters[k])},
-                               {"start", s.start[k]},
-                               {"value", s.written[k]},
-                               {"text", WriteForm(s.written[k])},
-                               {"samples", SampleCount(d, r.parameters[k])},
-                               {"range", {{"low", JsonOrNull(range.low)}, {"high", JsonOrNull(range.high)}}}});
-  }
-  j["ties"] = nlohmann::json::array();
-  for (const SolveTie& t : r.ties)
-    j["ties"].push_back(
-        {{"tie", TieWords(t)},
-         {"name", ParameterName(t.parameter)},
-         {"master", ParameterName(t.master)},
-         {"negated", t.negated},
-         {"start", SampleZero(d, t.parameter)},
-         {"value", s.Solved() ? nlohmann::json(SampleZero(s.design, t.parameter)) : nlohmann::json(nullptr)}});
-  j["starts"] = nlohmann::json::array();
-  for (const SolveStart& start : s.starts) {
-    nlohmann::json values = nlohmann::json::array();
-    for (Double x : start.values) values.push_back(x);
-    j["starts"].push_back({{"values", values},
-                           {"solved", start.outcome.Solved()},
-                           {"iterations", start.outcome.iterations},
-                           {"outcome", StartOutcome(start)}});
-  }
-  if (s.minimum) {
-    const MinimumOutcome& m = *s.minimum;
-    nlohmann::json minimised = nlohmann::json::array();
-    for (std::size_t k = 0; k < r.minimise.size(); ++k)
-      minimised.push_back({{"goal", Typed(r.minimise[k])},
-                           {"weight", r.weights[k]},
-                           {"value", s.goals[r.goals.size() + k].value},
-                           {"residual", Double(s.goals[r.goals.size() + k].residual)}});
-    j["minimum"] = {{"minimum", m.Minimum()},
-                    {"sum", StoreDouble(m.sum)},
-                    {"projected_gradient", StoreDouble(m.projectedGradient)},
-                    {"stationary", m.stationary},
-                    {"second_order", m.secondOrder ? nlohmann::json(*m.secondOrder) : nlohmann::json(nullptr)},
-                    {"least_curvature", StoreDouble(m.leastCurvature)},
-                    {"free_directions", m.freedom},
-                    {"minimised", minimised}};
-  }
-  if (r.makeable) {
-    nlohmann::json active = nlohmann::json::array();
-    for (const MakeableBreach& b : s.held) active.push_back({{"where", b.where}, {"bound", b.bound}, {"least", b.least}});
-    j["bounds"] = {{"min_thickness", r.makeable->minThickness}, {"min_edge", r.makeable->minEdge}, {"active", active}};
-  }
-  j["goals"] = nlohmann::json::array();
-  const auto [shortWave, longWave] = ColourWavelengths(d, r.colours);
-  for (std::size_t k = 0; k < r.goals.size(); ++k) {
-    j["goals"].push_back(GoalJson(r.goals[k], s.goals[k], d, {shortWave, longWave}));
-    // The colour sums' two wavelengths: the index at the first less the
-    // index at the second.
-    if (IsColourGoal(r.goals[k].kind)) j["goals"].back()["colours"] = {shortWave, longWave};
-  }
+  j["parameters"] = ParametersJson(o, r, d, s);
+  j["ties"] = TiesJson(r, d, s);
+  j["starts"] = StartsJson(s);
+  if (s.minimum) j["minimum"] = MinimumJson(r, s);
+  if (r.makeable) j["bounds"] = BoundsJson(r, s);
+  j["goals"] = GoalsJson(r, d, s);
   return j;
 }
 
@@ -620,6 +650,66 @@ void AddTieAndColourOptions(CLI::App& solve, SolveOptions& options) {
       ->check(TermValidator(ParseColourPair, "I,J"));
 }
 
+// --vary, --target and --minimize: the parameters and the goals.
+void AddVaryAndGoalOptions(CLI::App& solve, SolveOptions& options) {
+  solve
+      .add_option("--vary", options.vary,
+                   "a parameter to change: surface:S, thickness:E or spacing:E (the space after element E), each "
+                   "also as PARAM=LO..HI, the values it may take (lengths, in the lens's unit or with a unit as 1mm..20mm, both "
+                   "ends included, an end may be left "
+                   "out; a distance is kept from 0 up unless its range says otherwise); repeat for more")
+      ->required()
+      ->type_name("PARAM")
+      ->check(TermValidator(ParseSolveVary, "PARAM"));
+  solve
+      .add_option("--target", options.targets,
+                   "a goal: efl=V, bfd=V, ffd=V or focal=V, V in the lens's unit (metres for a design file) or with a unit as efl=100mm (NAME@W=V at "
+                   "wavelength W, else at the reference wavelength), "
+                   "or achromat; or a third-order sum, in the lens's unit: sa=V, coma=V, astig=V, petzval=V, distortion=V, "
+                   "axial_colour=V, lateral_colour=V; or, with the aperture and object options, fno=N, "
+                   "image_distance=V, magnification=M; repeat for more, at least as many goals as parameters")
+      ->type_name("GOAL")
+      ->check(TermValidator(ParseSolveGoal, "GOAL"));
+  solve
+      .add_option("--minimize", options.minimise,
+                   "a goal whose square is minimised while every --target is met exactly: GOAL or GOAL*W, W its "
+                   "weight (1 unless given), GOAL a goal as --target takes it or a bare quantity minimised from "
+                   "0 (sa, coma@2); repeat for more, the weighted sum of squares minimised")
+      ->type_name("GOAL")
+      ->check(TermValidator(ParseMinimisedGoal, "GOAL"));
+}
+
+// -o, --format and --ray.
+void AddOutputAndRayOptions(CLI::App& solve, SolveOptions& options) {
+  solve
+      .add_option("-o,--output", options.output,
+                   "the file to write the solved lens to, in the form it was given (a design file, a JSON or CSV "
+                   "prescription, a lens file) unless its name ends in .json, .csv or .zmx or --format says")
+      ->required()
+      ->type_name("NEWDESIGN");
+  solve.add_option("--format", options.format, "the form of the solved lens: design, json, csv or zmx")
+      ->check(WordValidator({"design", "json", "csv", "zmx"}, "design, json, csv or zmx"))
+      ->type_name("FORMAT");
+  solve
+      .add_option("--ray", options.ray,
+                   "the input ray of a focal goal, as the focal-distance run takes it: angle in radians, height "
+                   "in the lens's unit or with a unit, e.g. 0,.001 or 0,1mm")
+      ->type_name("ANGLE,HEIGHT");
+}
+
+// --min-thickness and --min-edge: the bounds of a lens that can be made.
+void AddMakeableOptions(CLI::App& solve, SolveOptions& options) {
+  solve
+      .add_option("--min-thickness", options.minThickness,
+                   "the least centre thickness of an element, a length (a bare number in the lens's unit; "
+                   "0.5 mm unless given), a bound wherever the lens has an aperture")
+      ->type_name("T");
+  solve
+      .add_option("--min-edge", options.minEdge,
+                   "the least edge thickness of an element at the beam's height, a length (0.5 mm unless given)")
+      ->type_name("T");
+}
+
 } // namespace
 
 void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& action) {
@@ -630,60 +720,15 @@ void AddSolveCommand(CLI::App& app, CommandStreams streams, CommandAction& actio
   solve->footer("A varied surface or distance is changed in its first sample only, the value the focal-distance "
                 "run starts from; its other samples stay.");
   solve->add_option("DESIGN", options->design, "the lens to start from: a design file, a JSON or CSV prescription or a lens file")->required();
-  solve
-      ->add_option("--vary", options->vary,
-                   "a parameter to change: surface:S, thickness:E or spacing:E (the space after element E), each "
-                   "also as PARAM=LO..HI, the values it may take (lengths, in the lens's unit or with a unit as 1mm..20mm, both "
-                   "ends included, an end may be left "
-                   "out; a distance is kept from 0 up unless its range says otherwise); repeat for more")
-      ->required()
-      ->type_name("PARAM")
-      ->check(TermValidator(ParseSolveVary, "PARAM"));
-  solve
-      ->add_option("--target", options->targets,
-                   "a goal: efl=V, bfd=V, ffd=V or focal=V, V in the lens's unit (metres for a design file) or with a unit as efl=100mm (NAME@W=V at "
-                   "wavelength W, else at the reference wavelength), "
-                   "or achromat; or a third-order sum, in the lens's unit: sa=V, coma=V, astig=V, petzval=V, distortion=V, "
-                   "axial_colour=V, lateral_colour=V; or, with the aperture and object options, fno=N, "
-                   "image_distance=V, magnification=M; repeat for more, at least as many goals as parameters")
-      ->type_name("GOAL")
-      ->check(TermValidator(ParseSolveGoal, "GOAL"));
-  solve
-      ->add_option("--minimize", options->minimise,
-                   "a goal whose square is minimised while every --target is met exactly: GOAL or GOAL*W, W its "
-                   "weight (1 unless given), GOAL a goal as --target takes it or a bare quantity minimised from "
-                   "0 (sa, coma@2); repeat for more, the weighted sum of squares minimised")
-      ->type_name("GOAL")
-      ->check(TermValidator(ParseMinimisedGoal, "GOAL"));
+  AddVaryAndGoalOptions(*solve, *options);
   AddTieAndColourOptions(*solve, *options);
-  solve
-      ->add_option("-o,--output", options->output,
-                   "the file to write the solved lens to, in the form it was given (a design file, a JSON or CSV "
-                   "prescription, a lens file) unless its name ends in .json, .csv or .zmx or --format says")
-      ->required()
-      ->type_name("NEWDESIGN");
-  solve->add_option("--format", options->format, "the form of the solved lens: design, json, csv or zmx")
-      ->check(WordValidator({"design", "json", "csv", "zmx"}, "design, json, csv or zmx"))
-      ->type_name("FORMAT");
-  solve
-      ->add_option("--ray", options->ray,
-                   "the input ray of a focal goal, as the focal-distance run takes it: angle in radians, height "
-                   "in the lens's unit or with a unit, e.g. 0,.001 or 0,1mm")
-      ->type_name("ANGLE,HEIGHT");
+  AddOutputAndRayOptions(*solve, *options);
   AddWavelengthOption(*solve, options->wavelength,
                       "every goal written without @W is met there, and an f-number's pupil is set there");
   AddUnitsOption(*solve, options->units, " in the text and on standard error; the JSON stays in metres");
   solve->add_flag("--json", options->json, "print the result as one JSON object");
   AddApertureOptions(*solve, options->aperture);
-  solve
-      ->add_option("--min-thickness", options->minThickness,
-                   "the least centre thickness of an element, a length (a bare number in the lens's unit; "
-                   "0.5 mm unless given), a bound wherever the lens has an aperture")
-      ->type_name("T");
-  solve
-      ->add_option("--min-edge", options->minEdge,
-                   "the least edge thickness of an element at the beam's height, a length (0.5 mm unless given)")
-      ->type_name("T");
+  AddMakeableOptions(*solve, *options);
   solve->add_flag("--progress", options->progress, "report each step on standard error even when it is not a terminal");
   solve->callback([options, streams, &action] { action = [options, streams] { return RunSolve(*options, streams); }; });
 }

@@ -242,22 +242,23 @@ void CheckMakeable(const Design& d, const SolveRequest& r, DesignSolution& s) {
   }
 }
 
-// A minimisation from the design's own start: the targets' relative
-// residuals the constraints, each minimised goal's residual times its
-// weight over its size at the start the rest, so that the sum is of
-// numbers near 1 whatever the goals' units.
-DesignSolution MinimiseDesign(const Design& d, const SolveRequest& r,
-                              const std::function<void(const SolveStep&)>& progress) {
-  DesignSolution s;
-  std::vector<SolveRange> ranges;
-  for (std::size_t k = 0; k < r.parameters.size(); ++k) ranges.push_back(RangeOf(r, k));
-  const std::vector<SolveGoal> goals = AllGoals(r);
-  const std::size_t targets = r.goals.size();
-  GoalEvaluator evaluator(d, r.parameters, goals, r.ray, ranges,
-                          GoalSetting{r.ties, r.aperture, ColourWavelengths(d, r.colours), r.primary});
-  s.start = evaluator.Start();
-  std::vector<GoalValue> startValues;
-  std::vector<Double> startUnknowns;
+// Each minimised goal's size at the start, that its residual is taken
+// over: 1 where the start gives it no size.
+std::vector<Extended> StartScales(std::size_t targets, const std::vector<SolveGoal>& goals,
+                                  const std::vector<GoalValue>& startValues) {
+  std::vector<Extended> scales;
+  for (std::size_t k = targets; k < goals.size(); ++k) {
+    const GoalValue& v = startValues[k];
+    const Extended size = v.relative != 0 ? std::fabs(v.residual / v.relative) : 0;
+    scales.push_back(size > 0 && std::isfinite(size) ? size : 1);
+  }
+  return scales;
+}
+
+// The goals' values and the unknowns at the design's own start; false,
+// with the refusal in s, when the design as it stands cannot be evaluated.
+bool EvaluateStart(GoalEvaluator& evaluator, DesignSolution& s, std::vector<GoalValue>& startValues,
+                   std::vector<Double>& startUnknowns) {
   try {
     startValues = evaluator.Evaluate(s.start);
     startUnknowns = evaluator.StartUnknowns();
@@ -265,65 +266,46 @@ DesignSolution MinimiseDesign(const Design& d, const SolveRequest& r,
     if (failure.Kind() != UserErrorKind::Evaluation) throw;
     s.refusal = UserError(UserErrorKind::SolveDesign,
                           std::string("the design as it stands cannot be evaluated: ") + failure.what());
-    return s;
+    return false;
   } catch (const RunTimeError& error) {
     s.refusal = UserError(UserErrorKind::SolveDesign, "the design as it stands cannot be solved: " + error.Message());
-    return s;
+    return false;
   }
-  const Extended length = SystemLength(r, s.start, startValues);
-  std::vector<Extended> scales;
-  for (std::size_t k = targets; k < goals.size(); ++k) {
-    const GoalValue& v = startValues[k];
-    const Extended size = v.relative != 0 ? std::fabs(v.residual / v.relative) : 0;
-    scales.push_back(size > 0 && std::isfinite(size) ? size : 1);
-  }
-  // The bounds held at their least, as constraints after the targets: each
-  // residual relative to its least, or to a thousandth of the system's
-  // length for a least of 0.
-  std::vector<MakeableBreach> active;
-  const auto residuals = [&](const std::vector<Double>& x) {
-    const std::vector<GoalValue> values = evaluator.Evaluate(x);
-    std::vector<Extended> out;
-    for (std::size_t k = 0; k < targets; ++k) out.push_back(values[k].relative);
-    if (!active.empty()) {
-      const std::vector<MakeableBreach> bounds =
-          BoundsOf(evaluator.WithValues(x), *r.aperture, Single(r.primary), *r.makeable);
-      for (const MakeableBreach& held : active) {
-        const auto found = std::find_if(bounds.begin(), bounds.end(), [&](const MakeableBreach& b) { return b.Same(held); });
-        if (found == bounds.end())
-          throw UserError(UserErrorKind::Evaluation, held.where + " has no " + held.bound + " here");
-        const Extended size = std::fmax(std::fabs(Extended(found->least)), 1e-3L * length);
-        out.push_back((Extended(found->value) - found->least) / size);
-      }
+  return true;
+}
+
+// The residuals of the bounds held at their least at the values x, after
+// the targets'.
+void AppendHeldBounds(GoalEvaluator& evaluator, const std::vector<Double>& x, const SolveRequest& r,
+                      const std::vector<MakeableBreach>& active, Extended length, std::vector<Extended>& out) {
+  if (!active.empty()) {
+    const std::vector<MakeableBreach> bounds =
+        BoundsOf(evaluator.WithValues(x), *r.aperture, Single(r.primary), *r.makeable);
+    for (const MakeableBreach& held : active) {
+      const auto found = std::find_if(bounds.begin(), bounds.end(), [&](const MakeableBreach& b) { return b.Same(held); });
+      if (found == bounds.end())
+        throw UserError(UserErrorKind::Evaluation, held.where + " has no " + held.bound + " here");
+      const Extended size = std::fmax(std::fabs(Extended(found->least)), 1e-3L * length);
+      out.push_back((Extended(found->value) - found->least) / size);
     }
-    for (std::size_t k = targets; k < values.size(); ++k)
-      out.push_back(values[k].residual * Extended(r.weights[k - targets]) / scales[k - targets]);
-    return out;
-  };
+  }
+}
+
+// The minimiser's settings: the parameters' names, their difference
+// sizes and their box.
+SolverSettings MinimiserSettings(const SolveRequest& r, Extended length) {
   SolverSettings settings;
   for (const SolveParameter& p : r.parameters) settings.names.push_back(ParameterName(p));
   settings.sizes = DifferenceSizes(r, length);
   TakeBox(r, settings);
-  std::function<void(const SolverProgress&)> report;
-  if (progress)
-    report = [&](const SolverProgress& step) {
-      const std::vector<Double> x = evaluator.Values(step.x);
-      progress(SolveStep{step.iteration, step.step, x, evaluator.Evaluate(x)});
-    };
-  MinimumOutcome m;
-  // A bound the minimum breaks is held at its least and the minimisation
-  // run again from the start (an active set), while parameters are left to
-  // hold it.
-  std::optional<DesignSolution> before;
-  for (int round = 0;; ++round) {
-  try {
-    m = MinimiseResiduals([&](const std::vector<Double>& u) { return residuals(evaluator.Values(u)); },
-                          targets + active.size(), startUnknowns, settings, report);
-  } catch (const UserError& failure) {
-    if (failure.Kind() != UserErrorKind::Evaluation) throw;
-    s.refusal = UserError(UserErrorKind::SolveDesign, std::string("the start cannot be evaluated: ") + failure.what());
-    return s;
-  }
+  return settings;
+}
+
+// A round's minimum taken into the solution: its values as the design file
+// holds them, the goals there, and whether it is still a minimum that
+// meets the targets inside the parameters' ranges.
+void TakeMinimum(const SolveRequest& r, std::size_t targets, const SolverSettings& settings,
+                 GoalEvaluator& evaluator, MinimumOutcome& m, DesignSolution& s) {
   m.x = evaluator.Values(m.x);
   s.outcome.method = SolverMethod::NewtonLagrange;
   s.outcome.x = m.x;
@@ -357,6 +339,70 @@ DesignSolution MinimiseDesign(const Design& d, const SolveRequest& r,
   s.minimum = m;
   s.breach.reset();
   if (s.Solved() || m.met) s.design = evaluator.WithValues(s.written);
+}
+
+// Each step of the minimiser reported as the parameters' values and the
+// goals there, when progress is asked for.
+std::function<void(const SolverProgress&)> StepReport(GoalEvaluator& evaluator,
+                                                      const std::function<void(const SolveStep&)>& progress) {
+  std::function<void(const SolverProgress&)> report;
+  if (progress)
+    report = [&evaluator, &progress](const SolverProgress& step) {
+      const std::vector<Double> x = evaluator.Values(step.x);
+      progress(SolveStep{step.iteration, step.step, x, evaluator.Evaluate(x)});
+    };
+  return report;
+}
+
+// A minimisation from the design's own start: the targets' relative
+// residuals the constraints, each minimised goal's residual times its
+// weight over its size at the start the rest, so that the sum is of
+// numbers near 1 whatever the goals' units.
+DesignSolution MinimiseDesign(const Design& d, const SolveRequest& r,
+                              const std::function<void(const SolveStep&)>& progress) {
+  DesignSolution s;
+  std::vector<SolveRange> ranges;
+  for (std::size_t k = 0; k < r.parameters.size(); ++k) ranges.push_back(RangeOf(r, k));
+  const std::vector<SolveGoal> goals = AllGoals(r);
+  const std::size_t targets = r.goals.size();
+  GoalEvaluator evaluator(d, r.parameters, goals, r.ray, ranges,
+                          GoalSetting{r.ties, r.aperture, ColourWavelengths(d, r.colours), r.primary});
+  s.start = evaluator.Start();
+  std::vector<GoalValue> startValues;
+  std::vector<Double> startUnknowns;
+  if (!EvaluateStart(evaluator, s, startValues, startUnknowns)) return s;
+  const Extended length = SystemLength(r, s.start, startValues);
+  const std::vector<Extended> scales = StartScales(targets, goals, startValues);
+  // The bounds held at their least, as constraints after the targets: each
+  // residual relative to its least, or to a thousandth of the system's
+  // length for a least of 0.
+  std::vector<MakeableBreach> active;
+  const auto residuals = [&](const std::vector<Double>& x) {
+    const std::vector<GoalValue> values = evaluator.Evaluate(x);
+    std::vector<Extended> out;
+    for (std::size_t k = 0; k < targets; ++k) out.push_back(values[k].relative);
+    AppendHeldBounds(evaluator, x, r, active, length, out);
+    for (std::size_t k = targets; k < values.size(); ++k)
+      out.push_back(values[k].residual * Extended(r.weights[k - targets]) / scales[k - targets]);
+    return out;
+  };
+  SolverSettings settings = MinimiserSettings(r, length);
+  const std::function<void(const SolverProgress&)> report = StepReport(evaluator, progress);
+  MinimumOutcome m;
+  // A bound the minimum breaks is held at its least and the minimisation
+  // run again from the start (an active set), while parameters are left to
+  // hold it.
+  std::optional<DesignSolution> before;
+  for (int round = 0;; ++round) {
+  try {
+    m = MinimiseResiduals([&](const std::vector<Double>& u) { return residuals(evaluator.Values(u)); },
+                          targets + active.size(), startUnknowns, settings, report);
+  } catch (const UserError& failure) {
+    if (failure.Kind() != UserErrorKind::Evaluation) throw;
+    s.refusal = UserError(UserErrorKind::SolveDesign, std::string("the start cannot be evaluated: ") + failure.what());
+    return s;
+  }
+  TakeMinimum(r, targets, settings, evaluator, m, s);
   CheckMakeable(d, r, s);
   const bool bound = s.breach && s.breach->where != "the lens";
   // Holding the bound led nowhere: the round before, with the bound it
