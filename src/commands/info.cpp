@@ -345,44 +345,41 @@ std::optional<Double> LessPrimary(const std::optional<Double>& x, const std::opt
   return StoreDouble(Extended(*x) - *primary);
 }
 
-// The wavelengths other than the primary in one table, a column each: the
-// focal data, with an aperture (held as the primary sets it) the pupils,
-// the f-number and the image height, with a ray its focal distance, and the
-// chromatic differences from the primary.
-void OtherWavelengthsText(std::string& text, const Info& info, const WavelengthAnalysis& primary,
-                          const ReportUnit& unit) {
+// The wavelengths other than the primary, in their order: the columns of
+// the table.
+std::vector<const WavelengthAnalysis*> OtherWavelengths(const Info& info, const WavelengthAnalysis& primary) {
   std::vector<const WavelengthAnalysis*> others;
   for (const WavelengthAnalysis& at : info.wavelengths)
     if (&at != &primary) others.push_back(&at);
+  return others;
+}
+
+// One row of the table of the other wavelengths, its cell at each. A row
+// that has nothing at any of the wavelengths (the focal data of afocal
+// wavelengths, the focal distance of a ray that leaves parallel) is left
+// out.
+void OtherRow(std::string& rows, const std::vector<const WavelengthAnalysis*>& others, const std::string& label,
+              const OtherCell& cell) {
   constexpr std::size_t kLabel = 30, kColumn = 17;
-  // A row that has nothing at any of the wavelengths (the focal data of
-  // afocal wavelengths, the focal distance of a ray that leaves parallel)
-  // is left out.
-  std::string rows;
-  const auto row = [&](const std::string& label, const OtherCell& cell) {
-    std::string line = LeftAligned("  " + label, kLabel);
-    bool any = false;
-    for (const WavelengthAnalysis* at : others) {
-      const std::string value = cell(*at);
-      any = any || (value != "none" && value != "afocal");
-      line += RightAligned(value, kColumn, 1);
-    }
-    if (any) rows += line + "\n";
-  };
+  std::string line = LeftAligned("  " + label, kLabel);
+  bool any = false;
+  for (const WavelengthAnalysis* at : others) {
+    const std::string value = cell(*at);
+    any = any || (value != "none" && value != "afocal");
+    line += RightAligned(value, kColumn, 1);
+  }
+  if (any) rows += line + "\n";
+}
+
+// The focal data at the other wavelengths: each one's number and
+// wavelength, its power and its focal lengths and distances.
+void FocalDataRows(std::string& rows, const std::vector<const WavelengthAnalysis*>& others, const ReportUnit& unit) {
+  const auto row = [&](const std::string& label, const OtherCell& cell) { OtherRow(rows, others, label, cell); };
   const auto firstOrder = [&](const std::string& label, std::optional<Double> FirstOrder::*x) {
     row(label, [&, x](const WavelengthAnalysis& at) {
       return CellLength(at.firstOrder.*x, unit, at.firstOrder.Afocal() ? "afocal" : "none");
     });
   };
-  const auto less = [&](const std::string& label, const std::function<std::optional<Double>(
-                                                     const WavelengthAnalysis&)>& x) {
-    row(label, [&](const WavelengthAnalysis& at) { return CellLength(LessPrimary(x(at), x(primary)), unit, "none"); });
-  };
-  text += "\n" +
-          Wrapped("Other wavelengths, lengths in " + unit.word +
-                      (primary.paraxial ? " (the aperture as the primary sets it):" : ":"),
-                  kListingColumns, 2) +
-          "\n";
   row("Wavelength", [](const WavelengthAnalysis& at) { return DigitText(at.wavelengthNumber); });
   row("  in nm", [](const WavelengthAnalysis& at) { return WavelengthNanometres(at.wavelengthMetres, 7); });
   row("Power (1/" + unit.word + ")",
@@ -392,46 +389,81 @@ void OtherWavelengthsText(std::string& text, const Info& info, const WavelengthA
   firstOrder("Front focal distance", &FirstOrder::ffd);
   firstOrder("Front principal plane", &FirstOrder::frontPrincipalPlane);
   firstOrder("Back principal plane", &FirstOrder::backPrincipalPlane);
-  if (primary.paraxial) {
-    const auto pupil = [&](const std::string& label, Pupil ParaxialRays::*which) {
-      row(label, [&, which](const WavelengthAnalysis& at) {
-        return CellLength((*at.paraxial.*which).distance, unit, "infinity");
-      });
-      row("  diameter", [&, which](const WavelengthAnalysis& at) {
-        return CellLength((*at.paraxial.*which).diameter, unit, "none");
-      });
-    };
-    pupil("Entrance pupil", &ParaxialRays::entrancePupil);
-    pupil("Exit pupil", &ParaxialRays::exitPupil);
-    row("F-number", [](const WavelengthAnalysis& at) {
-      return at.paraxial->fNumber ? Readable(*at.paraxial->fNumber) : std::string("none");
+}
+
+// With an aperture, held as the primary sets it: the pupils, the f-number
+// (and the wavelengths where it falls below its bound) and, with a field,
+// the image height at the other wavelengths.
+void ApertureRows(std::string& rows, const std::vector<const WavelengthAnalysis*>& others,
+                  const WavelengthAnalysis& primary, const ReportUnit& unit) {
+  const auto row = [&](const std::string& label, const OtherCell& cell) { OtherRow(rows, others, label, cell); };
+  const auto pupil = [&](const std::string& label, Pupil ParaxialRays::*which) {
+    row(label, [&, which](const WavelengthAnalysis& at) {
+      return CellLength((*at.paraxial.*which).distance, unit, "infinity");
     });
-    // The aperture is refused below 0.5 / n at the primary; with the pupil
-    // it sets, another wavelength's f-number may still fall below its own
-    // bound, its paraxial image-side slope past 1: said, not hidden.
-    std::vector<std::string> below;
-    for (const WavelengthAnalysis* at : others)
-      if (at->paraxial->fNumber && *at->paraxial->fNumber < StoreDouble(Extended(0.5) / at->outputIndex))
-        below.push_back(DigitText(at->wavelengthNumber));
-    for (std::size_t i = 0; i < below.size(); ++i)
-      rows += (i == 0 ? std::string("    (below 0.5 / n at wavelength ") : std::string(" and ")) + below[i] +
-              (i + 1 == below.size() ? ": its paraxial image-side slope passes 1)\n" : "");
-    if (primary.paraxial->chief)
-      row("Image height", [&](const WavelengthAnalysis& at) {
-        return CellLength(at.paraxial->imageHeight, unit, "none");
-      });
-  }
+    row("  diameter", [&, which](const WavelengthAnalysis& at) {
+      return CellLength((*at.paraxial.*which).diameter, unit, "none");
+    });
+  };
+  pupil("Entrance pupil", &ParaxialRays::entrancePupil);
+  pupil("Exit pupil", &ParaxialRays::exitPupil);
+  row("F-number", [](const WavelengthAnalysis& at) {
+    return at.paraxial->fNumber ? Readable(*at.paraxial->fNumber) : std::string("none");
+  });
+  // The aperture is refused below 0.5 / n at the primary; with the pupil
+  // it sets, another wavelength's f-number may still fall below its own
+  // bound, its paraxial image-side slope past 1: said, not hidden.
+  std::vector<std::string> below;
+  for (const WavelengthAnalysis* at : others)
+    if (at->paraxial->fNumber && *at->paraxial->fNumber < StoreDouble(Extended(0.5) / at->outputIndex))
+      below.push_back(DigitText(at->wavelengthNumber));
+  for (std::size_t i = 0; i < below.size(); ++i)
+    rows += (i == 0 ? std::string("    (below 0.5 / n at wavelength ") : std::string(" and ")) + below[i] +
+            (i + 1 == below.size() ? ": its paraxial image-side slope passes 1)\n" : "");
+  if (primary.paraxial->chief)
+    row("Image height", [&](const WavelengthAnalysis& at) {
+      return CellLength(at.paraxial->imageHeight, unit, "none");
+    });
+}
+
+// The chromatic differences from the primary: the focal length, the back
+// focal distance and, with a field, the image height less the primary's.
+void LessPrimaryRows(std::string& rows, const std::vector<const WavelengthAnalysis*>& others,
+                     const WavelengthAnalysis& primary, const ReportUnit& unit) {
+  const auto row = [&](const std::string& label, const OtherCell& cell) { OtherRow(rows, others, label, cell); };
+  const auto less = [&](const std::string& label, const std::function<std::optional<Double>(
+                                                     const WavelengthAnalysis&)>& x) {
+    row(label, [&](const WavelengthAnalysis& at) { return CellLength(LessPrimary(x(at), x(primary)), unit, "none"); });
+  };
+  less("  effective focal length", [](const WavelengthAnalysis& at) { return at.firstOrder.efl; });
+  less("  back focal distance", [](const WavelengthAnalysis& at) { return at.firstOrder.bfd; });
+  if (primary.paraxial && primary.paraxial->chief)
+    less("  image height", [](const WavelengthAnalysis& at) { return at.paraxial->imageHeight; });
+}
+
+// The wavelengths other than the primary in one table, a column each: the
+// focal data, with an aperture (held as the primary sets it) the pupils,
+// the f-number and the image height, with a ray its focal distance, and the
+// chromatic differences from the primary.
+void OtherWavelengthsText(std::string& text, const Info& info, const WavelengthAnalysis& primary,
+                          const ReportUnit& unit) {
+  const std::vector<const WavelengthAnalysis*> others = OtherWavelengths(info, primary);
+  std::string rows;
+  text += "\n" +
+          Wrapped("Other wavelengths, lengths in " + unit.word +
+                      (primary.paraxial ? " (the aperture as the primary sets it):" : ":"),
+                  kListingColumns, 2) +
+          "\n";
+  FocalDataRows(rows, others, unit);
+  if (primary.paraxial) ApertureRows(rows, others, primary, unit);
   if (primary.ray)
-    row("Ray's focal distance", [&](const WavelengthAnalysis& at) {
+    OtherRow(rows, others, "Ray's focal distance", [&](const WavelengthAnalysis& at) {
       return at.ray->focalDistance ? Readable(InUnit(static_cast<Double>(*at.ray->focalDistance), unit), 7)
                                    : std::string("none");
     });
   text += rows;
   rows.clear();
-  less("  effective focal length", [](const WavelengthAnalysis& at) { return at.firstOrder.efl; });
-  less("  back focal distance", [](const WavelengthAnalysis& at) { return at.firstOrder.bfd; });
-  if (primary.paraxial && primary.paraxial->chief)
-    less("  image height", [](const WavelengthAnalysis& at) { return at.paraxial->imageHeight; });
+  LessPrimaryRows(rows, others, primary, unit);
   if (!rows.empty()) text += "  Less the primary's:\n" + rows;
 }
 

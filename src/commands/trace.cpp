@@ -256,7 +256,9 @@ std::string Cell(const char* format, double x) {
 }
 std::string LengthCell(double metres, const ReportUnit& unit) { return Cell("%12.5g", InUnit(metres, unit)); }
 
-std::string Text(const std::string& shown, const Traced& t) {
+// The lens, the ray's field, pupil point and wavelength, how it is aimed,
+// and where it starts.
+std::string RayStartText(const std::string& shown, const Traced& t) {
   const RealLens& lens = t.setup.lenses[t.setup.primary];
   const ReportUnit& u = t.unit;
   const auto length = [&u](double x) { return ReadableLength(Unsigned(x), u); };
@@ -279,6 +281,13 @@ std::string Text(const std::string& shown, const Traced& t) {
   text += "Starts at x " + length(t.start.x) + ", y " + length(t.start.y) + ", z " + length(t.start.z) + "\n";
   text += "  in the direction L " + Readable(Unsigned(t.start.L), 7) + ", M " + Readable(Unsigned(t.start.M), 7) +
           ", N " + Readable(Unsigned(t.start.N), 7) + "\n";
+  return text;
+}
+
+// The real ray at each surface: where it meets it, its direction after it
+// and its angle of incidence.
+void RealSurfacesText(std::string& text, const Traced& t) {
+  const ReportUnit& u = t.unit;
   text += "\nAt each surface, " + u.word +
           ": where the ray meets it (x, y, z from its vertex), its\n"
           "direction after it (L, M, N) and the angle of incidence in degrees.\n";
@@ -288,6 +297,12 @@ std::string Text(const std::string& shown, const Traced& t) {
     text += RightAligned(std::to_string(at.surface), 4) + LengthCell(at.x, u) + LengthCell(at.y, u) +
             LengthCell(at.z, u) + Cell("%10.6f", at.L) + Cell("%10.6f", at.M) + Cell("%10.6f", at.N) +
             Cell("%8.3f", at.incidenceDegrees) + "\n";
+}
+
+// The paraxial marginal and chief heights at the vertices, and the paraxial
+// ray of the field and pupil point beside the real ray.
+void ParaxialHeightsText(std::string& text, const Traced& t) {
+  const ReportUnit& u = t.unit;
   text += "\n" +
           Wrapped("Paraxial heights at the vertices, " + u.word +
                       ": the marginal ray y and the full field's chief ray ybar; the paraxial ray of this field "
@@ -306,20 +321,31 @@ std::string Text(const std::string& shown, const Traced& t) {
             LengthCell(t.pupil.py * p.marginal.height + t.chiefScale * chief, u) + LengthCell(at.y, u) +
             LengthCell(t.pupil.px * p.marginal.height, u) + LengthCell(at.x, u) + "\n";
   }
-  text += "\n";
-  if (t.ray.fate == RayFate::Vignetted) {
-    const RayAtRealSurface& at = t.ray.path.back();
-    const RealSurface* surface = nullptr;
-    for (const RealSurface& s : lens.surfaces)
-      if (s.surface == at.surface) surface = &s;
-    text += Wrapped("The ray is vignetted at surface " + std::to_string(at.surface) + ": it meets it at a height of " +
-                        length(std::hypot(at.x, at.y)) + ", outside its semi-diameter " +
-                        length(surface && surface->semiDiameter ? *surface->semiDiameter : 0.0) +
-                        ", and reaches no image.",
-                    kListingColumns) +
-            "\n";
-    return text;
-  }
+}
+
+// Where a vignetted ray is stopped: the surface, its height there and the
+// semi-diameter it passes.
+void VignettedText(std::string& text, const Traced& t) {
+  const RealLens& lens = t.setup.lenses[t.setup.primary];
+  const ReportUnit& u = t.unit;
+  const auto length = [&u](double x) { return ReadableLength(Unsigned(x), u); };
+  const RayAtRealSurface& at = t.ray.path.back();
+  const RealSurface* surface = nullptr;
+  for (const RealSurface& s : lens.surfaces)
+    if (s.surface == at.surface) surface = &s;
+  text += Wrapped("The ray is vignetted at surface " + std::to_string(at.surface) + ": it meets it at a height of " +
+                      length(std::hypot(at.x, at.y)) + ", outside its semi-diameter " +
+                      length(surface && surface->semiDiameter ? *surface->semiDiameter : 0.0) +
+                      ", and reaches no image.",
+                  kListingColumns) +
+          "\n";
+}
+
+// The image plane and the ray's and the chief ray's points on it, real and
+// paraxial, and the transverse aberration.
+void ImagePointsText(std::string& text, const Traced& t) {
+  const ReportUnit& u = t.unit;
+  const auto length = [&u](double x) { return ReadableLength(Unsigned(x), u); };
   text += Wrapped("Image plane " + length(t.imagePlane) + " behind the last vertex" +
                       (t.focusGiven ? " (--focus)" : " (the paraxial image)") +
                       "; the transverse aberration is the ray's point less the chief ray's.",
@@ -333,6 +359,18 @@ std::string Text(const std::string& shown, const Traced& t) {
   ListingLine(text, "Transverse aberration",
               "ex " + Readable(Unsigned(InUnit(t.image->x - t.chiefImage->x, u)), 7) + ", ey " +
                   Readable(Unsigned(InUnit(t.image->y - t.chiefImage->y, u)), 7) + " " + u.word);
+}
+
+std::string Text(const std::string& shown, const Traced& t) {
+  std::string text = RayStartText(shown, t);
+  RealSurfacesText(text, t);
+  ParaxialHeightsText(text, t);
+  text += "\n";
+  if (t.ray.fate == RayFate::Vignetted) {
+    VignettedText(text, t);
+    return text;
+  }
+  ImagePointsText(text, t);
   return text;
 }
 
