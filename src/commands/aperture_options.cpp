@@ -433,13 +433,18 @@ std::vector<std::string> ApertureWarnings(const ApertureOptionTexts& t, const Pa
       better = std::string(option) + " " + number + "mm";
     const std::string typed = std::string(option) + " " + *text;
     const std::string asks = typed + " asks for " + ReadableLength(x, unit) + ", and the design's ";
-    if (far)
-      warnings.push_back(UnitSlipWarning(asks + (efl >= track ? "effective focal length at " + nm : "total track") +
-                                             " is " + ReadableLength(efl >= track ? efl : track, unit),
-                                         better, option));
-    else
-      warnings.push_back(UnitSlipWarning(asks + "f-number at " + nm + " with it is " + Readable(*primary.fNumber),
-                                         better, option));
+    std::string subject = asks;
+    if (far) {
+      subject += efl >= track ? "effective focal length at " + nm : std::string("total track");
+      subject += " is ";
+      subject += ReadableLength(efl >= track ? efl : track, unit);
+    } else {
+      subject += "f-number at ";
+      subject += nm;
+      subject += " with it is ";
+      subject += Readable(*primary.fNumber);
+    }
+    warnings.push_back(UnitSlipWarning(subject, better, option));
   }
   return warnings;
 }

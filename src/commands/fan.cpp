@@ -55,8 +55,13 @@ std::vector<double> GivenFractions(const std::string& text) {
     const std::size_t comma = text.find(',', start);
     const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const ParsedAnswer a = ParseScaledNumber(item, ValueKind::Double, 0);
-    if (!a.accepted)
-      throw CLI::ValidationError("--fields", "\"" + text + "\": \"" + item + "\" is not a number");
+    if (!a.accepted) {
+      std::string message = "\"" + text;
+      message += "\": \"";
+      message += item;
+      message += "\" is not a number";
+      throw CLI::ValidationError("--fields", message);
+    }
     const double f = std::get<Double>(a.values[0]);
     if (!(f >= 0 && f <= 1))
       throw CLI::ValidationError("--fields", "\"" + text + "\": a fraction of the full field is from 0 to 1");
@@ -93,7 +98,7 @@ Focus FocusOf(const std::optional<std::string>& text, const RealRaySetup& setup,
 // a field.
 std::vector<double> Fractions(const FanOptions& o, const LoadedLens& lens, const ApertureRequest& request) {
   if (o.fields) {
-    const std::vector<double> given = GivenFractions(*o.fields);
+    std::vector<double> given = GivenFractions(*o.fields);
     if (!request.field)
       for (double f : given)
         if (f != 0)

@@ -68,7 +68,7 @@ struct Info : Analysis {
   // Where the stop, aperture, field and object came from: the lens's file or
   // the command line.
   std::vector<std::string> origins;
-  nlohmann::json originsJson;
+  ApertureRequest request; // the request as merged, for the JSON's "setup"
   LensForm form = LensForm::DesignFile;
   Single primaryNumber = 1; // the primary wavelength's number
   std::optional<RealChiefRay> realChief; // with a field and a paraxial image
@@ -179,7 +179,7 @@ std::string Json(const std::string& path, const Info& info) {
   const json all = {
       {"design", path},
       {"form", LensFormName(info.form)},
-      {"setup", info.originsJson},
+      {"setup", RequestOriginsJson(info.request)},
       {"varied", info.varied},
       {"primary", SubscriptOf(info.primaryNumber)},
       {"wavelengths", wavelengths},
@@ -522,7 +522,7 @@ int RunInfoCommand(const InfoOptions& o, CommandStreams streams) {
     for (const std::string& warning : ApertureWarnings(o.aperture, info.primary->rays, d, unit))
       streams.err << warning;
   info.origins = RequestOrigins(request, o.aperture);
-  info.originsJson = RequestOriginsJson(request);
+  info.request = request;
   info.form = lens.form;
   streams.out << (o.json ? Json(o.design, info)
                          : Text(IsStandardInput(o.design) ? "(" + std::string(kStandardInputName) + ")" : o.design, d,

@@ -159,7 +159,12 @@ LoadedLens LoadLensFile(const std::string& name, const std::string& bytes, std::
     lens.title = file.name;
     lens.options = std::move(imported.options);
     lens.notes = std::move(imported.notes);
-    for (const std::string& note : imported.settingNotes) lens.settingNotes.push_back(name + ": " + note);
+    for (const std::string& note : imported.settingNotes) {
+      std::string said = name;
+      said += ": ";
+      said += note;
+      lens.settingNotes.push_back(said);
+    }
     lens.unit = imported.prescription.unit ? ReportUnitOfLength(imported.prescription.unit) : ReportUnitOfLensFile(file);
     if (!imported.prescription.surfaces.empty()) lens.prescription = std::move(imported.prescription);
   } catch (const UserError& refusal) {

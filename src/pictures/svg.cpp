@@ -141,7 +141,7 @@ double EstimatedTextWidth(std::string_view text, double size, bool bold) {
 }
 
 std::string ElidedText(std::string_view text, double width, double size, bool bold) {
-  const std::string whole = ReplacingBadUtf8(text);
+  std::string whole = ReplacingBadUtf8(text);
   if (EstimatedTextWidth(whole, size, bold) <= width) return whole;
   const std::vector<std::string> chars = Characters(whole);
   // The characters that fit with the ellipsis, the first half of them from

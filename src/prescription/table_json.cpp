@@ -283,11 +283,27 @@ std::string OneKeyOf(const json& v, std::initializer_list<const char*> allowed, 
   std::string found;
   for (const char* a : allowed) {
     if (!v.contains(a)) continue;
-    if (!found.empty()) RefuseTable(where, "\"" + found + "\" and \"" + a + "\" both: give one of " + names);
+    if (!found.empty()) {
+      std::string both = "\"" + found;
+      both += "\" and \"";
+      both += a;
+      both += "\" both: give one of ";
+      both += names;
+      RefuseTable(where, both);
+    }
     found = a;
   }
   if (found.empty()) RefuseTable(where, "give one of " + names);
   return found;
+}
+
+// The place of a key within the place of its object: `where, "key"`.
+std::string KeyPlace(const std::string& where, const std::string& key) {
+  std::string place = where;
+  place += ", \"";
+  place += key;
+  place += '"';
+  return place;
 }
 
 const struct {
@@ -326,7 +342,7 @@ void SettingsOf(const json& top, const Reading& r, GivenTable& t) {
     for (const auto& a : kApertureKeys)
       if (key == a.key)
         s.aperture = ApertureSetting{
-            a.kind, PositiveOf(v.at(key), a.length ? r.power : 0, ApertureWords(a.kind), where + ", \"" + key + "\"")};
+            a.kind, PositiveOf(v.at(key), a.length ? r.power : 0, ApertureWords(a.kind), KeyPlace(where, key))};
   }
   if (top.contains("fields")) {
     const json& v = top.at("fields");

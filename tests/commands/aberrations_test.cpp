@@ -368,7 +368,7 @@ TEST_F(AberrationsCommandTest, SumsBeyondADoubleAreSaidInWordsAndHugeOnesStayApa
   withJson.push_back("--json");
   const json j = json::parse(RunCommand(withJson).out);
   const char* keys[] = {"S_I", "S_II", "S_III", "S_IV", "S_V", "C_I", "C_II"};
-  std::istringstream lines(text.out.substr(text.out.find("\n", text.out.find("S_I ")) + 1));
+  std::istringstream lines(text.out.substr(text.out.find('\n', text.out.find("S_I ")) + 1));
   int threeDigitExponents = 0;
   for (std::size_t row = 0; row <= 6; ++row) {
     std::string line;

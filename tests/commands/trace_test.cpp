@@ -37,7 +37,7 @@ std::string PlanoConvex(double conic, const std::string& semiDiameter = "") {
 class TraceCommandTest : public ::testing::Test {
 protected:
   std::string Lens(const std::string& name, const std::string& text) {
-    const std::string path = dir / name;
+    std::string path = dir / name;
     testing::WriteFile(path, text);
     return path;
   }
