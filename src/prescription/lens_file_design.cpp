@@ -225,21 +225,8 @@ Layout LayoutOf(const LensFile& f, const std::vector<Double>& wavelengths, std::
   return l;
 }
 
-// What the design cannot hold, as the prescription keeps it: the stop, the
-// aperture, the fields, the primary wavelength and the object. A setting the
-// commands would refuse (an aperture of 0, a field of 90 degrees) or cannot
-// take (a field of image heights) is a note instead.
-LensSettings SettingsOf(const LensFile& f, const Layout& l, const std::vector<Double>& wavelengths,
-                        std::vector<std::string>& notes) {
-  LensSettings set;
-  const Unit u = UnitOf(f);
-  const Double primary = WavelengthOf(f.wavelengths[static_cast<std::size_t>(f.primary)]);
-  for (std::size_t i = 0; i < wavelengths.size(); ++i)
-    if (wavelengths[i] == primary) {
-      set.primary = static_cast<long>(i) + 1;
-      break;
-    }
-  if (l.stopFace > 0) set.stop = StopSetting{l.stopFace, StoreDouble(l.stopOffset)};
+// The file's aperture as a setting, or a note when no option takes it.
+void TakeAperture(const LensFile& f, Unit u, LensSettings& set, std::vector<std::string>& notes) {
   const long double value = f.apertureValue;
   const std::string none = ", which no option takes: the lens has no aperture, and its stop, field and object go "
                            "with one (give --epd, --fno, --na or --stop-diameter)";
@@ -272,6 +259,10 @@ LensSettings SettingsOf(const LensFile& f, const Layout& l, const std::vector<Do
   case LensFileAperture::None:
     break;
   }
+}
+
+// The file's fields as a setting, or a note when no option takes them.
+void TakeFields(const LensFile& f, Unit u, LensSettings& set, std::vector<std::string>& notes) {
   if (f.field > 0) {
     if (f.fieldKind == LensFileField::Angle) {
       // The fields below 90 degrees are kept, the full field the last of
@@ -292,6 +283,25 @@ LensSettings SettingsOf(const LensFile& f, const Layout& l, const std::vector<Do
                       ", which no option gives: use --field-angle or --field-height");
     }
   }
+}
+
+// What the design cannot hold, as the prescription keeps it: the stop, the
+// aperture, the fields, the primary wavelength and the object. A setting the
+// commands would refuse (an aperture of 0, a field of 90 degrees) or cannot
+// take (a field of image heights) is a note instead.
+LensSettings SettingsOf(const LensFile& f, const Layout& l, const std::vector<Double>& wavelengths,
+                        std::vector<std::string>& notes) {
+  LensSettings set;
+  const Unit u = UnitOf(f);
+  const Double primary = WavelengthOf(f.wavelengths[static_cast<std::size_t>(f.primary)]);
+  for (std::size_t i = 0; i < wavelengths.size(); ++i)
+    if (wavelengths[i] == primary) {
+      set.primary = static_cast<long>(i) + 1;
+      break;
+    }
+  if (l.stopFace > 0) set.stop = StopSetting{l.stopFace, StoreDouble(l.stopOffset)};
+  TakeAperture(f, u, set, notes);
+  TakeFields(f, u, set, notes);
   if (!l.infinite) set.objectDistance = StoreDouble(-l.lead);
   return set;
 }

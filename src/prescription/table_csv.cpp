@@ -374,6 +374,123 @@ std::vector<Double> WavelengthsOf(const Line& line, const Columns& c) {
   return wavelengths;
 }
 
+// A row "stop": the surface the stop stands at, and its offset.
+void ReadStopRow(const Line& line, const Columns& c, GivenTable& t, const std::string& value, const std::string& where) {
+  CheckUnread(line, c, {c.radius, c.distance}, "stop");
+  StopSetting stop;
+  t.stopWhere = where;
+  stop.surface = WholeOf(value, where, "a surface's number (the stop stands at it)");
+  const std::string offset = CellAt(line, c.distance);
+  if (!offset.empty()) stop.offset = ValueOf(offset, c.power, Where(line, "distance"));
+  t.settings.stop = stop;
+}
+
+// A row "field angles" or "field heights": the fields, in order.
+void ReadFieldRow(const Line& line, const Columns& c, GivenTable& t, const std::string& first, const std::string& value,
+                  const std::string& where) {
+  CheckUnread(line, c, {c.radius}, first);
+  const bool angles = first == "field angles";
+  FieldSetting fields;
+  fields.kind = angles ? FieldSettingKind::Angle : FieldSettingKind::Height;
+  const std::vector<std::string_view> items = ListOf(value);
+  for (std::size_t f = 0; f < items.size(); ++f) {
+    const std::string at = where + ", field " + std::to_string(f + 1);
+    fields.values.push_back(ValueOf(items[f], angles ? 0 : c.power, at));
+    if (angles) CheckFieldAngle(fields.values.back(), items[f], at);
+  }
+  CheckFields(fields, where);
+  t.settings.fields = std::move(fields);
+}
+
+// The row of the next surface: its radius, distance, medium, conic and
+// semi-diameter.
+void ReadSurfaceRow(const Line& line, const Columns& c, GivenTable& t, std::span<const Glass> user) {
+  GivenSurface s;
+  s.radius = SamplesOf(CellAt(line, c.radius), c.power, true, Where(line, "radius"));
+  const std::string distance = CellAt(line, c.distance);
+  if (!distance.empty()) s.distance = SamplesOf(distance, c.power, false, Where(line, "distance"));
+  s.after = MediumOf(line, c, user);
+  if (const std::string conic = CellAt(line, c.conic); c.conic >= 0 && !conic.empty())
+    s.conic = ValueOf(conic, 0, Where(line, "conic"));
+  if (const std::string sd = CellAt(line, c.semiDiameter); c.semiDiameter >= 0 && !sd.empty()) {
+    s.semiDiameter = ValueOf(sd, c.power, Where(line, "semi-diameter"));
+    CheckAbove0(*s.semiDiameter, sd, "the semi-diameter", Where(line, "semi-diameter"));
+  }
+  t.surfaces.push_back(std::move(s));
+}
+
+// A row of a kind the table holds once: a second one is refused, with the
+// line of the first.
+void Once(std::map<std::string, int>& seen, const Line& line, const std::string& kind) {
+  const auto [at, first] = seen.emplace(kind, line.number);
+  if (!first)
+    RefuseTable(Where(line, "surface"), "a second " + kind + " row: line " + std::to_string(at->second) + " is one");
+}
+
+// A cell past the header's columns belongs to no column: it would be
+// dropped without a word.
+void CheckPastHeader(const Line& line, const Columns& c) {
+  for (std::size_t cell = c.count; cell < line.cells.size(); ++cell)
+    if (!Trimmed(line.cells[cell]).empty())
+      RefuseTable("line " + std::to_string(line.number) + ", column " + std::to_string(cell + 1),
+                  "\"" + line.cells[cell] + "\" lies past the header's " + std::to_string(c.count) + " columns");
+}
+
+// One row after the header: a setting of the lens or its next surface.
+void ReadRow(const Line& line, const Columns& c, GivenTable& t, std::span<const Glass> user,
+             std::map<std::string, int>& seen) {
+  const std::string first = Lower(CellAt(line, c.surface));
+  const std::string value = CellAt(line, c.radius);
+  const std::string where = Where(line, "radius");
+  const auto aperture = std::find_if(std::begin(kApertureRows), std::end(kApertureRows),
+                                     [&](const ApertureRow& a) { return first == a.word; });
+  if (first == "input") {
+    Once(seen, line, "input");
+    std::vector<int> read(c.index.begin(), c.index.end());
+    read.push_back(c.medium);
+    CheckUnread(line, c, read, "input");
+    t.input = MediumOf(line, c, user);
+  } else if (first == "option") {
+    Once(seen, line, "option");
+    CheckUnread(line, c, {c.radius}, "option");
+    t.optionWhere = where;
+    if (value.size() != 1 || value[0] < '0' || value[0] > '3')
+      RefuseTable(t.optionWhere, "the option \"" + value + "\" is not 0, 1, 2 or 3");
+    t.option = value[0] - '0';
+  } else if (first == "wavelengths") {
+    // Read before the rest.
+  } else if (first == "primary") {
+    Once(seen, line, "primary");
+    CheckUnread(line, c, {c.radius}, "primary");
+    t.primaryWhere = where;
+    t.settings.primary = WholeOf(value, where, "a wavelength's number (1, 2 or 3)");
+  } else if (first == "stop") {
+    Once(seen, line, "stop");
+    ReadStopRow(line, c, t, value, where);
+  } else if (aperture != std::end(kApertureRows)) {
+    Once(seen, line, "aperture (epd, fno, na or stop diameter)");
+    CheckUnread(line, c, {c.radius}, aperture->word);
+    const Double x = ValueOf(value, aperture->length ? c.power : 0, where);
+    CheckAbove0(x, value, ApertureWords(aperture->kind), where);
+    t.settings.aperture = ApertureSetting{aperture->kind, x};
+  } else if (first == "field angles" || first == "field heights") {
+    Once(seen, line, "field (field angles or field heights)");
+    ReadFieldRow(line, c, t, first, value, where);
+  } else if (first == "object distance") {
+    Once(seen, line, "object distance");
+    CheckUnread(line, c, {c.radius}, "object distance");
+    if (!IsFlatWord(value)) t.settings.objectDistance = ValueOf(value, c.power, where);
+  } else if (first == std::to_string(t.surfaces.size() + 1)) {
+    ReadSurfaceRow(line, c, t, user);
+  } else {
+    RefuseTable(Where(line, "surface"), "\"" + CellAt(line, c.surface) + "\" is neither surface " +
+                                            std::to_string(t.surfaces.size() + 1) +
+                                            ", the next in order, nor a row of the table (input, option, "
+                                            "wavelengths, primary, stop, epd, fno, na, stop diameter, field angles, "
+                                            "field heights, object distance)");
+  }
+}
+
 } // namespace
 
 Prescription ReadCsvTable(std::string_view text, std::span<const Glass> user) {
@@ -384,15 +501,10 @@ Prescription ReadCsvTable(std::string_view text, std::span<const Glass> user) {
   t.unit = c.unit;
   // The rows seen by their kind, each kind once: its line.
   std::map<std::string, int> seen;
-  const auto once = [&](const Line& line, const std::string& kind) {
-    const auto [at, first] = seen.emplace(kind, line.number);
-    if (!first)
-      RefuseTable(Where(line, "surface"), "a second " + kind + " row: line " + std::to_string(at->second) + " is one");
-  };
   // The wavelengths before the rest: every medium is given at them.
   for (std::size_t k = 1; k < lines.size(); ++k)
     if (Lower(CellAt(lines[k], c.surface)) == "wavelengths") {
-      once(lines[k], "wavelengths");
+      Once(seen, lines[k], "wavelengths");
       c.wavelengths = WavelengthsOf(lines[k], c);
       CheckUnread(lines[k], c, {c.radius}, "wavelengths");
     }
@@ -402,90 +514,8 @@ Prescription ReadCsvTable(std::string_view text, std::span<const Glass> user) {
   t.wavelengths = c.wavelengths;
   for (std::size_t k = 1; k < lines.size(); ++k) {
     const Line& line = lines[k];
-    // A cell past the header's columns belongs to no column: it would be
-    // dropped without a word.
-    for (std::size_t cell = c.count; cell < line.cells.size(); ++cell)
-      if (!Trimmed(line.cells[cell]).empty())
-        RefuseTable("line " + std::to_string(line.number) + ", column " + std::to_string(cell + 1),
-                    "\"" + line.cells[cell] + "\" lies past the header's " + std::to_string(c.count) + " columns");
-    const std::string first = Lower(CellAt(line, c.surface));
-    const std::string value = CellAt(line, c.radius);
-    const std::string where = Where(line, "radius");
-    const auto aperture = std::find_if(std::begin(kApertureRows), std::end(kApertureRows),
-                                       [&](const ApertureRow& a) { return first == a.word; });
-    if (first == "input") {
-      once(line, "input");
-      std::vector<int> read(c.index.begin(), c.index.end());
-      read.push_back(c.medium);
-      CheckUnread(line, c, read, "input");
-      t.input = MediumOf(line, c, user);
-    } else if (first == "option") {
-      once(line, "option");
-      CheckUnread(line, c, {c.radius}, "option");
-      t.optionWhere = where;
-      if (value.size() != 1 || value[0] < '0' || value[0] > '3')
-        RefuseTable(t.optionWhere, "the option \"" + value + "\" is not 0, 1, 2 or 3");
-      t.option = value[0] - '0';
-    } else if (first == "wavelengths") {
-      // Read before the rest.
-    } else if (first == "primary") {
-      once(line, "primary");
-      CheckUnread(line, c, {c.radius}, "primary");
-      t.primaryWhere = where;
-      t.settings.primary = WholeOf(value, where, "a wavelength's number (1, 2 or 3)");
-    } else if (first == "stop") {
-      once(line, "stop");
-      CheckUnread(line, c, {c.radius, c.distance}, "stop");
-      StopSetting stop;
-      t.stopWhere = where;
-      stop.surface = WholeOf(value, where, "a surface's number (the stop stands at it)");
-      const std::string offset = CellAt(line, c.distance);
-      if (!offset.empty()) stop.offset = ValueOf(offset, c.power, Where(line, "distance"));
-      t.settings.stop = stop;
-    } else if (aperture != std::end(kApertureRows)) {
-      once(line, "aperture (epd, fno, na or stop diameter)");
-      CheckUnread(line, c, {c.radius}, aperture->word);
-      const Double x = ValueOf(value, aperture->length ? c.power : 0, where);
-      CheckAbove0(x, value, ApertureWords(aperture->kind), where);
-      t.settings.aperture = ApertureSetting{aperture->kind, x};
-    } else if (first == "field angles" || first == "field heights") {
-      once(line, "field (field angles or field heights)");
-      CheckUnread(line, c, {c.radius}, first);
-      const bool angles = first == "field angles";
-      FieldSetting fields;
-      fields.kind = angles ? FieldSettingKind::Angle : FieldSettingKind::Height;
-      const std::vector<std::string_view> items = ListOf(value);
-      for (std::size_t f = 0; f < items.size(); ++f) {
-        const std::string at = where + ", field " + std::to_string(f + 1);
-        fields.values.push_back(ValueOf(items[f], angles ? 0 : c.power, at));
-        if (angles) CheckFieldAngle(fields.values.back(), items[f], at);
-      }
-      CheckFields(fields, where);
-      t.settings.fields = std::move(fields);
-    } else if (first == "object distance") {
-      once(line, "object distance");
-      CheckUnread(line, c, {c.radius}, "object distance");
-      if (!IsFlatWord(value)) t.settings.objectDistance = ValueOf(value, c.power, where);
-    } else if (first == std::to_string(t.surfaces.size() + 1)) {
-      GivenSurface s;
-      s.radius = SamplesOf(CellAt(line, c.radius), c.power, true, Where(line, "radius"));
-      const std::string distance = CellAt(line, c.distance);
-      if (!distance.empty()) s.distance = SamplesOf(distance, c.power, false, Where(line, "distance"));
-      s.after = MediumOf(line, c, user);
-      if (const std::string conic = CellAt(line, c.conic); c.conic >= 0 && !conic.empty())
-        s.conic = ValueOf(conic, 0, Where(line, "conic"));
-      if (const std::string sd = CellAt(line, c.semiDiameter); c.semiDiameter >= 0 && !sd.empty()) {
-        s.semiDiameter = ValueOf(sd, c.power, Where(line, "semi-diameter"));
-        CheckAbove0(*s.semiDiameter, sd, "the semi-diameter", Where(line, "semi-diameter"));
-      }
-      t.surfaces.push_back(std::move(s));
-    } else {
-      RefuseTable(Where(line, "surface"), "\"" + CellAt(line, c.surface) + "\" is neither surface " +
-                                              std::to_string(t.surfaces.size() + 1) +
-                                              ", the next in order, nor a row of the table (input, option, "
-                                              "wavelengths, primary, stop, epd, fno, na, stop diameter, field angles, "
-                                              "field heights, object distance)");
-    }
+    CheckPastHeader(line, c);
+    ReadRow(line, c, t, user, seen);
   }
   if (!seen.contains("input")) t.input = MediumNamed("air", t.wavelengths, user, "");
   return Gathered(std::move(t));
