@@ -240,6 +240,12 @@ void Reader::Surface(const Line& l, const std::string& key) {
   } else if (key == "GLAS") {
     Glass(l);
   } else if (key == "STOP") {
+    // A lens has one aperture stop: a second is a file at fault, not a
+    // choice between two.
+    for (const LensFileSurface& other : file_.surfaces)
+      if (&other != &s && other.stop)
+        RefuseLine(l.number, SurfaceName() + " is a second stop: surface " + std::to_string(other.number) +
+                                 " is the stop already");
     s.stop = true;
   } else if (key == "CONI") {
     s.conic = static_cast<double>(Value(l, 1));

@@ -161,6 +161,7 @@ TEST(LensFile, RefusesWhatItCannotReadNamingTheLine) {
       {"SURF 0\nSURF 1\nSURF 2\nWAVM 2 0.5 1\nFTYP 0 0 1 2\n", "wavelength 1 of 2 is not given"},
       {"PWAV 4\nWAVL 0.5 0.6\nSURF 0\nSURF 1\nSURF 2\n", "the primary wavelength (PWAV 4) is not one of the 2"},
       {"SURF 0\nSURF 1\n", "holds 2 surfaces"},
+      {"SURF 0\nSURF 1\n STOP\nSURF 2\n STOP\nSURF 3\n", "line 5: surface 2 is a second stop: surface 1 is the stop already"},
       {"SURF 0\nSURF 1\n DISZ INFINITY\nSURF 2\nSURF 3\n", "surface 1 is followed by an infinite distance"},
       {std::string("SURF 0\0", 7), "holds a NUL byte at byte 7"},
       {"\xFF\xFE\x53", "is UTF-16 of an odd number of bytes"},
