@@ -243,9 +243,13 @@ void Reader::Surface(const Line& l, const std::string& key) {
     // A lens has one aperture stop: a second is a file at fault, not a
     // choice between two.
     for (const LensFileSurface& other : file_.surfaces)
-      if (&other != &s && other.stop)
-        RefuseLine(l.number, SurfaceName() + " is a second stop: surface " + std::to_string(other.number) +
-                                 " is the stop already");
+      if (&other != &s && other.stop) {
+        std::string second = SurfaceName();
+        second += " is a second stop: surface ";
+        second += std::to_string(other.number);
+        second += " is the stop already";
+        RefuseLine(l.number, second);
+      }
     s.stop = true;
   } else if (key == "CONI") {
     s.conic = static_cast<double>(Value(l, 1));
