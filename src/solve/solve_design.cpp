@@ -518,18 +518,7 @@ DesignSolution SolveDesign(const Design& d, const SolveRequest& r,
   s.start = evaluator.Start();
   std::vector<GoalValue> startValues;
   std::vector<Double> startUnknowns;
-  try {
-    startValues = evaluator.Evaluate(s.start);
-    startUnknowns = evaluator.StartUnknowns();
-  } catch (const UserError& failure) {
-    if (failure.Kind() != UserErrorKind::Evaluation) throw;
-    s.refusal = UserError(UserErrorKind::SolveDesign,
-                          std::string("the design as it stands cannot be evaluated: ") + failure.what());
-    return s;
-  } catch (const RunTimeError& error) { // a curvature beyond a DOUBLE
-    s.refusal = UserError(UserErrorKind::SolveDesign, "the design as it stands cannot be solved: " + error.Message());
-    return s;
-  }
+  if (!EvaluateStart(evaluator, s, startValues, startUnknowns)) return s;
   SolverSettings settings;
   for (const SolveParameter& p : r.parameters) settings.names.push_back(ParameterName(p));
   const Extended length = SystemLength(r, s.start, startValues);
